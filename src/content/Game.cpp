@@ -1,0 +1,73 @@
+#include "content/Game.h"
+
+#include <SDL.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+
+#include <spdlog/spdlog.h>
+
+#include "content/BuildList.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Application.h"
+#include "platform/services/Log.h"
+
+namespace kerbside {
+namespace {
+
+std::atomic<bool> stopSignal{false};
+
+void OnStopSignal(int) { stopSignal = true; }
+
+std::filesystem::path DefaultDataDir() {
+    char* path = SDL_GetPrefPath("Kerbside", "Kerbside");
+    if (!path) {
+        return std::filesystem::current_path() / "kerbside-data";
+    }
+    std::filesystem::path dir(path);
+    SDL_free(path);
+    return dir;
+}
+
+}  // namespace
+
+int RunGame(const GameOptions& options) {
+    std::filesystem::path dataDir =
+        options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    InitLogging(dataDir, options.verbose);
+    spdlog::info("Kerbside {}; data in {}", Application::version(), dataDir.string());
+    Analytics::SetSink(dataDir / "analytics.jsonl");
+    if (options.memoryMb >= 0) {
+        SystemInfo::OverrideMemorySize(options.memoryMb);
+    }
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    Engine engine(EngineConfig{options.headless, dataDir});
+    if (auto notice = engine.prefs().TakeRecoveryNotice()) {
+        spdlog::warn("{}", *notice);
+    }
+    RegisterScenes(engine.scenes());
+    engine.Boot(options.scene);
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const float fixedDt = options.dt > 0.0f ? options.dt : (options.headless ? 1.0f / 60.0f : 0);
+    for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+        if (engine.quitRequested() || stopSignal) {
+            break;
+        }
+        auto now = Clock::now();
+        float dt = fixedDt > 0.0f ? fixedDt : std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Step(dt);
+    }
+    engine.Shutdown();
+    spdlog::info("Stopped after {} frames at game time {:.3f} s", Time::frameCount(),
+                 Time::timeAsDouble());
+    return 0;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace kerbside {
+
+struct GameOptions {
+    bool headless = false;
+    int frames = 0;     // 0: until the player quits
+    float dt = 0.0f;    // 0: real frame time (headless: 1/60)
+    std::string dataDir;
+    int scene = 0;
+    int memoryMb = -1;  // < 0: the device's own
+    bool verbose = false;
+};
+
+// Sets up the engine with the game's scenes and runs it; returns the process exit code.
+int RunGame(const GameOptions& options);
+
+}  // namespace kerbside

@@ -1,0 +1,7 @@
+#include "content/GameplayScene.h"
+
+namespace kerbside {
+
+void BuildGameplayScene() {}
+
+}  // namespace kerbside

@@ -1,0 +1,7 @@
+#include "content/MenuScene.h"
+
+namespace kerbside {
+
+void BuildMenuScene() {}
+
+}  // namespace kerbside

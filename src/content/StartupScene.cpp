@@ -1,0 +1,18 @@
+#include "content/StartupScene.h"
+
+#include "core/Load_Scene.h"
+#include "core/loadingScreen.h"
+#include "platform/object/GameObject.h"
+#include "platform/ui/Image.h"
+
+namespace kerbside {
+
+void BuildStartupScene() {
+    GameObject::Create("Load_Scene")->AddComponent<Load_Scene>();
+
+    GameObject* bar = GameObject::Create("LoadingBar");
+    auto* fill = GameObject::Create("Fill", bar->transform())->AddComponent<Image>();
+    bar->AddComponent<loadingScreen>()->fillbar = fill;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object/GameObject.h"
+
+namespace kerbside {
+
+// Owns every game object and drives the component lifecycle: Awake and OnEnable in creation
+// order, Start before a component's first update, OnDisable and OnDestroy on the way out.
+// Destroys are deferred to the end of the frame.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    GameObject* CreateObject(std::string name, Transform* parent);
+
+    // While a build scope is open, new components wait; when the outermost scope closes they
+    // get Awake and OnEnable in the order they were created. Scene builders and prefabs run
+    // inside one, so components wake with the fields the builder gave them.
+    class BuildScope {
+    public:
+        explicit BuildScope(World& world);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        World& world_;
+    };
+
+    // Phases of the frame, called by the engine in its written order.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void BroadcastApplicationPause(bool paused);
+    // Applies deferred and timed destroys that are due at game time `now`.
+    void ApplyDestroys(double now);
+
+    void Destroy(Object* object, float delay);
+    void DestroyImmediate(GameObject* object);
+    // Removes every object of the scenes being left; objects kept across loads stay.
+    void UnloadSceneObjects();
+    void DestroyAll();
+
+    int activeScene() const { return activeScene_; }
+    void SetActiveScene(int buildIndex) { activeScene_ = buildIndex; }
+
+    const std::vector<GameObject*>& objects() const { return objectList_; }
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+
+    // Lifecycle entry points used by GameObject and Behaviour.
+    void OnComponentAdded(Component* component);
+    void OnActivationChanged(GameObject* root);
+    void RefreshEnabledState(Component* component);
+
+    static World& Current();
+    static void Bind(World* world);
+
+private:
+    void Wake(Component* component);
+    void ForEachInSubtree(GameObject* root, const std::function<void(GameObject*)>& fn);
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void Compact();
+    template <class Hook>
+    void ForEachUpdatable(Hook hook);
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> objectList_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> pendingWake_;
+    std::vector<Component*> startQueue_;
+    std::vector<ObjectId> destroyQueue_;
+    struct TimedDestroy {
+        ObjectId id;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    int buildDepth_ = 0;
+    int activeScene_ = 0;
+    bool needsCompact_ = false;
+    static World* current_;
+};
+
+}  // namespace kerbside

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "platform/object/World.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/time/Coroutine.h"
+#include "platform/time/Invoker.h"
+#include "platform/time/Time.h"
+
+namespace kerbside {
+
+// A platform service that takes part in the frame: input, physics, rendering, audio. Each
+// overrides the phases it needs; the engine calls them at their place in the frame order.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void PollEvents() {}
+    virtual void FixedStep(float dt) {}
+    virtual void Render() {}
+    virtual void UpdateAudio() {}
+    virtual void OnSceneActivated(int buildIndex) {}
+};
+
+struct EngineConfig {
+    bool headless = true;
+    // Where saved progress, the log and analytics go; empty keeps the store in memory.
+    std::filesystem::path dataDir;
+};
+
+// The running game: clock, objects, delayed calls, routines, scenes, the preferences store and
+// the platform modules. Constructing one makes it current; tests make one each.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    const EngineConfig& config() const { return config_; }
+    World& world() { return world_; }
+    SceneManager& scenes() { return scenes_; }
+    PrefsStore& prefs() { return prefs_; }
+    TimeState& time() { return time_; }
+    CoroutineScheduler& routines() { return routines_; }
+    Invoker& invoker() { return invoker_; }
+
+    // The module of type M, created on first use. Modules take part in the frame in the order
+    // they were created.
+    template <class M>
+    M& Module() {
+        for (auto& m : modules_) {
+            if (auto* found = dynamic_cast<M*>(m.get())) {
+                return *found;
+            }
+        }
+        modules_.push_back(std::make_unique<M>());
+        return static_cast<M&>(*modules_.back());
+    }
+    template <class M>
+    M* FindModule() {
+        for (auto& m : modules_) {
+            if (auto* found = dynamic_cast<M*>(m.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // Builds scene `buildIndex` at once; the first frame follows.
+    void Boot(int buildIndex);
+    // One frame of `dt` unscaled seconds.
+    void Step(float dt);
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Going to the background (and back): components hear of it; progress is saved on pause.
+    void SetApplicationPaused(bool paused);
+    // Saves progress; called once when the game ends.
+    void Shutdown();
+
+private:
+    // By index: a module's hook may create another module.
+    template <class Fn>
+    void ForEachModule(Fn fn) {
+        for (std::size_t i = 0; i < modules_.size(); ++i) {
+            fn(*modules_[i]);
+        }
+    }
+    void AdvanceClock(float dt);
+    void RunFixedSteps();
+
+    EngineConfig config_;
+    TimeState time_;
+    Invoker invoker_;
+    CoroutineScheduler routines_;
+    PrefsStore prefs_;
+    World world_;
+    SceneManager scenes_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    bool paused_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace kerbside

@@ -1,0 +1,65 @@
+#include "platform/services/Application.h"
+
+#include <SDL.h>
+#include <spdlog/spdlog.h>
+
+#include "BuildInfo.h"
+#include "platform/scene/Engine.h"
+
+namespace kerbside {
+namespace {
+int memoryOverride = -1;
+}
+
+int QualitySettings::level_ = 5;
+int Screen::sleepTimeout_ = Screen::SystemSetting;
+
+std::string Application::version() { return build::kVersion; }
+
+bool Application::OpenURL(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        spdlog::warn("Not opening '{}': only web addresses are opened", url);
+        return false;
+    }
+    if (Engine::HasCurrent() && Engine::Current().config().headless) {
+        spdlog::info("Would open {} (headless)", url);
+        return true;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        spdlog::warn("Could not open {}: {}", url, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Application::Quit() {
+    if (Engine::HasCurrent()) {
+        Engine::Current().RequestQuit();
+    }
+}
+
+int SystemInfo::systemMemorySize() {
+    return memoryOverride >= 0 ? memoryOverride : SDL_GetSystemRAM();
+}
+
+void SystemInfo::OverrideMemorySize(int megabytes) { memoryOverride = megabytes; }
+
+int QualitySettings::GetQualityLevel() { return level_; }
+
+void QualitySettings::SetQualityLevel(int level) {
+    level_ = level;
+    spdlog::info("Quality level {}", level);
+}
+
+int Screen::sleepTimeout() { return sleepTimeout_; }
+
+void Screen::SetSleepTimeout(int timeout) {
+    sleepTimeout_ = timeout;
+    if (timeout == NeverSleep) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+}  // namespace kerbside

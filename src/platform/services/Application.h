@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+namespace kerbside {
+
+// What the game asks of the app and the device.
+class Application {
+public:
+    static std::string version();  // from the build
+    // Opens a web page in the system browser; anything but an http(s) address is refused.
+    static bool OpenURL(const std::string& url);
+    static void Quit();
+};
+
+class SystemInfo {
+public:
+    // Device memory in MB, from SDL; tests and `--memory-mb` may pretend another size.
+    static int systemMemorySize();
+    static void OverrideMemorySize(int megabytes);  // < 0 clears the override
+};
+
+class QualitySettings {
+public:
+    static int GetQualityLevel();
+    static void SetQualityLevel(int level);
+
+private:
+    static int level_;
+};
+
+class Screen {
+public:
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+    static int sleepTimeout();
+    // NeverSleep keeps the display from dimming or locking while the game runs.
+    static void SetSleepTimeout(int timeout);
+
+private:
+    static int sleepTimeout_;
+};
+
+}  // namespace kerbside
