@@ -19,7 +19,9 @@ namespace {
 
 std::atomic<bool> stopSignal{false};
 
-void OnStopSignal(int) { stopSignal = true; }
+void OnStopSignal(int) {
+    stopSignal = true;
+}
 
 std::filesystem::path DefaultDataDir() {
     char* path = SDL_GetPrefPath("Kerbside", "Kerbside");

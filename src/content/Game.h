@@ -6,8 +6,8 @@ namespace kerbside {
 
 struct GameOptions {
     bool headless = false;
-    int frames = 0;     // 0: until the player quits
-    float dt = 0.0f;    // 0: real frame time (headless: 1/60)
+    int frames = 0;   // 0: until the player quits
+    float dt = 0.0f;  // 0: real frame time (headless: 1/60)
     std::string dataDir;
     int scene = 0;
     int memoryMb = -1;  // < 0: the device's own

@@ -5,6 +5,8 @@
 
 namespace kerbside {
 
-void LoadMainMenu::Start() { SceneManager::LoadScene(scenes::Menu); }
+void LoadMainMenu::Start() {
+    SceneManager::LoadScene(scenes::Menu);
+}
 
 }  // namespace kerbside

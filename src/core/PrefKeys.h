@@ -35,9 +35,15 @@ inline constexpr const char* rotationXAxis = "rotationXAxis";
 inline constexpr const char* distance = "distance";
 
 // Key families: a fixed text and a decimal number without leading zeros.
-inline std::string Vehicle(int bus) { return "Vehicle" + std::to_string(bus); }
-inline std::string ColorUnlocked(int colour) { return "ColorUnlocked_" + std::to_string(colour); }
-inline std::string BusColor(int bus) { return "Bus_" + std::to_string(bus) + "_Color_"; }
+inline std::string Vehicle(int bus) {
+    return "Vehicle" + std::to_string(bus);
+}
+inline std::string ColorUnlocked(int colour) {
+    return "ColorUnlocked_" + std::to_string(colour);
+}
+inline std::string BusColor(int bus) {
+    return "Bus_" + std::to_string(bus) + "_Color_";
+}
 
 inline constexpr const char* Unlocked = "Unlocked";
 inline constexpr const char* Locked = "Locked";

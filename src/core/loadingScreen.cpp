@@ -6,7 +6,9 @@
 
 namespace kerbside {
 
-void loadingScreen::Awake() { ResetBar(); }
+void loadingScreen::Awake() {
+    ResetBar();
+}
 
 void loadingScreen::OnEnable() {
     ResetBar();

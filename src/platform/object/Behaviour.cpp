@@ -23,8 +23,12 @@ Coroutine Behaviour::StartCoroutine(Routine routine) {
     return CoroutineScheduler::Current().Start(GetInstanceID(), std::move(routine));
 }
 
-void Behaviour::StopCoroutine(Coroutine routine) { CoroutineScheduler::Current().Stop(routine); }
+void Behaviour::StopCoroutine(Coroutine routine) {
+    CoroutineScheduler::Current().Stop(routine);
+}
 
-void Behaviour::StopAllCoroutines() { CoroutineScheduler::Current().StopAll(GetInstanceID()); }
+void Behaviour::StopAllCoroutines() {
+    CoroutineScheduler::Current().StopAll(GetInstanceID());
+}
 
 }  // namespace kerbside

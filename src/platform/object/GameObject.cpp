@@ -21,7 +21,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return World::Current().CreateObject(std::move(name), parent);
 }
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void GameObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
@@ -71,7 +73,9 @@ void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
     }
 }
 
-GameObject* GameObject::Find(const std::string& name) { return World::Current().Find(name); }
+GameObject* GameObject::Find(const std::string& name) {
+    return World::Current().Find(name);
+}
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
     return World::Current().FindWithTag(tag);

@@ -26,8 +26,7 @@ void Transform::SetLocalScale(const Vector3& s) {
 const Matrix4x4& Transform::localToWorldMatrix() const {
     if (dirty_) {
         Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
-                          glm::mat4_cast(localRotation_) *
-                          glm::scale(Matrix4x4(1.0f), localScale_);
+                          glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
     }

@@ -13,12 +13,18 @@ constexpr int kUnloadSweeps = 4;
 
 World* World::current_ = nullptr;
 
-World& World::Current() { return *current_; }
-void World::Bind(World* world) { current_ = world; }
+World& World::Current() {
+    return *current_;
+}
+void World::Bind(World* world) {
+    current_ = world;
+}
 
 World::World() = default;
 
-World::~World() { DestroyAll(); }
+World::~World() {
+    DestroyAll();
+}
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
@@ -32,7 +38,9 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     return raw;
 }
 
-World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDepth_; }
+World::BuildScope::BuildScope(World& world) : world_(world) {
+    ++world_.buildDepth_;
+}
 
 World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) {
@@ -192,7 +200,7 @@ void World::ApplyDestroys(double now) {
         for (ObjectId id : queue) {
             Object* object = Object::Find(id);
             if (auto* go = dynamic_cast<GameObject*>(object); go && !go->dead_) {
-                DestroyNow(go);
+                DestroyNow({go});
             } else if (auto* c = dynamic_cast<Component*>(object); c && !c->dead_) {
                 DestroyComponentNow(c);
             }
@@ -201,13 +209,16 @@ void World::ApplyDestroys(double now) {
     Compact();
 }
 
-void World::DestroyNow(GameObject* root) {
+void World::DestroyNow(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> doomed;
-    ForEachInSubtree(root, [&](GameObject* go) { doomed.push_back(go); });
+    for (GameObject* root : roots) {
+        if (!root->dead_) {
+            ForEachInSubtree(root, [&](GameObject* go) { doomed.push_back(go); });
+        }
+    }
     for (GameObject* go : doomed) {
         go->dead_ = true;
     }
-    // First every component is disabled, then every one is told it is destroyed.
     for (GameObject* go : doomed) {
         for (auto& c : go->components_) {
             CoroutineScheduler::Current().StopAll(c->GetInstanceID());
@@ -226,7 +237,9 @@ void World::DestroyNow(GameObject* root) {
             c->dead_ = true;
         }
     }
-    root->transform()->SetParent(nullptr, true);
+    for (GameObject* root : roots) {
+        root->transform()->SetParent(nullptr, true);
+    }
     needsCompact_ = true;
 }
 
@@ -245,7 +258,7 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyImmediate(GameObject* object) {
     if (object && !object->dead_) {
-        DestroyNow(object);
+        DestroyNow({object});
         Compact();
     }
 }
@@ -287,11 +300,7 @@ void World::UnloadSceneObjects() {
         if (roots.empty()) {
             break;
         }
-        for (GameObject* root : roots) {
-            if (!root->dead_) {
-                DestroyNow(root);
-            }
-        }
+        DestroyNow(roots);
         Compact();
     }
     std::erase_if(destroyQueue_, [](ObjectId id) { return !Object::Find(id); });
@@ -299,11 +308,13 @@ void World::UnloadSceneObjects() {
 }
 
 void World::DestroyAll() {
-    for (GameObject* go : std::vector<GameObject*>(objectList_)) {
+    std::vector<GameObject*> roots;
+    for (GameObject* go : objectList_) {
         if (!go->dead_ && !go->transform()->parent()) {
-            DestroyNow(go);
+            roots.push_back(go);
         }
     }
+    DestroyNow(roots);
     Compact();
     owned_.clear();
     objectList_.clear();

@@ -69,7 +69,8 @@ public:
 private:
     void Wake(Component* component);
     void ForEachInSubtree(GameObject* root, const std::function<void(GameObject*)>& fn);
-    void DestroyNow(GameObject* object);
+    // All components of all trees are disabled first, then all are told they are destroyed.
+    void DestroyNow(const std::vector<GameObject*>& roots);
     void DestroyComponentNow(Component* component);
     void Compact();
     template <class Hook>

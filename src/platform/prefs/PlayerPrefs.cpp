@@ -82,11 +82,14 @@ void PrefsStore::Open(const std::filesystem::path& file) {
     Close();
     values_.clear();
     std::filesystem::path aside = MoveAside(file);
-    notice_ = "Your saved progress could not be read, so the game starts afresh. The old file "
-              "was kept as " + aside.filename().string() + ".";
-    spdlog::warn("Saved progress in {} was damaged; moved aside to {}; starting from first-run "
-                 "values",
-                 file.string(), aside.string());
+    notice_ =
+        "Your saved progress could not be read, so the game starts afresh. The old file "
+        "was kept as " +
+        aside.filename().string() + ".";
+    spdlog::warn(
+        "Saved progress in {} was damaged; moved aside to {}; starting from first-run "
+        "values",
+        file.string(), aside.string());
     if (!OpenFile(file)) {
         Close();
         values_.clear();
@@ -96,8 +99,8 @@ void PrefsStore::Open(const std::filesystem::path& file) {
 }
 
 bool PrefsStore::OpenFile(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         spdlog::error("Saved progress: cannot open {}: {}", file.string(),
                       db_ ? sqlite3_errmsg(db_) : "out of memory");
         return false;
@@ -115,8 +118,9 @@ bool PrefsStore::OpenFile(const std::filesystem::path& file) {
         spdlog::error("Saved progress: {} failed its integrity check", file.string());
         return false;
     }
-    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                   "kind INTEGER NOT NULL, value NOT NULL)")) {
+    if (!Exec(db_,
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+              "kind INTEGER NOT NULL, value NOT NULL)")) {
         return false;
     }
     sqlite3_stmt* rows = nullptr;
@@ -149,9 +153,13 @@ bool PrefsStore::OpenFile(const std::filesystem::path& file) {
     return rc == SQLITE_DONE;
 }
 
-std::optional<std::string> PrefsStore::TakeRecoveryNotice() { return std::exchange(notice_, {}); }
+std::optional<std::string> PrefsStore::TakeRecoveryNotice() {
+    return std::exchange(notice_, {});
+}
 
-bool PrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
+bool PrefsStore::HasKey(const std::string& key) const {
+    return values_.contains(key);
+}
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
@@ -185,8 +193,12 @@ void PrefsStore::SetValue(const std::string& key, Value value) {
     pending_.insert(key);
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) { SetValue(key, value); }
-void PrefsStore::SetFloat(const std::string& key, float value) { SetValue(key, value); }
+void PrefsStore::SetInt(const std::string& key, int value) {
+    SetValue(key, value);
+}
+void PrefsStore::SetFloat(const std::string& key, float value) {
+    SetValue(key, value);
+}
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
     SetValue(key, value);
 }
@@ -232,8 +244,7 @@ bool PrefsStore::Save() {
             } else {
                 const std::string& s = std::get<std::string>(v);
                 sqlite3_bind_int(stmt, 2, kString);
-                sqlite3_bind_text(stmt, 3, s.c_str(), static_cast<int>(s.size()),
-                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, 3, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
             }
         }
         ok = sqlite3_step(stmt) == SQLITE_DONE;
@@ -256,20 +267,36 @@ PrefsStore& PlayerPrefs::Store() {
     return store_ ? *store_ : memoryOnly;
 }
 
-void PlayerPrefs::Bind(PrefsStore* store) { store_ = store; }
+void PlayerPrefs::Bind(PrefsStore* store) {
+    store_ = store;
+}
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
-int PlayerPrefs::GetInt(const std::string& key, int d) { return Store().GetInt(key, d); }
-float PlayerPrefs::GetFloat(const std::string& key, float d) { return Store().GetFloat(key, d); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Store().HasKey(key);
+}
+int PlayerPrefs::GetInt(const std::string& key, int d) {
+    return Store().GetInt(key, d);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float d) {
+    return Store().GetFloat(key, d);
+}
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) {
     return Store().GetString(key, d);
 }
-void PlayerPrefs::SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
-void PlayerPrefs::SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
+void PlayerPrefs::SetInt(const std::string& key, int v) {
+    Store().SetInt(key, v);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float v) {
+    Store().SetFloat(key, v);
+}
 void PlayerPrefs::SetString(const std::string& key, const std::string& v) {
     Store().SetString(key, v);
 }
-void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
-void PlayerPrefs::Save() { Store().Save(); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Store().DeleteKey(key);
+}
+void PlayerPrefs::Save() {
+    Store().Save();
+}
 
 }  // namespace kerbside

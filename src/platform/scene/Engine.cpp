@@ -12,8 +12,12 @@ Engine* currentEngine = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Engine& Engine::Current() { return *currentEngine; }
-bool Engine::HasCurrent() { return currentEngine != nullptr; }
+Engine& Engine::Current() {
+    return *currentEngine;
+}
+bool Engine::HasCurrent() {
+    return currentEngine != nullptr;
+}
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     previous_ = currentEngine;
@@ -57,7 +61,9 @@ Engine::~Engine() {
     }
 }
 
-void Engine::Boot(int buildIndex) { scenes_.Activate(buildIndex); }
+void Engine::Boot(int buildIndex) {
+    scenes_.Activate(buildIndex);
+}
 
 void Engine::AdvanceClock(float dt) {
     TimeState& t = time_;

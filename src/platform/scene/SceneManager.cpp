@@ -8,8 +8,12 @@ namespace kerbside {
 
 SceneManager* SceneManager::current_ = nullptr;
 
-SceneManager& SceneManager::Current() { return *current_; }
-void SceneManager::Bind(SceneManager* manager) { current_ = manager; }
+SceneManager& SceneManager::Current() {
+    return *current_;
+}
+void SceneManager::Bind(SceneManager* manager) {
+    current_ = manager;
+}
 
 int SceneManager::AddScene(SceneDefinition definition) {
     scenes_.push_back(std::move(definition));
@@ -41,7 +45,9 @@ void SceneManager::LoadScene(int buildIndex) {
     }
 }
 
-void SceneManager::LoadScene(const std::string& name) { LoadScene(Current().BuildIndexOf(name)); }
+void SceneManager::LoadScene(const std::string& name) {
+    LoadScene(Current().BuildIndexOf(name));
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     SceneManager& m = Current();
@@ -63,7 +69,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return LoadSceneAsync(Current().BuildIndexOf(name));
 }
 
-int SceneManager::GetActiveSceneBuildIndex() { return Current().active_; }
+int SceneManager::GetActiveSceneBuildIndex() {
+    return Current().active_;
+}
 
 std::string SceneManager::GetActiveSceneName() {
     const SceneManager& m = Current();

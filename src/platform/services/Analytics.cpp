@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/time/Time.h"
 
@@ -11,7 +11,9 @@ namespace kerbside {
 
 std::filesystem::path Analytics::sink_;
 
-void Analytics::SetSink(const std::filesystem::path& file) { sink_ = file; }
+void Analytics::SetSink(const std::filesystem::path& file) {
+    sink_ = file;
+}
 
 void Analytics::LogEvent(const std::string& name) {
     spdlog::debug("Analytics event '{}'", name);

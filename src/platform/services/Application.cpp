@@ -14,7 +14,9 @@ int memoryOverride = -1;
 int QualitySettings::level_ = 5;
 int Screen::sleepTimeout_ = Screen::SystemSetting;
 
-std::string Application::version() { return build::kVersion; }
+std::string Application::version() {
+    return build::kVersion;
+}
 
 bool Application::OpenURL(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
@@ -42,16 +44,22 @@ int SystemInfo::systemMemorySize() {
     return memoryOverride >= 0 ? memoryOverride : SDL_GetSystemRAM();
 }
 
-void SystemInfo::OverrideMemorySize(int megabytes) { memoryOverride = megabytes; }
+void SystemInfo::OverrideMemorySize(int megabytes) {
+    memoryOverride = megabytes;
+}
 
-int QualitySettings::GetQualityLevel() { return level_; }
+int QualitySettings::GetQualityLevel() {
+    return level_;
+}
 
 void QualitySettings::SetQualityLevel(int level) {
     level_ = level;
     spdlog::info("Quality level {}", level);
 }
 
-int Screen::sleepTimeout() { return sleepTimeout_; }
+int Screen::sleepTimeout() {
+    return sleepTimeout_;
+}
 
 void Screen::SetSleepTimeout(int timeout) {
     sleepTimeout_ = timeout;

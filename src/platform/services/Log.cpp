@@ -16,8 +16,8 @@ void InitLogging(const std::filesystem::path& dir, bool verbose) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         try {
-            sinks.push_back(
-                std::make_shared<spdlog::sinks::basic_file_sink_mt>((dir / "kerbside.log").string()));
+            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(
+                (dir / "kerbside.log").string()));
         } catch (const spdlog::spdlog_ex& e) {
             fprintf(stderr, "Logging to the console only: %s\n", e.what());
         }

@@ -14,8 +14,12 @@ CoroutineScheduler fallbackScheduler;
 
 CoroutineScheduler* CoroutineScheduler::current_ = &fallbackScheduler;
 
-CoroutineScheduler& CoroutineScheduler::Current() { return *current_; }
-void CoroutineScheduler::Bind(CoroutineScheduler* s) { current_ = s ? s : &fallbackScheduler; }
+CoroutineScheduler& CoroutineScheduler::Current() {
+    return *current_;
+}
+void CoroutineScheduler::Bind(CoroutineScheduler* s) {
+    current_ = s ? s : &fallbackScheduler;
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -91,8 +95,7 @@ Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routi
     return ChildAwaiter{child.Release()};
 }
 
-std::coroutine_handle<> Routine::promise_type::ChildAwaiter::await_suspend(
-    Handle parent) noexcept {
+std::coroutine_handle<> Routine::promise_type::ChildAwaiter::await_suspend(Handle parent) noexcept {
     CoroutineScheduler& s = CoroutineScheduler::Current();
     promise_type& pp = parent.promise();
     pp.wait = Wait::Child;
@@ -106,7 +109,9 @@ std::coroutine_handle<> Routine::promise_type::ChildAwaiter::await_suspend(
     return child;
 }
 
-CoroutineScheduler::~CoroutineScheduler() { Clear(); }
+CoroutineScheduler::~CoroutineScheduler() {
+    Clear();
+}
 
 std::uint64_t CoroutineScheduler::Register(Routine::Handle handle, ObjectId owner) {
     std::uint64_t id = nextId_++;
@@ -175,9 +180,9 @@ bool CoroutineScheduler::IsRunning(Coroutine routine) const {
 }
 
 std::size_t CoroutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(),
-        [](const Entry& e) { return !e.stopped && !e.handle.done(); }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [](const Entry& e) { return !e.stopped && !e.handle.done(); }));
 }
 
 bool CoroutineScheduler::Due(const Routine::promise_type& p, bool fixedPass) const {

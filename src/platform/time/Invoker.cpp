@@ -13,13 +13,17 @@ constexpr int kMaxCatchUp = 100;
 
 Invoker* Invoker::current_ = &fallbackInvoker;
 
-Invoker& Invoker::Current() { return *current_; }
-void Invoker::Bind(Invoker* invoker) { current_ = invoker ? invoker : &fallbackInvoker; }
+Invoker& Invoker::Current() {
+    return *current_;
+}
+void Invoker::Bind(Invoker* invoker) {
+    current_ = invoker ? invoker : &fallbackInvoker;
+}
 
 void Invoker::Add(ObjectId owner, InvokeKey key, std::function<void()> call, float delay,
                   float rate) {
-    entries_.push_back(Entry{owner, key, std::move(call),
-                             Time::timeAsDouble() + std::max(delay, 0.0f), rate});
+    entries_.push_back(
+        Entry{owner, key, std::move(call), Time::timeAsDouble() + std::max(delay, 0.0f), rate});
 }
 
 void Invoker::Cancel(ObjectId owner, const InvokeKey& key) {

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/object/GameObject.h"
+#include "platform/object/Math.h"
+#include "platform/scene/Engine.h"
+
+namespace kerbside {
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(EulerTest, YawTurnsForwardToTheRightAndPitchTiltsItDown) {
+    ExpectNear(Quat::Euler(0, 90, 0) * Vec3::forward, Vec3::right);
+    ExpectNear(Quat::Euler(90, 0, 0) * Vec3::forward, Vec3::down);
+    ExpectNear(Quat::Euler(0, 0, 90) * Vec3::right, Vec3::up);
+}
+
+TEST(EulerTest, AnglesRoundTripIntoZeroTo360) {
+    struct Case {
+        Vector3 in;
+        Vector3 out;
+    };
+    for (Case c : {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-10, -20, -30}, {350, 340, 330}},
+                   Case{{0, 370, 0}, {0, 10, 0}}, Case{{45, 180, 0}, {45, 180, 0}},
+                   Case{{0, 0, 0}, {0, 0, 0}}}) {
+        ExpectNear(Quat::ToEuler(Quat::Euler(c.in)), c.out, 1e-2f);
+    }
+}
+
+TEST(MathfTest, RoundsHalvesToEven) {
+    struct Case {
+        float in;
+        int out;
+    };
+    for (Case c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{-2.5f, -2}, Case{0.5f, 0}, Case{1.5f, 2},
+                   Case{2.4f, 2}, Case{2.6f, 3}}) {
+        EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
+    }
+}
+
+TEST(MathfTest, AnglesTakeTheShortWay) {
+    EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20);
+    EXPECT_FLOAT_EQ(Mathf::DeltaAngle(10, 350), -20);
+    EXPECT_FLOAT_EQ(Mathf::LerpAngle(350, 10, 0.5f), 360);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(0, 10, 3), 3);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(9, 10, 3), 10);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(350, 10, 5), 355);
+    EXPECT_FLOAT_EQ(Mathf::Lerp(0, 10, 2), 10);
+}
+
+TEST(QuatTest, LookRotationAndSlerp) {
+    ExpectNear(Quat::LookRotation(Vec3::right) * Vec3::forward, Vec3::right);
+    ExpectNear(Quat::ToEuler(Quat::LookRotation({0, 0, -1})), {0, 180, 0}, 1e-2f);
+    Quaternion half = Quat::Slerp(Quat::identity, Quat::Euler(0, 90, 0), 0.5f);
+    ExpectNear(Quat::ToEuler(half), {0, 45, 0}, 1e-2f);
+    ExpectNear(Quat::FromToRotation(Vec3::forward, Vec3::up) * Vec3::forward, Vec3::up);
+    ExpectNear(Quat::FromToRotation(Vec3::forward, Vec3::back) * Vec3::forward, Vec3::back);
+}
+
+TEST(TransformTest, ChildFollowsParentAndKeepsWorldPoseWhenReparented) {
+    Engine engine;
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetEulerAngles({0, 90, 0});
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->transform()->SetLocalPosition({0, 0, 2});
+    ExpectNear(child->transform()->position(), {12, 0, 0});
+    ExpectNear(child->transform()->forward(), Vec3::right);
+    ExpectNear(parent->transform()->InverseTransformPoint({12, 0, 0}), {0, 0, 2});
+
+    parent->transform()->SetPosition({0, 0, 0});
+    ExpectNear(child->transform()->position(), {2, 0, 0});
+
+    child->transform()->SetParent(nullptr);
+    ExpectNear(child->transform()->position(), {2, 0, 0});
+    ExpectNear(child->transform()->eulerAngles(), {0, 90, 0}, 1e-2f);
+}
+
+}  // namespace
+}  // namespace kerbside
