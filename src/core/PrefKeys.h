@@ -46,6 +46,8 @@ inline std::string BusColor(int bus) {
 }
 
 inline constexpr const char* Unlocked = "Unlocked";
+// The player name the menu stores under "Name" (there is no sign-in).
+inline constexpr const char* PlaceholderName = "Player";
 inline constexpr const char* Locked = "Locked";
 
 }  // namespace kerbside::keys
