@@ -50,6 +50,15 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 float Angle(const Quaternion& a, const Quaternion& b);
 }  // namespace Quat
 
+// A half-line from `origin` along `direction` (normalised when made with the constructor).
+struct Ray {
+    Ray() = default;
+    Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::normalize(d)) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+    Vector3 origin{0.0f};
+    Vector3 direction{0.0f, 0.0f, 1.0f};
+};
+
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;

@@ -57,6 +57,22 @@ void QualitySettings::SetQualityLevel(int level) {
     spdlog::info("Quality level {}", level);
 }
 
+int Screen::width_ = 1920;
+int Screen::height_ = 1080;
+
+int Screen::width() {
+    return width_;
+}
+
+int Screen::height() {
+    return height_;
+}
+
+void Screen::SetSize(int width, int height) {
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
+}
+
 int Screen::sleepTimeout() {
     return sleepTimeout_;
 }

@@ -33,12 +33,18 @@ class Screen {
 public:
     static constexpr int NeverSleep = -1;
     static constexpr int SystemSetting = -2;
+    // Size of the drawable area in pixels (the window's, or a fixed size without one).
+    static int width();
+    static int height();
+    static void SetSize(int width, int height);
     static int sleepTimeout();
     // NeverSleep keeps the display from dimming or locking while the game runs.
     static void SetSleepTimeout(int timeout);
 
 private:
     static int sleepTimeout_;
+    static int width_;
+    static int height_;
 };
 
 }  // namespace kerbside

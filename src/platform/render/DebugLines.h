@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+// Line segments drawn over the scene for one frame, then dropped.
+class DebugLines {
+public:
+    struct Segment {
+        Vector3 a;
+        Vector3 b;
+        Vector4 color;
+    };
+    static void Add(const Vector3& a, const Vector3& b, const Vector4& color = Vector4(0, 1, 0, 1));
+    // The 12 edges of a box given by its centre, half extents and rotation.
+    static void AddBox(const Vector3& center, const Vector3& halfExtents,
+                       const Quaternion& rotation, const Vector4& color = Vector4(0, 1, 0, 1));
+    static void AddSphere(const Vector3& center, float radius,
+                          const Vector4& color = Vector4(0, 1, 0, 1));
+    static const std::vector<Segment>& segments();
+    static void Clear();
+    static bool enabled;  // off: Add does nothing
+};
+
+}  // namespace kerbside

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+// An axis-aligned box.
+struct Bounds {
+    Vector3 min{0.0f};
+    Vector3 max{0.0f};
+    Vector3 center() const { return (min + max) * 0.5f; }
+    Vector3 extents() const { return (max - min) * 0.5f; }
+    void Encapsulate(const Vector3& p);
+};
+
+// A range of the index list drawn with one material.
+struct SubMesh {
+    std::uint32_t indexStart = 0;
+    std::uint32_t indexCount = 0;
+};
+
+// Triangle geometry on the CPU. The renderer uploads it on first use and again whenever
+// `MarkChanged` was called; meshes are shared between renderers through shared_ptr.
+class Mesh {
+public:
+    Mesh();
+    static std::shared_ptr<Mesh> Create() { return std::make_shared<Mesh>(); }
+
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uvs;
+    std::vector<Vector4> colors;  // per vertex; empty means white
+    std::vector<std::uint32_t> indices;
+    // Empty: the whole index list is one sub-mesh.
+    std::vector<SubMesh> subMeshes;
+
+    // Recomputes bounds (and normals when asked) and tells the renderer to upload again.
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void MarkChanged();
+
+    const Bounds& bounds() const { return bounds_; }
+    int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
+    SubMesh GetSubMesh(int index) const;
+    std::uint64_t id() const { return id_; }
+    unsigned version() const { return version_; }
+    int vertexCount() const { return static_cast<int>(positions.size()); }
+
+    // Appends `other` moved by `transform` (and tinted by `color`) as new vertices.
+    void Append(const Mesh& other, const Matrix4x4& transform = Matrix4x4(1.0f),
+                const Vector4& color = Vector4(1.0f));
+
+private:
+    std::uint64_t id_;
+    unsigned version_ = 0;
+    Bounds bounds_;
+};
+
+}  // namespace kerbside

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/object/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace kerbside {
+
+class Camera;
+
+// Six planes of a view volume, for culling world-space boxes.
+struct Frustum {
+    Vector4 planes[6];
+    static Frustum FromMatrix(const Matrix4x4& viewProjection);
+    bool Intersects(const Bounds& box) const;
+};
+
+struct DrawInstance {
+    Matrix4x4 model;
+    Vector4 lightmapScaleOffset;
+};
+
+// Instances of one sub-mesh with one material: one draw call.
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    int subMesh = 0;
+    const Material* material = nullptr;
+    int lightmapIndex = -1;
+    bool receiveShadows = true;
+    std::uint32_t firstInstance = 0;
+    std::uint32_t instanceCount = 0;
+    float distance = 0.0f;  // of the nearest instance, for ordering
+};
+
+// What one camera draws this frame, culled, grouped and ordered; built on the CPU without GL.
+struct RenderQueue {
+    std::vector<DrawInstance> instances;
+    std::vector<DrawBatch> opaque;       // grouped by material and mesh
+    std::vector<DrawBatch> transparent;  // one per renderer, far to near
+    std::vector<DrawBatch> shadowCasters;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+
+    void Clear();
+    // Fills the queue from every enabled MeshRenderer; `shadowVolume` (may be null) culls the
+    // shadow casters.
+    void Build(const Camera& camera, float aspect, const Frustum* shadowVolume);
+
+private:
+    struct Item {
+        std::uint64_t key;
+        const Mesh* mesh;
+        int subMesh;
+        const Material* material;
+        int lightmapIndex;
+        bool receiveShadows;
+        bool castShadows;
+        float distance;
+        DrawInstance instance;
+    };
+    std::vector<Item> items_;
+    std::vector<Item> casterItems_;
+    void Group(std::vector<Item>& items, std::vector<DrawBatch>& out);
+};
+
+}  // namespace kerbside

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+
+namespace kerbside {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+};
+
+// Draws the world through the current camera, then the UI, into an off-screen picture that is
+// shown in the window (and read back for screenshots). Needs the window's GL context; without
+// one (headless) it does nothing.
+class Renderer : public EngineModule {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    // Compiles shaders and makes GL objects; false (with a logged reason) when GL is unusable.
+    bool Initialize();
+    bool ready() const;
+    void Render() override;
+    // Draws one frame of `width` × `height` pixels without presenting it.
+    void DrawFrame(int width, int height);
+
+    // The last drawn frame, RGBA8, top row first.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height);
+    bool SaveScreenshot(const std::filesystem::path& file);
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kerbside

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Engine.h"
+
+struct SDL_Window;
+
+namespace kerbside {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool hidden = false;  // tests draw without showing a window
+    std::string title = "Kerbside";
+};
+
+// The game window with its GL context. Each frame it turns SDL events into input and app
+// events: quit, resize, focus and minimise (app pause), F11 and Alt+Enter for fullscreen.
+class Window : public EngineModule {
+public:
+    ~Window() override;
+
+    // Opens the window, makes its GL 3.3 context current and sets up the Renderer module.
+    bool Open(const WindowOptions& options);
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    void PollEvents() override;
+    void Present();
+    void SetFullscreen(bool fullscreen);
+    bool fullscreen() const { return fullscreen_; }
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    SDL_Window* handle() const { return window_; }
+
+private:
+    void UpdateDrawableSize();
+    void OpenSensors();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool fullscreen_ = false;
+    bool focusSeen_ = false;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+};
+
+}  // namespace kerbside

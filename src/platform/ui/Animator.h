@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/object/Behaviour.h"
+
+namespace kerbside {
+
+class Transform;
+
+enum class AnimatedProperty {
+    PositionX,
+    PositionY,
+    PositionZ,
+    RotationX,  // local Euler angles, degrees
+    RotationY,
+    RotationZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    Opacity,  // the CanvasGroup of the target (added when missing)
+};
+
+struct Keyframe {
+    float time = 0.0f;
+    float value = 0.0f;
+};
+
+// One property of one object (the animator's own, or a child found by `path`) over time,
+// eased smoothly between keys.
+struct AnimationTrack {
+    std::string path;
+    AnimatedProperty property = AnimatedProperty::PositionX;
+    std::vector<Keyframe> keys;
+    float Evaluate(float time) const;
+};
+
+struct AnimationEvent {
+    float time = 0.0f;
+    std::string name;
+    std::function<void()> callback;
+};
+
+// A named state: tracks that move, turn, scale or fade, and events at chosen times.
+struct AnimatorState {
+    std::string name;
+    float length = 1.0f;
+    bool loop = false;
+    std::vector<AnimationTrack> tracks;
+    std::vector<AnimationEvent> events;
+
+    AnimatorState& Track(AnimatedProperty property, std::vector<Keyframe> keys,
+                         std::string path = {});
+    AnimatorState& Event(float time, std::function<void()> callback, std::string name = {});
+};
+
+// Plays named states on an object and its children. `Play` starts a state from its beginning;
+// each event fires once each time play passes its time.
+class Animator : public Behaviour {
+public:
+    float speed = 1.0f;
+    bool useUnscaledTime = false;  // menus animate while the game is paused
+    std::string defaultState;      // played when the animator is enabled, if set
+
+    void AddState(AnimatorState state);
+    bool HasState(const std::string& name) const;
+    void Play(const std::string& state);
+    const std::string& currentStateName() const;
+    float stateTime() const { return time_; }
+    bool isPlaying() const { return current_ >= 0 && playing_; }
+
+    // Moves play on by `seconds` (times `speed`), applies the tracks and fires due events.
+    void Advance(float seconds);
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Apply();
+    Transform* Target(const std::string& path) const;
+    std::vector<AnimatorState> states_;
+    int current_ = -1;
+    float time_ = 0.0f;
+    bool playing_ = false;
+    bool fresh_ = false;  // events at time 0 are still due
+};
+
+}  // namespace kerbside
