@@ -8,6 +8,7 @@ namespace kerbside {
 struct SdlViewport {
     float pixelsPerPointX = 1.0f;
     float pixelsPerPointY = 1.0f;
+    int drawableWidth = 1280;
     int drawableHeight = 720;
 };
 
@@ -15,5 +16,8 @@ struct SdlViewport {
 // events made up from touches are dropped, so nothing arrives twice. Returns whether the
 // event was input.
 bool FeedSdlInputEvent(const SDL_Event& event, const SdlViewport& viewport);
+
+// Closes the game controllers opened on hot-plug.
+void CloseSdlControllers();
 
 }  // namespace kerbside

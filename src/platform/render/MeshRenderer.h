@@ -37,9 +37,6 @@ public:
 
     // Enabled renderers on active objects, in the order they were enabled.
     static const std::vector<MeshRenderer*>& All();
-
-private:
-    mutable MeshFilter* filter_ = nullptr;
 };
 
 // Convenience for scene builders: an object with a MeshFilter and a MeshRenderer.

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/object/GameObject.h"
+#include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
@@ -64,6 +66,9 @@ void Canvas::BuildDrawList(UIDrawList& list) const {
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) {
         gameObject()->AddComponent<RectTransform>();
+    }
+    if (Engine::HasCurrent()) {
+        Engine::Current().Module<EventSystem>();
     }
 }
 

@@ -1,0 +1,140 @@
+#include "platform/render/RenderQueue.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/object/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace kerbside {
+namespace {
+
+const Material* DefaultMaterial() {
+    static std::shared_ptr<Material> material = Material::Create(ShaderKind::Lit, Vector4(0.8f));
+    return material.get();
+}
+
+}  // namespace
+
+Frustum Frustum::FromMatrix(const Matrix4x4& m) {
+    Frustum f;
+    glm::mat4 t = glm::transpose(m);
+    f.planes[0] = t[3] + t[0];
+    f.planes[1] = t[3] - t[0];
+    f.planes[2] = t[3] + t[1];
+    f.planes[3] = t[3] - t[1];
+    f.planes[4] = t[3] + t[2];
+    f.planes[5] = t[3] - t[2];
+    for (Vector4& p : f.planes) {
+        p /= glm::length(Vector3(p));
+    }
+    return f;
+}
+
+bool Frustum::Intersects(const Bounds& box) const {
+    Vector3 c = box.center();
+    Vector3 e = box.extents();
+    for (const Vector4& p : planes) {
+        Vector3 n(p);
+        float r = glm::dot(e, glm::abs(n));
+        if (glm::dot(n, c) + p.w < -r) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RenderQueue::Clear() {
+    instances.clear();
+    opaque.clear();
+    transparent.clear();
+    shadowCasters.clear();
+    items_.clear();
+    casterItems_.clear();
+    visibleRenderers = 0;
+    culledRenderers = 0;
+}
+
+void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shadowVolume) {
+    Clear();
+    Matrix4x4 viewProjection = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
+    Frustum view = Frustum::FromMatrix(viewProjection);
+    Vector3 eye = camera.transform()->position();
+    std::vector<Item> transparentItems;
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        if (!(camera.cullingMask & (1u << r->gameObject()->layer()))) {
+            continue;
+        }
+        Mesh* mesh = r->mesh();
+        if (!mesh || mesh->indices.empty()) {
+            continue;
+        }
+        Bounds bounds = r->bounds();
+        bool visible = view.Intersects(bounds);
+        bool caster = shadowVolume && r->castShadows && shadowVolume->Intersects(bounds);
+        if (!visible) {
+            ++culledRenderers;
+        } else {
+            ++visibleRenderers;
+        }
+        if (!visible && !caster) {
+            continue;
+        }
+        DrawInstance instance{r->transform()->localToWorldMatrix(), r->lightmapScaleOffset};
+        float distance = Vec3::Distance(eye, bounds.center());
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const Material* material = DefaultMaterial();
+            if (!r->materials.empty()) {
+                const auto& m = r->materials[std::min<std::size_t>(s, r->materials.size() - 1)];
+                if (m) {
+                    material = m.get();
+                }
+            }
+            Item item{
+                0,        mesh,    s, material, r->lightmapIndex, r->receiveShadows, r->castShadows,
+                distance, instance};
+            if (visible) {
+                (material->shader == ShaderKind::Transparent ? transparentItems : items_)
+                    .push_back(item);
+            }
+            if (caster && material->shader != ShaderKind::Transparent) {
+                item.material = DefaultMaterial();
+                item.lightmapIndex = -1;
+                casterItems_.push_back(item);
+            }
+        }
+    }
+    Group(items_, opaque);
+    Group(casterItems_, shadowCasters);
+    std::sort(transparentItems.begin(), transparentItems.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    for (const Item& item : transparentItems) {
+        auto first = static_cast<std::uint32_t>(instances.size());
+        instances.push_back(item.instance);
+        transparent.push_back({item.mesh, item.subMesh, item.material, item.lightmapIndex,
+                               item.receiveShadows, first, 1, item.distance});
+    }
+}
+
+void RenderQueue::Group(std::vector<Item>& items, std::vector<DrawBatch>& out) {
+    auto key = [](const Item& i) {
+        return std::make_tuple(static_cast<int>(i.material->shader), i.material->id(), i.mesh->id(),
+                               i.subMesh, i.lightmapIndex, i.receiveShadows);
+    };
+    std::sort(items.begin(), items.end(),
+              [&](const Item& a, const Item& b) { return key(a) < key(b); });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (i == 0 || key(items[i - 1]) != key(item)) {
+            out.push_back({item.mesh, item.subMesh, item.material, item.lightmapIndex,
+                           item.receiveShadows, static_cast<std::uint32_t>(instances.size()), 0,
+                           item.distance});
+        }
+        instances.push_back(item.instance);
+        ++out.back().instanceCount;
+        out.back().distance = std::min(out.back().distance, item.distance);
+    }
+}
+
+}  // namespace kerbside
