@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace kerbside {
+
+class BoxCollider : public Collider {
+public:
+    Vector3 center{0.0f};
+    Vector3 size{1.0f};
+
+protected:
+    std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const override;
+    Vector3 ShapeCenter() const override { return center; }
+    float Volume() const override;
+    std::size_t ShapeHash() const override;
+};
+
+}  // namespace kerbside

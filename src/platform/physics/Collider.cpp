@@ -1,0 +1,61 @@
+#include "platform/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace kerbside {
+
+bool ColliderBounds::Contains(const Vector3& p) const {
+    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y &&
+           p.z <= max.z;
+}
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    if (registeredIndex_ >= 0 && Engine::HasCurrent()) {
+        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+            world->impl().Remove(this);
+        }
+    }
+}
+
+void Collider::OnEnable() {
+    Engine::Current().Module<PhysicsWorld>().impl().Add(this);
+}
+
+void Collider::OnDisable() {
+    if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+        world->impl().Remove(this);
+    }
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return GetComponentInParent<Rigidbody>();
+}
+
+void Collider::MarkShapeChanged() {
+    dirty_ = true;
+}
+
+ColliderBounds Collider::bounds() const {
+    const Transform* t = transform();
+    Vector3 scale = glm::abs(t->lossyScale());
+    // The live shape when there is one: building another would replace a mesh's data.
+    std::unique_ptr<btCollisionShape> temporary;
+    const btCollisionShape* shape = shape_.get();
+    if (!shape) {
+        temporary = BuildShape(scale);
+        shape = temporary.get();
+    }
+    Vector3 center = t->position() + t->rotation() * (ShapeCenter() * t->lossyScale());
+    btVector3 lo, hi;
+    shape->getAabb(ToBt(center, t->rotation()), lo, hi);
+    return {FromBt(lo), FromBt(hi)};
+}
+
+}  // namespace kerbside

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/object/Behaviour.h"
+#include "platform/object/Math.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace kerbside {
+
+class PhysicsWorldImpl;
+class Rigidbody;
+
+// World-space axis-aligned box of a collider.
+struct ColliderBounds {
+    Vector3 min{0.0f};
+    Vector3 max{0.0f};
+    Vector3 center() const { return (min + max) * 0.5f; }
+    Vector3 size() const { return max - min; }
+    Vector3 extents() const { return (max - min) * 0.5f; }
+    bool Contains(const Vector3& p) const;
+};
+
+// A shape in the physics world. Colliders on an object with a Rigidbody, or on its children,
+// move with that body (all its solid colliders form one compound shape); colliders without a
+// body are static. A trigger reports overlaps (OnTriggerEnter/Stay/Exit) instead of pushing.
+// The collider's layer is its object's layer. Fields may be changed at any time; the world
+// picks the change up at its next step or query.
+//
+// Trigger and collision hooks go to every component of the collider's object and of its
+// body's object, enabled or not (so a disabled behaviour can switch itself on in response),
+// as long as the object is active.
+class Collider : public Behaviour {
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+    void SetTrigger(bool trigger) { isTrigger = trigger; }
+
+    // The body this collider moves with, or null for a static collider.
+    Rigidbody* attachedRigidbody() const;
+    ColliderBounds bounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    Collider();
+
+    // The shape in the collider's own axes, sized with the object's absolute scale, centred
+    // on the collider's origin (the centre offset is applied by the world).
+    virtual std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const = 0;
+    // Offset of the shape's centre from the object's origin, in the object's axes (unscaled).
+    virtual Vector3 ShapeCenter() const { return Vec3::zero; }
+    // Volume at unit scale; weights the automatic centre of mass.
+    virtual float Volume() const = 0;
+    // Folds the shape fields into a value that changes whenever a field changes.
+    virtual std::size_t ShapeHash() const = 0;
+    // True for shapes that can only be static (triangle meshes).
+    virtual bool StaticOnly() const { return false; }
+    // Call when a change cannot be seen through ShapeHash (new mesh data).
+    void MarkShapeChanged();
+
+private:
+    friend class PhysicsWorldImpl;
+
+    // Bookkeeping owned by the physics world.
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;  // own object when static or a trigger
+    Rigidbody* body_ = nullptr;
+    int registeredIndex_ = -1;
+    unsigned serial_ = 0;
+    int childIndex_ = -1;
+    std::size_t builtHash_ = 0;
+    Vector3 builtScale_{0.0f};
+    bool builtTrigger_ = false;
+    int builtLayer_ = -1;
+    unsigned syncedVersion_ = ~0u;
+    Vector3 relPosition_{0.0f};
+    Quaternion relRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool dirty_ = true;
+};
+
+}  // namespace kerbside

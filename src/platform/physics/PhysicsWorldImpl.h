@@ -1,0 +1,153 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/object/Object.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace kerbside {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+// Tags kept on every Bullet object of ours (user index 1).
+enum class OwnerKind : int { Collider = 1, Body = 2 };
+
+// Decides which pairs Bullet considers at all: the layer matrix, never two static colliders,
+// never two parts of one body, and solid pairs only when one side is a dynamic body.
+struct LayerPairFilter : btOverlapFilterCallback {
+    const std::array<std::uint32_t, 32>* matrix = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+// What a wheel's ray found.
+struct WheelRay {
+    bool hit = false;
+    float distance = 0.0f;
+    Vector3 point{0.0f};
+    Vector3 normal{0.0f};
+    Collider* collider = nullptr;
+    btRigidBody* groundBody = nullptr;  // a dynamic body under the wheel, pushed back
+};
+
+// One wheel's state within a fixed step of the wheel solver.
+struct WheelWork {
+    WheelCollider* wheel = nullptr;
+    bool grounded = false;
+    Vector3 up{0.0f};      // suspension axis
+    Vector3 normal{0.0f};  // ground normal
+    Vector3 forward{0.0f}, side{0.0f};
+    Vector3 point{0.0f};  // where the forces act
+    Vector3 arm{0.0f};    // point minus the body's centre of mass
+    // For each axis: the arm's cross product, that turned by the inverse inertia, and the
+    // body's inverse effective mass along the axis at the point.
+    Vector3 aUp{0.0f}, aForward{0.0f}, aSide{0.0f};
+    Vector3 iUp{0.0f}, iForward{0.0f}, iSide{0.0f};
+    float wUp = 0.0f, wForward = 0.0f, wSide = 0.0f;
+    float travel = 0.0f, maxTravel = 0.0f, restTravel = 0.0f;
+    float radius = 0.5f, inertia = 1.0f, omega = 0.0f;
+    btRigidBody* ground = nullptr;
+    float load = 0.0f;
+    float jx = 0.0f, jy = 0.0f, jb = 0.0f;
+    float limitX = 0.0f, limitY = 0.0f, peakX = 0.0f, peakY = 0.0f;
+    float impulseSum = 0.0f;
+    float slipX = 0.0f, slipY = 0.0f;
+};
+
+class PhysicsWorldImpl {
+public:
+    PhysicsWorldImpl();
+    ~PhysicsWorldImpl();
+
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(Rigidbody* rb);
+    void Remove(Rigidbody* rb);
+    void Add(WheelCollider* w);
+    void Remove(WheelCollider* w);
+    void MarkTopologyDirty() { topologyDirty_ = true; }
+    // The collider behind a Bullet object and its compound child or triangle index.
+    Collider* ColliderOf(const btCollisionObject* obj, int index) const;
+
+    void Step(float dt);
+    // Applies added, removed and changed colliders and bodies, without moving anything.
+    void Prepare();
+    void SyncTransforms();
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
+                 float maxDistance, int layerMask);
+    WheelRay WheelCast(const Vector3& origin, const Vector3& direction, float length, int layer,
+                       const btCollisionObject* ignore);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
+
+    void SetLayerCollision(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const { return (matrix_[a] >> b) & 1u; }
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+
+    // Applies a body's mass, inertia and centre of mass after a change.
+    void ApplyMassProperties(Rigidbody* rb);
+    void ApplyKinematic(Rigidbody* rb);
+
+    std::vector<PhysicsDebugLine> DebugLines();
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+
+private:
+    struct PairRecord {
+        std::uint64_t key;
+        Collider* a;  // lower serial
+        Collider* b;
+        bool trigger;
+        const btPersistentManifold* manifold;
+    };
+    struct PairState {
+        std::uint64_t key;
+        bool trigger;
+        ObjectId a, b;
+        unsigned serialA, serialB;
+    };
+
+    void RebuildCollider(Collider* c);
+    void RemoveColliderObject(Collider* c);
+    void RebuildBody(Rigidbody* rb);
+    void ResolveOwners();
+    void SyncBodyFromTransform(Rigidbody* rb, float dt);
+    void SyncColliderFromTransform(Collider* c);
+    void WriteBack();
+    void RunWheels(float dt);
+    void SimulateWheels(Rigidbody* rb, float dt);
+    void GatherAndDeliver();
+    void CollectPairs(std::vector<PairRecord>& out);
+    void RefreshProxy(btCollisionObject* obj);
+    Rigidbody* FindBody(Collider* c) const;
+    Collision MakeCollision(Collider* self, Collider* other, const PairRecord& pair) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    LayerPairFilter filter_;
+    std::array<std::uint32_t, 32> matrix_;
+
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<WheelCollider*> wheels_;
+    unsigned nextSerial_ = 1;
+    bool topologyDirty_ = true;
+    bool matrixDirty_ = false;
+    float lastDt_ = 0.02f;
+    std::vector<PairState> previous_;
+    std::vector<PairRecord> pairs_;  // reused each step
+    std::vector<WheelWork> wheelWork_;
+};
+
+}  // namespace kerbside

@@ -1,0 +1,84 @@
+#include "platform/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace kerbside {
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+    float s = std::abs(slip);
+    float value;
+    if (extremumSlip > 0.0f && s < extremumSlip) {
+        float t = s / extremumSlip;
+        value = extremumValue * t * (2.0f - t);  // steep at first, flat at the peak
+    } else if (s < asymptoteSlip && asymptoteSlip > extremumSlip) {
+        float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+        value = extremumValue + (asymptoteValue - extremumValue) * t * t * (3.0f - 2.0f * t);
+    } else {
+        value = asymptoteValue;
+    }
+    return value * stiffness;
+}
+
+WheelCollider::WheelCollider() = default;
+
+WheelCollider::~WheelCollider() {
+    if (registeredIndex_ >= 0 && Engine::HasCurrent()) {
+        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+            world->impl().Remove(this);
+        }
+    }
+}
+
+void WheelCollider::OnEnable() {
+    Engine::Current().Module<PhysicsWorld>().impl().Add(this);
+}
+
+void WheelCollider::OnDisable() {
+    if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+        world->impl().Remove(this);
+    }
+}
+
+float WheelCollider::rpm() const {
+    return angularVelocity_ * 60.0f / (2.0f * Mathf::PI);
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Transform* t = transform();
+    Quaternion base = t->rotation();
+    Vector3 up = base * Vec3::up;
+    float drop = std::clamp(suspensionDistance - compression_, 0.0f, suspensionDistance);
+    position = t->TransformPoint(center) - up * drop;
+    rotation =
+        base * Quat::AngleAxis(steerAngle, Vec3::up) * Quat::AngleAxis(spinAngle_, Vec3::right);
+}
+
+void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold,
+                                             int stepsAboveThreshold) {
+    Rigidbody* rb = attachedRigidbody();
+    if (!rb) {
+        return;
+    }
+    rb->substepSpeedThreshold_ = speedThreshold;
+    rb->substepsBelow_ = std::clamp(stepsBelowThreshold, 1, 100);
+    rb->substepsAbove_ = std::clamp(stepsAboveThreshold, 1, 100);
+}
+
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    return GetComponentInParent<Rigidbody>();
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) {
+        return false;
+    }
+    hit = hit_;
+    return true;
+}
+
+}  // namespace kerbside

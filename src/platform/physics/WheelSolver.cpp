@@ -1,0 +1,296 @@
+// The wheel solver: suspension springs, tyre grip, motor and brake, sub-stepped within each
+// physics step. Tyre forces are solved like contact friction (impulses accumulated over a few
+// passes over the body's wheels, each clamped to what the tyre can give), so at low speed the
+// tyres hold the body still and at speed the grip follows the slip curves.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace kerbside {
+namespace {
+
+constexpr int kIterations = 4;
+// Below the first speed (m/s at the contact) a tyre grips with its full static friction; by
+// the second it follows its slip curve.
+constexpr float kStaticSpeed = 0.1f;
+constexpr float kSlidingSpeed = 1.0f;
+// Slip is measured against at least this speed, so it stays finite near standstill.
+constexpr float kSlipSpeedFloor = 0.5f;
+
+glm::mat3 ToGlm(const btMatrix3x3& m) {
+    glm::mat3 out;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            out[c][r] = float(m[r][c]);
+        }
+    }
+    return out;
+}
+
+struct Chassis {
+    Vector3 v{0.0f};
+    Vector3 w{0.0f};
+    float invMass = 0.0f;
+    Vector3 com{0.0f};
+
+    float Along(const Vector3& dir, const Vector3& a) const {
+        return glm::dot(v, dir) + glm::dot(w, a);
+    }
+    void Push(const Vector3& dir, const Vector3& ia, float j) {
+        v += dir * (j * invMass);
+        w += ia * j;
+    }
+};
+
+float GroundAlong(const WheelWork& k, const Vector3& dir) {
+    if (!k.ground) {
+        return 0.0f;
+    }
+    btVector3 rel = ToBt(k.point) - k.ground->getCenterOfMassPosition();
+    return glm::dot(FromBt(k.ground->getVelocityInLocalPoint(rel)), dir);
+}
+
+void PushGround(const WheelWork& k, const Vector3& dir, float j) {
+    if (k.ground && j != 0.0f) {
+        k.ground->applyImpulse(ToBt(-dir * j), ToBt(k.point) - k.ground->getCenterOfMassPosition());
+    }
+}
+
+void Axis(const Vector3& arm, const Vector3& dir, const glm::mat3& invI, float invMass, Vector3& a,
+          Vector3& ia, float& w) {
+    a = glm::cross(arm, dir);
+    ia = invI * a;
+    w = invMass + glm::dot(a, ia);
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::RunWheels(float dt) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* rb = bodies_[i];
+        if (!rb->wheels_.empty() && rb->body_) {
+            SimulateWheels(rb, dt);
+        }
+    }
+}
+
+void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
+    btRigidBody* body = rb->body_.get();
+    const bool kinematic = rb->kinematic_;
+    if (!kinematic && !body->isActive()) {
+        bool input = false;
+        for (WheelCollider* w : rb->wheels_) {
+            input = input || w->motorTorque != 0.0f || w->steerAngle != w->lastSteerAngle_;
+        }
+        if (!input) {
+            return;  // parked and asleep: the last results still hold
+        }
+        body->activate(true);
+    }
+
+    Chassis ch;
+    ch.v = FromBt(body->getLinearVelocity());
+    ch.w = FromBt(body->getAngularVelocity());
+    ch.invMass = body->getInvMass();
+    ch.com = FromBt(body->getCenterOfMassPosition());
+    const glm::mat3 invI = ToGlm(body->getInvInertiaTensorWorld());
+    const Vector3 bodyForward = FromBt(body->getWorldTransform().getBasis() * btVector3(0, 0, 1));
+
+    wheelWork_.clear();
+    for (WheelCollider* w : rb->wheels_) {
+        WheelWork k;
+        k.wheel = w;
+        const Transform* t = w->transform();
+        Quaternion q = t->rotation();
+        k.up = q * Vec3::up;
+        Vector3 origin = t->TransformPoint(w->center);
+        k.radius = std::max(w->radius, 0.01f);
+        k.inertia = std::max(0.5f * w->mass * k.radius * k.radius, 1e-3f);
+        k.omega = w->angularVelocity_;
+        k.maxTravel = std::max(w->suspensionDistance, 0.0f);
+        k.restTravel = std::clamp(w->suspensionSpring.targetPosition, 0.0f, 1.0f) * k.maxTravel;
+        w->lastSteerAngle_ = w->steerAngle;
+        w->origin_ = origin;
+        w->up_ = k.up;
+        w->rotation_ = q;
+        WheelRay ray =
+            WheelCast(origin, -k.up, k.maxTravel + k.radius, w->gameObject()->layer(), body);
+        k.grounded = ray.hit;
+        if (ray.hit) {
+            k.travel = k.maxTravel + k.radius - ray.distance;
+            k.normal = ray.normal;
+            Vector3 heading = q * (Quat::AngleAxis(w->steerAngle, Vec3::up) * Vec3::forward);
+            Vector3 f = heading - k.normal * glm::dot(heading, k.normal);
+            if (glm::dot(f, f) < 1e-8f) {
+                f = glm::cross(q * Vec3::right, k.normal);
+            }
+            k.forward = glm::normalize(f);
+            k.side = glm::normalize(glm::cross(k.normal, k.forward));
+            k.point = ray.point + k.up * w->forceAppPointDistance;
+            k.arm = k.point - ch.com;
+            k.ground = ray.groundBody;
+            Axis(k.arm, k.up, invI, ch.invMass, k.aUp, k.iUp, k.wUp);
+            Axis(k.arm, k.forward, invI, ch.invMass, k.aForward, k.iForward, k.wForward);
+            Axis(k.arm, k.side, invI, ch.invMass, k.aSide, k.iSide, k.wSide);
+            w->hit_.point = ray.point;
+            w->hit_.normal = ray.normal;
+            w->hit_.forwardDir = k.forward;
+            w->hit_.sidewaysDir = k.side;
+            w->hit_.collider = ray.collider;
+        }
+        wheelWork_.push_back(k);
+    }
+
+    float forwardSpeed = std::abs(glm::dot(ch.v, bodyForward));
+    int steps = forwardSpeed < rb->substepSpeedThreshold_ ? rb->substepsBelow_ : rb->substepsAbove_;
+    steps = std::max(steps, 1);
+    const float h = dt / float(steps);
+    const Vector3 g = rb->useGravity ? gravity : Vec3::zero;
+
+    for (int step = 0; step < steps; ++step) {
+        if (!kinematic) {
+            ch.v += g * h;
+        }
+        for (WheelWork& k : wheelWork_) {
+            WheelCollider* w = k.wheel;
+            k.omega += w->motorTorque * h / k.inertia;
+            k.omega /= 1.0f + std::max(w->wheelDampingRate, 0.0f) * h / k.inertia;
+            k.jx = k.jy = k.jb = 0.0f;
+            if (!k.grounded) {
+                float stop = std::max(w->brakeTorque, 0.0f) * h / k.inertia;
+                k.omega -= std::copysign(std::min(std::abs(k.omega), stop), k.omega);
+                continue;
+            }
+            // Suspension: spring past the target plus damper; it pushes, never pulls.
+            float compressing = -(ch.Along(k.up, k.aUp) - GroundAlong(k, k.up));
+            const JointSpring& spring = w->suspensionSpring;
+            float force = spring.spring * (k.travel - k.restTravel) + spring.damper * compressing;
+            float j = std::max(force, 0.0f) * h;
+            if (!kinematic) {
+                ch.Push(k.up, k.iUp, j);
+                PushGround(k, k.up, j);
+                // Fully compressed: the end stop takes whatever would compress it further.
+                float along = ch.Along(k.up, k.aUp) - GroundAlong(k, k.up);
+                if (k.travel >= k.maxTravel && along < 0.0f && k.wUp > 0.0f) {
+                    float stop = -along / k.wUp;
+                    ch.Push(k.up, k.iUp, stop);
+                    PushGround(k, k.up, stop);
+                    j += stop;
+                }
+            }
+            k.impulseSum += j;
+            k.load = j / h * std::max(glm::dot(k.up, k.normal), 0.0f);
+
+            float vx = ch.Along(k.forward, k.aForward) - GroundAlong(k, k.forward);
+            float vy = ch.Along(k.side, k.aSide) - GroundAlong(k, k.side);
+            float denominator = std::max(std::abs(vx), kSlipSpeedFloor);
+            k.slipX = (k.omega * k.radius - vx) / denominator;
+            k.slipY = std::atan2(vy, denominator);
+            float blend = std::clamp(
+                (std::sqrt(vx * vx + vy * vy) - kStaticSpeed) / (kSlidingSpeed - kStaticSpeed),
+                0.0f, 1.0f);
+            const WheelFrictionCurve& ff = w->forwardFriction;
+            const WheelFrictionCurve& sf = w->sidewaysFriction;
+            float peakX = std::max(ff.extremumValue * ff.stiffness, 0.0f);
+            float peakY = std::max(sf.extremumValue * sf.stiffness, 0.0f);
+            float muX = peakX + (std::max(ff.Evaluate(k.slipX), 0.0f) - peakX) * blend;
+            float muY = peakY + (std::max(sf.Evaluate(k.slipY), 0.0f) - peakY) * blend;
+            float impulse = k.load * h;
+            k.limitX = impulse * muX;
+            k.limitY = impulse * muY;
+            k.peakX = impulse * std::max(peakX, muX);
+            k.peakY = impulse * std::max(peakY, muY);
+        }
+        if (kinematic) {
+            // Nothing pushes a kinematic body; its wheels just roll with the ground.
+            for (WheelWork& k : wheelWork_) {
+                if (k.grounded) {
+                    float vx = ch.Along(k.forward, k.aForward) - GroundAlong(k, k.forward);
+                    k.omega = vx / k.radius;
+                }
+            }
+            continue;
+        }
+        for (int pass = 0; pass < kIterations; ++pass) {
+            for (WheelWork& k : wheelWork_) {
+                if (!k.grounded) {
+                    continue;
+                }
+                // Along the tyre: wheel spin, brake and road solved together. First try the
+                // brake holding the wheel still; if that needs more than the brake has, the
+                // brake slips at its full torque and the tyre couples wheel and road.
+                const float r = k.radius;
+                float vx = ch.Along(k.forward, k.aForward) - GroundAlong(k, k.forward);
+                float freeOmega = k.omega + (k.jx * r - k.jb) / k.inertia;
+                float freeVx = vx - k.jx * k.wForward;
+                float brakeMax = std::max(k.wheel->brakeTorque, 0.0f) * h;
+                float jx = k.wForward > 0.0f ? std::clamp(-freeVx / k.wForward, -k.limitX, k.limitX)
+                                             : 0.0f;
+                float jb = jx * r - freeOmega * k.inertia;
+                if (std::abs(jb) > brakeMax) {
+                    jb = std::copysign(brakeMax, jb);
+                    float slip = (freeOmega + jb / k.inertia) * r - freeVx;
+                    jx = std::clamp(slip / (r * r / k.inertia + k.wForward), -k.limitX, k.limitX);
+                }
+                ch.Push(k.forward, k.iForward, jx - k.jx);
+                PushGround(k, k.forward, jx - k.jx);
+                k.omega = freeOmega + (jb - jx * r) / k.inertia;
+                k.jx = jx;
+                k.jb = jb;
+
+                // Across the tyre: what is left of the friction ellipse.
+                float vy = ch.Along(k.side, k.aSide) - GroundAlong(k, k.side);
+                float limitY = k.limitY;
+                if (k.peakX > 0.0f) {
+                    float used = std::min(std::abs(k.jx) / k.peakX, 1.0f);
+                    limitY = std::min(limitY, k.peakY * std::sqrt(1.0f - used * used));
+                }
+                float jy = k.wSide > 0.0f ? std::clamp(k.jy - vy / k.wSide, -limitY, limitY) : 0.0f;
+                ch.Push(k.side, k.iSide, jy - k.jy);
+                PushGround(k, k.side, jy - k.jy);
+                k.jy = jy;
+            }
+        }
+        for (WheelWork& k : wheelWork_) {
+            if (k.grounded) {
+                k.travel -= (ch.Along(k.up, k.aUp) - GroundAlong(k, k.up)) * h;
+            }
+        }
+    }
+
+    if (!kinematic) {
+        body->setLinearVelocity(ToBt(ch.v));
+        body->setAngularVelocity(ToBt(ch.w));
+    }
+    float totalLoad = 0.0f;
+    for (const WheelWork& k : wheelWork_) {
+        totalLoad += k.impulseSum;
+    }
+    const float mass = kinematic ? rb->mass_ : 1.0f / std::max(ch.invMass, 1e-9f);
+    for (const WheelWork& k : wheelWork_) {
+        WheelCollider* w = k.wheel;
+        w->angularVelocity_ = k.omega;
+        w->spinAngle_ = Mathf::Repeat(w->spinAngle_ + k.omega * dt * Mathf::Rad2Deg, 360.0f);
+        w->grounded_ = k.grounded;
+        if (k.grounded) {
+            w->compression_ =
+                std::clamp(k.maxTravel + k.radius - glm::dot(w->origin_ - w->hit_.point, k.up),
+                           0.0f, k.maxTravel);
+            w->hit_.force = k.impulseSum / dt;
+            w->hit_.forwardSlip = k.slipX;
+            w->hit_.sidewaysSlip = k.slipY;
+        } else {
+            w->compression_ = 0.0f;
+        }
+        w->sprungMass_ =
+            totalLoad > 0.0f ? mass * k.impulseSum / totalLoad : mass / float(wheelWork_.size());
+    }
+}
+
+}  // namespace kerbside
