@@ -21,6 +21,10 @@ constexpr btScalar kTouchDistance = 0.005f;
 constexpr float kMaxRayLength = 100000.0f;
 constexpr float kMinMass = 1e-4f;
 
+bool IsOurs(const btCollisionObject* o) {
+    return o->getUserIndex() == int(OwnerKind::Collider) ||
+           o->getUserIndex() == int(OwnerKind::Body);
+}
 int LayerOf(const btCollisionObject* o) {
     return o->getUserIndex2();
 }
@@ -62,7 +66,7 @@ Vector3 AbsScale(const Vector3& s) {
 bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProxy* pb) const {
     auto* a = static_cast<const btCollisionObject*>(pa->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(pb->m_clientObject);
-    if (a->getUserIndex() == 0 || b->getUserIndex() == 0) {
+    if (!IsOurs(a) || !IsOurs(b)) {
         return true;  // not one of ours (benchmark comparisons add plain Bullet parts)
     }
     int la = LayerOf(a);
@@ -698,7 +702,7 @@ void PhysicsWorldImpl::CollectPairs(std::vector<PairRecord>& out) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        if (o0->getUserIndex() == 0 || o1->getUserIndex() == 0) {
+        if (!IsOurs(o0) || !IsOurs(o1)) {
             continue;
         }
         for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -907,7 +911,7 @@ struct ClosestSolidRay : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!obj->hasContactResponse() || obj->getUserIndex() == 0) {
+        if (!obj->hasContactResponse() || !IsOurs(obj)) {
             return false;
         }
         return obj->getUserIndex() == int(OwnerKind::Body) || ((mask >> LayerOf(obj)) & 1);
@@ -965,8 +969,8 @@ struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return obj->hasContactResponse() && obj->getUserIndex() != 0 &&
-               BodySerialOf(obj) != bodySerial && ((layers >> LayerOf(obj)) & 1);
+        return obj->hasContactResponse() && IsOurs(obj) && BodySerialOf(obj) != bodySerial &&
+               ((layers >> LayerOf(obj)) & 1);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         hitIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1015,7 +1019,7 @@ std::vector<Collider*> PhysicsWorldImpl::OverlapSphere(const Vector3& center, fl
         std::vector<Collider*>* out;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return obj->getUserIndex() != 0;
+            return IsOurs(obj);
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
                                  int index0, const btCollisionObjectWrapper* w1, int,
@@ -1023,7 +1027,7 @@ std::vector<Collider*> PhysicsWorldImpl::OverlapSphere(const Vector3& center, fl
             if (cp.getDistance() > 0.0f) {
                 return 0;
             }
-            bool probeIs0 = w0->getCollisionObject()->getUserIndex() == 0;
+            bool probeIs0 = !IsOurs(w0->getCollisionObject());
             const btCollisionObject* other =
                 probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
             Collider* c = self->ColliderOf(other, probeIs0 ? index1 : index0);

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PhysicsScene.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace kerbside {
+namespace {
+
+using testing::PhysicsScene;
+
+struct Event {
+    int frame;
+    std::string what;
+    Collider* other;
+};
+
+// Writes every trigger and collision hook into its list, with the frame it came in.
+class ContactLog : public Behaviour {
+public:
+    std::vector<Event> events;
+    std::vector<Collision> collisions;
+    std::function<void(Collider*)> onEnter;
+
+    void OnTriggerEnter(Collider* other) override {
+        Add("enter", other);
+        if (onEnter) {
+            onEnter(other);
+        }
+    }
+    void OnTriggerStay(Collider* other) override { Add("stay", other); }
+    void OnTriggerExit(Collider* other) override { Add("exit", other); }
+    void OnCollisionEnter(const Collision& c) override {
+        Add("collision", c.collider);
+        collisions.push_back(c);
+    }
+    int Count(const std::string& what) const {
+        int n = 0;
+        for (const Event& e : events) {
+            n += e.what == what;
+        }
+        return n;
+    }
+
+private:
+    void Add(const char* what, Collider* other) {
+        events.push_back({Time::frameCount(), what, other});
+    }
+};
+
+// A floating ball moving at a steady speed along +x.
+Rigidbody* MakeMover(const Vector3& start, float speed) {
+    GameObject* go = GameObject::Create("Mover");
+    go->transform()->SetPosition(start);
+    go->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->angularDrag = 0.0f;
+    rb->SetVelocity(Vector3(speed, 0.0f, 0.0f));
+    return rb;
+}
+
+TEST(TriggerTest, BodyPassingThroughGetsEnterThenStaysThenOneExit) {
+    PhysicsScene scene;
+    BoxCollider* trigger =
+        PhysicsScene::MakeTrigger("Gate", Vector3(0.0f, 5.0f, 0.0f), Vector3(2.0f));
+    auto* gateLog = trigger->gameObject()->AddComponent<ContactLog>();
+    Rigidbody* mover = MakeMover(Vector3(-4.0f, 5.0f, 0.0f), 5.0f);
+    auto* log = mover->gameObject()->AddComponent<ContactLog>();
+    scene.Seconds(2.0f);
+
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->Count("exit"), 1);
+    EXPECT_EQ(log->events.front().what, "enter");
+    EXPECT_EQ(log->events.back().what, "exit");
+    // Inside, a stay arrives on every step between the enter and the exit.
+    for (std::size_t i = 1; i + 1 < log->events.size(); ++i) {
+        EXPECT_EQ(log->events[i].what, "stay");
+        EXPECT_EQ(log->events[i].frame, log->events[i - 1].frame + 1);
+    }
+    EXPECT_EQ(log->events.back().frame, log->events[log->events.size() - 2].frame + 1);
+    // Three metres of overlap (2 m box plus the ball) at 5 m/s and 50 steps a second.
+    EXPECT_NEAR(double(log->Count("stay")), 3.0 / 5.0 * 50.0, 3.0);
+    for (const Event& e : log->events) {
+        EXPECT_EQ(e.other, trigger);
+    }
+    // The trigger's own object hears the same story about the ball.
+    ASSERT_EQ(gateLog->events.size(), log->events.size());
+    EXPECT_EQ(gateLog->events.front().other, mover->GetComponent<Collider>());
+}
+
+TEST(TriggerTest, DisabledTriggerGivesNoFurtherStayNorExit) {
+    PhysicsScene scene;
+    BoxCollider* trigger =
+        PhysicsScene::MakeTrigger("Zone", Vector3(0.0f, 5.0f, 0.0f), Vector3(4.0f));
+    Rigidbody* mover = MakeMover(Vector3(0.0f, 5.0f, 0.0f), 0.0f);
+    auto* log = mover->gameObject()->AddComponent<ContactLog>();
+    scene.Steps(5);
+    ASSERT_EQ(log->Count("enter"), 1);
+    ASSERT_GE(log->Count("stay"), 2);
+    int stays = log->Count("stay");
+    trigger->SetEnabled(false);
+    scene.Steps(5);
+    EXPECT_EQ(log->Count("stay"), stays);
+    EXPECT_EQ(log->Count("exit"), 0);
+    // Back on, it is a new visit.
+    trigger->SetEnabled(true);
+    scene.Steps(3);
+    EXPECT_EQ(log->Count("enter"), 2);
+}
+
+TEST(TriggerTest, CallbackThatDestroysAndDisablesIsSafe) {
+    PhysicsScene scene;
+    BoxCollider* first = PhysicsScene::MakeTrigger("A", Vector3(0.0f, 5.0f, 0.0f), Vector3(4.0f));
+    BoxCollider* second = PhysicsScene::MakeTrigger("B", Vector3(0.0f, 5.0f, 0.0f), Vector3(4.0f));
+    Rigidbody* mover = MakeMover(Vector3(0.0f, 5.0f, 0.0f), 0.0f);
+    auto* log = mover->gameObject()->AddComponent<ContactLog>();
+    log->onEnter = [&](Collider* other) {
+        // Whichever comes first switches the other trigger off and destroys itself.
+        (other == first ? second : first)->SetEnabled(false);
+        Destroy(other->gameObject());
+    };
+    scene.Steps(4);
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->Count("stay"), 0);
+}
+
+TEST(TriggerTest, StaticTriggerIgnoresStaticColliders) {
+    PhysicsScene scene;
+    auto* log = PhysicsScene::MakeTrigger("OnGround", Vector3(0.0f, 0.0f, 0.0f), Vector3(2.0f))
+                    ->gameObject()
+                    ->AddComponent<ContactLog>();
+    scene.Steps(3);
+    EXPECT_TRUE(log->events.empty());
+}
+
+TEST(CollisionTest, EnterComesOnceAndNamesTheOtherCollider) {
+    PhysicsScene scene;
+    Rigidbody* box = PhysicsScene::MakeBox("Box", Vector3(0.0f, 2.0f, 0.0f), Vector3(1.0f));
+    auto* boxLog = box->gameObject()->AddComponent<ContactLog>();
+    auto* groundLog = scene.ground->AddComponent<ContactLog>();
+    scene.Seconds(2.0f);
+
+    ASSERT_EQ(boxLog->collisions.size(), 1u);
+    const Collision& hit = boxLog->collisions.front();
+    EXPECT_EQ(hit.collider, scene.ground->GetComponent<Collider>());
+    EXPECT_EQ(hit.gameObject, scene.ground);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    // Falling 1.5 m: the ground comes up at about 5.4 m/s relative to the box.
+    EXPECT_NEAR(hit.relativeVelocity.y, std::sqrt(2.0f * 9.81f * 1.5f), 0.4f);
+    ASSERT_FALSE(hit.contacts.empty());
+    for (const ContactPoint& cp : hit.contacts) {
+        EXPECT_NEAR(cp.normal.y, 1.0f, 1e-3f);  // away from the ground, into the box
+        EXPECT_NEAR(cp.point.y, 0.0f, 0.05f);
+        EXPECT_EQ(cp.thisCollider, box->GetComponent<Collider>());
+    }
+
+    ASSERT_EQ(groundLog->collisions.size(), 1u);
+    EXPECT_EQ(groundLog->collisions.front().collider, box->GetComponent<Collider>());
+    EXPECT_EQ(groundLog->collisions.front().rigidbody, box);
+    EXPECT_NEAR(groundLog->collisions.front().contacts.front().normal.y, -1.0f, 1e-3f);
+}
+
+TEST(CollisionTest, ChildColliderReportsToItsObjectAndTheBodyObject) {
+    PhysicsScene scene;
+    GameObject* root = GameObject::Create("Car");
+    root->transform()->SetPosition(Vector3(0.0f, 2.0f, 0.0f));
+    root->AddComponent<Rigidbody>();
+    GameObject* shell = GameObject::Create("Shell", root->transform());
+    shell->AddComponent<BoxCollider>();
+    auto* rootLog = root->AddComponent<ContactLog>();
+    auto* shellLog = shell->AddComponent<ContactLog>();
+    scene.Seconds(1.5f);
+    EXPECT_EQ(rootLog->Count("collision"), 1);
+    EXPECT_EQ(shellLog->Count("collision"), 1);
+    ASSERT_EQ(rootLog->collisions.size(), 1u);
+    EXPECT_EQ(rootLog->collisions.front().contacts.front().thisCollider,
+              shell->GetComponent<Collider>());
+}
+
+TEST(LayerTest, IgnoredLayerPairPassesThroughAndCanBeRestored) {
+    PhysicsScene scene;
+    scene.ground->SetLayer(12);
+    Rigidbody* ghost = PhysicsScene::MakeBox("Ghost", Vector3(0.0f, 1.0f, 0.0f), Vector3(1.0f));
+    ghost->gameObject()->SetLayer(8);
+    Rigidbody* solid = PhysicsScene::MakeBox("Solid", Vector3(5.0f, 1.0f, 0.0f), Vector3(1.0f));
+    Physics::IgnoreLayerCollision(8, 12);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(12, 8));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 0));
+    scene.Seconds(1.0f);
+    EXPECT_LT(ghost->transform()->position().y, -1.0f);
+    EXPECT_NEAR(solid->transform()->position().y, 0.5f, 0.05f);
+
+    Physics::IgnoreLayerCollision(8, 12, false);
+    ghost->transform()->SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+    ghost->SetVelocity(Vec3::zero);
+    scene.Seconds(1.0f);
+    EXPECT_NEAR(ghost->transform()->position().y, 0.5f, 0.05f);
+}
+
+TEST(LayerTest, MatrixBelongsToTheEngine) {
+    {
+        PhysicsScene scene;
+        Physics::IgnoreLayerCollision(3, 4);
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 4));
+    }
+    PhysicsScene fresh;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
+}
+
+struct RayCase {
+    const char* name;
+    int layerMask;
+    const char* expected;  // object hit, or "" for none
+    float distance;
+};
+
+class RaycastTest : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(RaycastTest, NearestSolidHitThroughTriggers) {
+    const RayCase& c = GetParam();
+    PhysicsScene scene;
+    PhysicsScene::MakeTrigger("Trigger", Vector3(0.0f, 1.0f, 2.0f), Vector3(1.0f));
+    GameObject* near = GameObject::Create("Near");
+    near->transform()->SetPosition(Vector3(0.0f, 1.0f, 5.0f));
+    near->AddComponent<BoxCollider>();
+    near->SetLayer(3);
+    Rigidbody* far = PhysicsScene::MakeBox("Far", Vector3(0.0f, 1.0f, 10.0f), Vector3(1.0f));
+    far->useGravity = false;
+    RaycastHit hit;
+    bool found = Physics::Raycast(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 2.0f), hit,
+                                  Physics::kInfinity, c.layerMask);
+    EXPECT_EQ(found, std::string(c.expected) != "");
+    EXPECT_EQ(Physics::Raycast(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
+                               Physics::kInfinity, c.layerMask),
+              found);
+    if (!found) {
+        return;
+    }
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+    EXPECT_EQ(hit.transform, hit.collider->transform());
+    EXPECT_EQ(hit.rigidbody, hit.collider->attachedRigidbody());
+    EXPECT_FALSE(Physics::Raycast(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
+                                  c.distance - 0.01f, c.layerMask));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rays, RaycastTest,
+                         ::testing::Values(RayCase{"all", Physics::AllLayers, "Near", 4.5f},
+                                           RayCase{"skipNear", ~(1 << 3), "Far", 9.5f},
+                                           RayCase{"onlyNear", 1 << 3, "Near", 4.5f},
+                                           RayCase{"none", 1 << 20, "", 0.0f}),
+                         [](const ::testing::TestParamInfo<RayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(RaycastTest, RayStartsAtOnceOnNewColliders) {
+    PhysicsScene scene;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vec3::down, hit));
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+    EXPECT_EQ(hit.collider->gameObject(), scene.ground);
+    GameObject* roof = GameObject::Create("Roof");
+    roof->transform()->SetPosition(Vector3(0.0f, 5.0f, 0.0f));
+    roof->AddComponent<BoxCollider>();
+    ASSERT_TRUE(Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vec3::down, hit));
+    EXPECT_EQ(hit.collider->gameObject(), roof);
+}
+
+TEST(OverlapTest, SphereFindsTouchingColliders) {
+    PhysicsScene scene;
+    BoxCollider* trigger = PhysicsScene::MakeTrigger("T", Vector3(0.0f, 3.0f, 0.0f), Vector3(1.0f));
+    std::vector<Collider*> found = Physics::OverlapSphere(Vector3(0.0f, 2.0f, 0.0f), 0.7f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], trigger);
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0.0f, 1.2f, 0.0f), 1.4f).size(), 2u);
+}
+
+}  // namespace
+}  // namespace kerbside
