@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 2));
     cli.add_option("--memory-mb", options.memoryMb, "Pretend the device has this much memory");
     cli.add_flag("--verbose", options.verbose, "Log debug lines");
+    cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
     CLI11_PARSE(cli, argc, argv);
     return kerbside::RunGame(options);
 }

@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "content/BuildList.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
@@ -51,6 +52,9 @@ int RunGame(const GameOptions& options) {
     if (auto notice = engine.prefs().TakeRecoveryNotice()) {
         spdlog::warn("{}", *notice);
     }
+    if (!options.audioDump.empty()) {
+        engine.Module<AudioSystem>().StartDump(options.audioDump);
+    }
     RegisterScenes(engine.scenes());
     engine.Boot(options.scene);
 
@@ -67,6 +71,9 @@ int RunGame(const GameOptions& options) {
         engine.Step(dt);
     }
     engine.Shutdown();
+    if (auto* audio = engine.FindModule<AudioSystem>()) {
+        audio->FinishDump();
+    }
     spdlog::info("Stopped after {} frames at game time {:.3f} s", Time::frameCount(),
                  Time::timeAsDouble());
     return 0;

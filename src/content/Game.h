@@ -12,6 +12,7 @@ struct GameOptions {
     int scene = 0;
     int memoryMb = -1;  // < 0: the device's own
     bool verbose = false;
+    std::string audioDump;  // WAV file to mix everything heard into
 };
 
 // Sets up the engine with the game's scenes and runs it; returns the process exit code.

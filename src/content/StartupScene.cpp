@@ -1,5 +1,6 @@
 #include "content/StartupScene.h"
 
+#include "content/AudioManagerPrefab.h"
 #include "core/Load_Scene.h"
 #include "core/loadingScreen.h"
 #include "platform/object/GameObject.h"
@@ -8,6 +9,7 @@
 namespace kerbside {
 
 void BuildStartupScene() {
+    CreateAudioManager();
     GameObject::Create("Load_Scene")->AddComponent<Load_Scene>();
 
     GameObject* bar = GameObject::Create("LoadingBar");

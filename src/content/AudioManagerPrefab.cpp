@@ -1,0 +1,57 @@
+#include "content/AudioManagerPrefab.h"
+
+#include "audio/AudioManager.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/World.h"
+
+namespace kerbside {
+
+GameObject* CreateAudioManager() {
+    World::BuildScope scope(World::Current());
+    GameObject* root = GameObject::Create("AudioManager");
+    auto* manager = root->AddComponent<AudioManager>();
+
+    struct Slot {
+        AudioSource* AudioManager::*field;
+        const char* object;
+        const char* clip;
+        bool loop;
+        float volume;
+    };
+    // Volumes of the view-dependent sounds start at their outside-view values.
+    const Slot slots[] = {
+        {&AudioManager::Music, "Music", sounds::Music, true, 0.5f},
+        {&AudioManager::EngineSound, "EngineSound", sounds::Engine, true, 0.8f},
+        {&AudioManager::EngineInternalSound, "EngineInternalSound", sounds::EngineInterior, true,
+         0.8f},
+        {&AudioManager::Ambient, "Ambient", sounds::AmbientOutside, true, 0.5f},
+        {&AudioManager::InternalAmbient, "InternalAmbient", sounds::AmbientInside, true, 0.4f},
+        {&AudioManager::BrakeSound, "BrakeSound", sounds::BrakeHiss, false, 0.1f},
+        {&AudioManager::CollisionSound, "CollisionSound", sounds::Crash, false, 0.3f},
+        {&AudioManager::HornSound, "HornSound", sounds::Horn, true, 0.8f},
+        {&AudioManager::IndicatorSound, "IndicatorSound", sounds::IndicatorTick, true, 0.8f},
+        {&AudioManager::Reverse, "Reverse", sounds::ReverseBeeper, true, 1.0f},
+        {&AudioManager::gearShift, "gearShift", sounds::GearShift, false, 0.25f},
+        {&AudioManager::GasFill, "GasFill", sounds::FuelHum, true, 0.6f},
+        {&AudioManager::BusStop, "BusStop", sounds::BusStopChime, false, 0.8f},
+        {&AudioManager::Footsteps, "Footsteps", sounds::Footsteps, true, 0.6f},
+        {&AudioManager::DoorOpen, "DoorOpen", sounds::DoorOpen, false, 0.7f},
+        {&AudioManager::PressureRelease, "PressureRelease", sounds::PressureRelease, false, 0.5f},
+        {&AudioManager::ButtonClick, "ButtonClick", sounds::ButtonClick, false, 0.6f},
+        {&AudioManager::blockClick, "blockClick", sounds::BlockClick, false, 0.5f},
+        {&AudioManager::shufflingCards, "shufflingCards", sounds::CardShuffle, true, 0.5f},
+    };
+    for (const Slot& slot : slots) {
+        auto* source =
+            GameObject::Create(slot.object, root->transform())->AddComponent<AudioSource>();
+        source->clip = SoundBank::Get(slot.clip);
+        source->loop = slot.loop;
+        source->volume = slot.volume;
+        manager->*slot.field = source;
+    }
+    manager->Music->playOnAwake = true;
+    return root;
+}
+
+}  // namespace kerbside

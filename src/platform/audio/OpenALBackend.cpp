@@ -1,0 +1,188 @@
+#include "platform/audio/OpenALBackend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/object/GameObject.h"
+
+namespace kerbside {
+namespace {
+
+// OpenAL is right-handed with -Z ahead; the game has +Z ahead.
+void ToAl(const Vector3& v, float out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = -v.z;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenALBackend> OpenALBackend::Open() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) {
+            alcDestroyContext(context);
+        }
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    // Distance fades are computed by the audio system so the mixer and the device agree;
+    // positions only steer panning here.
+    alDistanceModel(AL_NONE);
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    spdlog::info("Audio: OpenAL on {}", name ? name : "the default device");
+    return std::unique_ptr<OpenALBackend>(new OpenALBackend(device, context));
+}
+
+OpenALBackend::OpenALBackend(void* device, void* context) : device_(device), context_(context) {}
+
+OpenALBackend::~OpenALBackend() {
+    for (auto& [source, mirror] : mirrors_) {
+        Release(mirror.main);
+        for (DeviceVoice& v : mirror.oneShots) {
+            Release(v);
+        }
+    }
+    for (auto& [clip, entry] : buffers_) {
+        alDeleteBuffers(1, &entry.second);
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+unsigned OpenALBackend::BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    auto found = buffers_.find(clip.get());
+    if (found != buffers_.end()) {
+        return found->second.second;
+    }
+    std::vector<std::int16_t> pcm(clip->data().size());
+    std::transform(clip->data().begin(), clip->data().end(), pcm.begin(), [](float s) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2),
+                 clip->frequency());
+    buffers_[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+bool OpenALBackend::Apply(DeviceVoice& voice, const std::shared_ptr<AudioClip>& clip,
+                          std::uint32_t serial, bool loop, bool audible, float gain, float pitch,
+                          bool positioned, const Vector3& position) {
+    if (!voice.source) {
+        alGetError();
+        alGenSources(1, &voice.source);
+        if (alGetError() != AL_NO_ERROR) {
+            voice.source = 0;
+            return false;
+        }
+    }
+    const ALuint s = voice.source;
+    if (voice.serial != serial) {
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+        voice.serial = serial;
+        voice.seen = false;
+    }
+    alSourcef(s, AL_GAIN, gain);
+    alSourcef(s, AL_PITCH, std::max(pitch, 0.01f));
+    alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcei(s, AL_SOURCE_RELATIVE, positioned ? AL_FALSE : AL_TRUE);
+    float p[3] = {0.0f, 0.0f, 0.0f};
+    if (positioned) {
+        ToAl(position, p);
+    }
+    alSourcefv(s, AL_POSITION, p);
+    ALint state = AL_INITIAL;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (audible && state != AL_PLAYING && !(voice.seen && state == AL_STOPPED)) {
+        alSourcePlay(s);
+        voice.seen = true;
+    } else if (!audible && state == AL_PLAYING) {
+        alSourcePause(s);
+    }
+    return true;
+}
+
+void OpenALBackend::Release(DeviceVoice& voice) {
+    if (voice.source) {
+        alSourceStop(voice.source);
+        alDeleteSources(1, &voice.source);
+        voice.source = 0;
+    }
+}
+
+void OpenALBackend::Sync(const std::vector<AudioSource*>& sources, const AudioSystem& system) {
+    const ListenerPose pose = system.listenerPose();
+    float at[6];
+    float pos[3];
+    ToAl(pose.position, pos);
+    ToAl(pose.forward, at);
+    ToAl(pose.up, at + 3);
+    alListenerfv(AL_POSITION, pos);
+    alListenerfv(AL_ORIENTATION, at);
+    alListenerf(AL_GAIN, system.listenerVolume());
+    const bool paused = system.listenerPaused();
+
+    for (AudioSource* source : sources) {
+        Mirror& mirror = mirrors_[source];
+        const float gain = system.GainOf(*source, pose);
+        const bool positioned = source->spatialBlend >= 0.5f && pose.present;
+        const Vector3 where = positioned ? source->transform()->position() : Vector3{0.0f};
+        if (source->playing_ && source->main_.clip) {
+            Apply(mirror.main, source->main_.clip, source->main_.serial, source->loop,
+                  !paused && !source->paused_, gain, source->pitch, positioned, where);
+        } else if (mirror.main.source) {
+            alSourceStop(mirror.main.source);
+            mirror.main.serial = 0;
+        }
+        // One device voice per live one-shot, matched by serial.
+        std::erase_if(mirror.oneShots, [&](DeviceVoice& v) {
+            const bool live = std::any_of(source->oneShots_.begin(), source->oneShots_.end(),
+                                          [&](const auto& o) { return o.serial == v.serial; });
+            if (!live) {
+                Release(v);
+            }
+            return !live;
+        });
+        for (const auto& shot : source->oneShots_) {
+            auto it = std::find_if(mirror.oneShots.begin(), mirror.oneShots.end(),
+                                   [&](const DeviceVoice& v) { return v.serial == shot.serial; });
+            if (it == mirror.oneShots.end()) {
+                mirror.oneShots.push_back({});
+                it = std::prev(mirror.oneShots.end());
+            }
+            if (!Apply(*it, shot.clip, shot.serial, false, !paused && !source->paused_,
+                       gain * shot.scale, source->pitch, positioned, where)) {
+                mirror.oneShots.erase(it);
+            }
+        }
+    }
+}
+
+void OpenALBackend::Forget(AudioSource* source) {
+    auto found = mirrors_.find(source);
+    if (found == mirrors_.end()) {
+        return;
+    }
+    Release(found->second.main);
+    for (DeviceVoice& v : found->second.oneShots) {
+        Release(v);
+    }
+    mirrors_.erase(found);
+}
+
+}  // namespace kerbside

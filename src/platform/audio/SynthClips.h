@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/audio/SynthDsp.h"
+
+// The game's sounds, made in code. Loops join end to start without a click; one-shots start
+// and end in silence. All are mono at synth::kRate, peaking at -2 or -3 dBFS.
+namespace kerbside::synth {
+
+// Firing rate of the engine loops at pitch 1; the pitch scales it.
+inline constexpr float kEngineFiringHz = 60.0f;
+inline constexpr float kTrafficFiringHz = 50.0f;
+
+// Length of each clip, seconds.
+namespace seconds {
+inline constexpr float DieselEngine = 2.0f;  // all three engine loops
+inline constexpr float DieselEngineInterior = DieselEngine;
+inline constexpr float TrafficEngine = DieselEngine;
+inline constexpr float CardShuffle = 1.6f;
+inline constexpr float BlockClick = 0.14f;
+inline constexpr float ButtonClick = 0.09f;
+inline constexpr float PressureRelease = 2.2f;
+inline constexpr float PneumaticDoor = 1.8f;
+inline constexpr float Footsteps = 2.0f;
+inline constexpr float BusStopChime = 2.4f;
+inline constexpr float FuelHum = 4.0f;
+inline constexpr float GearShift = 0.45f;
+inline constexpr float ReverseBeeper = 1.0f;
+inline constexpr float IndicatorTick = 0.7f;
+inline constexpr float Horn = 1.0f;
+inline constexpr float Crash = 1.8f;
+inline constexpr float BrakeHiss = 1.4f;
+inline constexpr float CabinAmbience = 8.0f;
+inline constexpr float CityAmbience = 12.0f;
+inline constexpr float MusicBeat = 60.0f / 84.0f;
+inline constexpr int MusicBars = 8;
+inline constexpr float MusicLoop = MusicBars * 4 * MusicBeat;
+}  // namespace seconds
+
+Buffer DieselEngine();          // loop: the bus from outside
+Buffer DieselEngineInterior();  // loop: the same engine through the cab
+Buffer TrafficEngine();         // loop: a petrol car
+Buffer CityAmbience();          // loop
+Buffer CabinAmbience();         // loop
+Buffer BrakeHiss();
+Buffer Crash();
+Buffer Horn();           // loop: held while the horn is
+Buffer IndicatorTick();  // loop: tick and tock
+Buffer ReverseBeeper();  // loop
+Buffer GearShift();
+Buffer FuelHum();  // loop
+Buffer BusStopChime();
+Buffer Footsteps();  // loop
+Buffer PneumaticDoor();
+Buffer PressureRelease();
+Buffer ButtonClick();
+Buffer BlockClick();
+Buffer CardShuffle();  // loop
+Buffer MusicLoop();    // loop
+
+}  // namespace kerbside::synth
