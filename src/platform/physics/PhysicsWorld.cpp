@@ -901,6 +901,80 @@ void PhysicsWorldImpl::GatherAndDeliver() {
 
 namespace {
 
+// Bullet's ray against convex shapes stops at a tolerance that grows with the shape (about a
+// centimetre on a 400 m ground box); boxes and spheres get the exact answer instead. Returns
+// false when the exact ray misses, or starts inside, which leaves Bullet's answer.
+bool RefineHit(btCollisionWorld::LocalRayResult& r, bool normalInWorld, const btVector3& from,
+               const btVector3& to) {
+    if (!normalInWorld) {
+        return false;
+    }
+    const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
+    btTransform xf = r.m_collisionObject->getWorldTransform();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        int i = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (i < 0 || i >= compound->getNumChildShapes()) {
+            return false;
+        }
+        xf = xf * compound->getChildTransform(i);
+        shape = compound->getChildShape(i);
+    }
+    btTransform inv = xf.inverse();
+    btVector3 a = inv * from;
+    btVector3 d = inv * to - a;
+    btScalar t = 0;
+    btVector3 normal;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (btFabs(d[k]) < 1e-12f) {
+                if (btFabs(a[k]) > half[k]) {
+                    return false;
+                }
+                continue;
+            }
+            btScalar t1 = (-half[k] - a[k]) / d[k];
+            btScalar t2 = (half[k] - a[k]) / d[k];
+            if (t1 > t2) {
+                std::swap(t1, t2);
+            }
+            if (t1 > enter) {
+                enter = t1;
+                axis = k;
+            }
+            leave = std::min(leave, t2);
+        }
+        if (axis < 0 || enter > leave) {
+            return false;
+        }
+        t = enter;
+        normal.setZero();
+        normal[axis] = d[axis] > 0 ? -1 : 1;
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btScalar radius = static_cast<const btSphereShape*>(shape)->getRadius();
+        btScalar dd = d.dot(d);
+        btScalar b = a.dot(d);
+        btScalar c = a.dot(a) - radius * radius;
+        btScalar disc = b * b - dd * c;
+        if (c <= 0 || disc < 0 || dd <= 0) {
+            return false;
+        }
+        t = (-b - btSqrt(disc)) / dd;
+        if (t < 0 || t > 1) {
+            return false;
+        }
+        normal = (a + d * t).normalized();
+    } else {
+        return false;
+    }
+    r.m_hitFraction = t;
+    r.m_hitNormalLocal = xf.getBasis() * normal;
+    return true;
+}
+
 struct ClosestSolidRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestSolidRay(const btVector3& from, const btVector3& to, const PhysicsWorldImpl* world,
                     int mask)
@@ -920,6 +994,10 @@ struct ClosestSolidRay : btCollisionWorld::ClosestRayResultCallback {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = world->ColliderOf(r.m_collisionObject, index);
         if (!c || !((mask >> c->gameObject()->layer()) & 1)) {
+            return m_closestHitFraction;
+        }
+        RefineHit(r, normalInWorld, m_rayFromWorld, m_rayToWorld);
+        if (r.m_hitFraction > m_closestHitFraction) {
             return m_closestHitFraction;
         }
         hitCollider = c;
@@ -973,6 +1051,10 @@ struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
                ((layers >> LayerOf(obj)) & 1);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        RefineHit(r, normalInWorld, m_rayFromWorld, m_rayToWorld);
+        if (r.m_hitFraction > m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
         hitIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }

@@ -48,9 +48,9 @@ struct WheelWork {
     Vector3 arm{0.0f};    // point minus the body's centre of mass
     // For each axis: the arm's cross product, that turned by the inverse inertia, and the
     // body's inverse effective mass along the axis at the point.
-    Vector3 aUp{0.0f}, aForward{0.0f}, aSide{0.0f};
-    Vector3 iUp{0.0f}, iForward{0.0f}, iSide{0.0f};
-    float wUp = 0.0f, wForward = 0.0f, wSide = 0.0f;
+    Vector3 aUp{0.0f}, aNormal{0.0f}, aForward{0.0f}, aSide{0.0f};
+    Vector3 iUp{0.0f}, iNormal{0.0f}, iForward{0.0f}, iSide{0.0f};
+    float wUp = 0.0f, wNormal = 0.0f, wForward = 0.0f, wSide = 0.0f;
     float travel = 0.0f, maxTravel = 0.0f, restTravel = 0.0f;
     float radius = 0.5f, inertia = 1.0f, omega = 0.0f;
     btRigidBody* ground = nullptr;

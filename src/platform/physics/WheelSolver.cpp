@@ -136,6 +136,7 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             k.arm = k.point - ch.com;
             k.ground = ray.groundBody;
             Axis(k.arm, k.up, invI, ch.invMass, k.aUp, k.iUp, k.wUp);
+            Axis(k.arm, k.normal, invI, ch.invMass, k.aNormal, k.iNormal, k.wNormal);
             Axis(k.arm, k.forward, invI, ch.invMass, k.aForward, k.iForward, k.wForward);
             Axis(k.arm, k.side, invI, ch.invMass, k.aSide, k.iSide, k.wSide);
             w->hit_.point = ray.point;
@@ -167,25 +168,26 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
                 k.omega -= std::copysign(std::min(std::abs(k.omega), stop), k.omega);
                 continue;
             }
-            // Suspension: spring past the target plus damper; it pushes, never pulls.
+            // Suspension: spring past the target plus damper; it pushes, never pulls. The
+            // road pushes back along its normal, so a parked body on a slight tilt stays put.
             float compressing = -(ch.Along(k.up, k.aUp) - GroundAlong(k, k.up));
             const JointSpring& spring = w->suspensionSpring;
             float force = spring.spring * (k.travel - k.restTravel) + spring.damper * compressing;
             float j = std::max(force, 0.0f) * h;
             if (!kinematic) {
-                ch.Push(k.up, k.iUp, j);
-                PushGround(k, k.up, j);
+                ch.Push(k.normal, k.iNormal, j);
+                PushGround(k, k.normal, j);
                 // Fully compressed: the end stop takes whatever would compress it further.
-                float along = ch.Along(k.up, k.aUp) - GroundAlong(k, k.up);
-                if (k.travel >= k.maxTravel && along < 0.0f && k.wUp > 0.0f) {
-                    float stop = -along / k.wUp;
-                    ch.Push(k.up, k.iUp, stop);
-                    PushGround(k, k.up, stop);
+                float along = ch.Along(k.normal, k.aNormal) - GroundAlong(k, k.normal);
+                if (k.travel >= k.maxTravel && along < 0.0f && k.wNormal > 0.0f) {
+                    float stop = -along / k.wNormal;
+                    ch.Push(k.normal, k.iNormal, stop);
+                    PushGround(k, k.normal, stop);
                     j += stop;
                 }
             }
             k.impulseSum += j;
-            k.load = j / h * std::max(glm::dot(k.up, k.normal), 0.0f);
+            k.load = j / h;
 
             float vx = ch.Along(k.forward, k.aForward) - GroundAlong(k, k.forward);
             float vy = ch.Along(k.side, k.aSide) - GroundAlong(k, k.side);
@@ -217,8 +219,11 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             }
             continue;
         }
+        const int count = int(wheelWork_.size());
         for (int pass = 0; pass < kIterations; ++pass) {
-            for (WheelWork& k : wheelWork_) {
+            // Sweeping back and forth keeps left and right wheels on an equal footing.
+            for (int n = 0; n < count; ++n) {
+                WheelWork& k = wheelWork_[pass % 2 == 0 ? n : count - 1 - n];
                 if (!k.grounded) {
                     continue;
                 }

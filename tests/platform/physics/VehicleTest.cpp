@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "PhysicsScene.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace kerbside {
+namespace {
+
+using testing::PhysicsScene;
+
+constexpr float kGravity = 9.81f;
+
+// A 12-tonne, 12-metre bus: one box body, four wheels, rear-wheel drive.
+struct TestBus {
+    Rigidbody* body = nullptr;
+    WheelCollider* frontLeft = nullptr;
+    WheelCollider* frontRight = nullptr;
+    WheelCollider* rearLeft = nullptr;
+    WheelCollider* rearRight = nullptr;
+
+    static TestBus Make(float grip = 1.0f, float slidingGrip = 0.8f) {
+        TestBus bus;
+        GameObject* root = GameObject::Create("Bus");
+        root->transform()->SetPosition(Vector3(0.0f, 0.05f, 0.0f));
+        auto* shell = root->AddComponent<BoxCollider>();
+        shell->center = Vector3(0.0f, 1.8f, 0.0f);
+        shell->size = Vector3(2.5f, 2.6f, 12.0f);
+        bus.body = root->AddComponent<Rigidbody>();
+        bus.body->SetMass(12000.0f);
+        bus.body->SetCenterOfMass(Vector3(0.0f, 1.1f, 0.0f));
+        auto wheel = [&](const char* name, float x, float z) {
+            GameObject* go = GameObject::Create(name, root->transform());
+            go->transform()->SetLocalPosition(Vector3(x, 0.55f, z));
+            auto* w = go->AddComponent<WheelCollider>();
+            w->radius = 0.5f;
+            w->mass = 150.0f;
+            w->suspensionDistance = 0.3f;
+            w->suspensionSpring = {300000.0f, 30000.0f, 0.5f};
+            w->forwardFriction = {0.4f, grip, 0.8f, slidingGrip, 1.0f};
+            w->sidewaysFriction = {0.2f, grip, 0.5f, slidingGrip, 1.0f};
+            return w;
+        };
+        bus.frontLeft = wheel("FL", -1.0f, 3.2f);
+        bus.frontRight = wheel("FR", 1.0f, 3.2f);
+        bus.rearLeft = wheel("RL", -1.0f, -2.8f);
+        bus.rearRight = wheel("RR", 1.0f, -2.8f);
+        return bus;
+    }
+
+    void Drive(float torque) {
+        rearLeft->motorTorque = torque;
+        rearRight->motorTorque = torque;
+    }
+    void Steer(float degrees) {
+        frontLeft->steerAngle = degrees;
+        frontRight->steerAngle = degrees;
+    }
+    void BrakeAll(float torque) {
+        for (WheelCollider* w : wheels()) {
+            w->brakeTorque = torque;
+        }
+    }
+    std::array<WheelCollider*, 4> wheels() const {
+        return {frontLeft, frontRight, rearLeft, rearRight};
+    }
+    Vector3 position() const { return body->transform()->position(); }
+    float forwardSpeed() const { return glm::dot(body->velocity(), body->transform()->forward()); }
+};
+
+struct Substeps {
+    const char* name;
+    float threshold;
+    int below, above;
+};
+
+// Every case runs with the default sub-steps and with the heavy sub-stepping a bus asks for.
+class VehicleTest : public ::testing::TestWithParam<Substeps> {
+protected:
+    TestBus MakeBus(float grip = 1.0f, float slidingGrip = 0.8f) {
+        TestBus bus = TestBus::Make(grip, slidingGrip);
+        const Substeps& s = GetParam();
+        if (s.threshold > 0.0f) {
+            bus.frontLeft->ConfigureVehicleSubsteps(s.threshold, s.below, s.above);
+        }
+        return bus;
+    }
+    PhysicsScene scene;
+};
+
+TEST_P(VehicleTest, RestsOnItsSpringsWithoutDrifting) {
+    TestBus bus = MakeBus();
+    scene.Seconds(2.0f);
+    for (WheelCollider* w : bus.wheels()) {
+        EXPECT_TRUE(w->isGrounded());
+        EXPECT_NEAR(w->sprungMass(), 3000.0f, 600.0f);
+    }
+    // Wheels touch the ground: their drawn centres are one radius up.
+    Vector3 pos;
+    Quaternion rot;
+    bus.frontLeft->GetWorldPose(pos, rot);
+    EXPECT_NEAR(pos.y, 0.5f, 0.005f);
+
+    Vector3 start = bus.position();
+    float lateSpeed = 0.0f;
+    for (int i = 0; i < 500; ++i) {
+        scene.Steps(1);
+        if (i >= 250) {
+            lateSpeed = std::max(lateSpeed, Vec3::Magnitude(bus.body->velocity()));
+        }
+    }
+    EXPECT_LT(Vec3::Distance(bus.position(), start), 0.01f);
+    EXPECT_LT(lateSpeed, 0.001f);  // settled, no jitter
+    EXPECT_LT(Quat::Angle(bus.body->transform()->rotation(), Quat::identity), 0.2f);
+}
+
+TEST_P(VehicleTest, RearMotorTorqueAcceleratesItStraight) {
+    TestBus bus = MakeBus();
+    scene.Seconds(1.0f);
+    bus.Drive(8000.0f);
+    scene.Seconds(5.0f);
+    // 32 kN at the tyres moves the 12 t body and spins up the four 150 kg wheels (each like
+    // half its mass in a straight line).
+    float expected = 2.0f * 8000.0f / 0.5f / (12000.0f + 4.0f * 75.0f) * 5.0f;
+    EXPECT_NEAR(bus.forwardSpeed(), expected, expected * 0.1f);
+    EXPECT_NEAR(bus.position().x, 0.0f, 0.05f);
+    EXPECT_GT(bus.rearLeft->rpm(), 0.0f);
+}
+
+TEST_P(VehicleTest, CoastingWheelsTurnWithTheRoad) {
+    TestBus bus = MakeBus();
+    scene.Seconds(1.0f);
+    bus.body->SetVelocity(Vector3(0.0f, 0.0f, 10.0f));
+    scene.Seconds(1.0f);
+    float speed = bus.forwardSpeed();
+    ASSERT_GT(speed, 8.0f);
+    float expected = speed / (2.0f * Mathf::PI * 0.5f) * 60.0f;
+    for (WheelCollider* w : bus.wheels()) {
+        EXPECT_NEAR(w->rpm(), expected, expected * 0.05f) << w->name();
+    }
+}
+
+TEST_P(VehicleTest, LockedBrakesStopItWithinTheFrictionDistance) {
+    const float mu = 0.8f;
+    TestBus bus = MakeBus(mu, mu);
+    scene.Seconds(1.0f);
+    const float v0 = 50.0f / 3.6f;
+    bus.body->SetVelocity(Vector3(0.0f, 0.0f, v0));
+    scene.Steps(1);
+    Vector3 start = bus.position();
+    bus.BrakeAll(200000.0f);
+    for (int i = 0; i < 500 && bus.forwardSpeed() > 0.01f; ++i) {
+        scene.Steps(1);
+    }
+    float distance = Vec3::Distance(bus.position(), start);
+    float expected = v0 * v0 / (2.0f * mu * kGravity);
+    EXPECT_NEAR(distance, expected, expected * 0.2f);
+    EXPECT_NEAR(bus.position().x, 0.0f, 0.05f);  // straight
+    scene.Seconds(2.0f);
+    EXPECT_LT(Vec3::Magnitude(bus.body->velocity()), 0.01f);
+}
+
+TEST_P(VehicleTest, SteeringLeftTurnsLeft) {
+    TestBus bus = MakeBus();
+    scene.Seconds(1.0f);
+    bus.Steer(-25.0f);
+    bus.Drive(6000.0f);
+    scene.Seconds(4.0f);
+    EXPECT_LT(bus.position().x, -0.5f);
+    EXPECT_LT(bus.body->transform()->forward().x, -0.1f);
+    Vector3 pos;
+    Quaternion rot;
+    bus.frontLeft->GetWorldPose(pos, rot);
+    // The axle of a wheel steered left points a little forward.
+    EXPECT_NEAR(glm::dot(rot * Vec3::right, bus.body->transform()->forward()),
+                std::sin(25.0f * Mathf::Deg2Rad), 0.02f);
+}
+
+TEST_P(VehicleTest, HigherSuspensionTargetLowersTheBody) {
+    TestBus bus = MakeBus();
+    for (WheelCollider* w : bus.wheels()) {
+        w->suspensionSpring.targetPosition = 0.2f;
+    }
+    scene.Seconds(2.0f);
+    float high = bus.position().y;
+    for (WheelCollider* w : bus.wheels()) {
+        w->suspensionSpring.targetPosition = 0.5f;
+    }
+    scene.Seconds(2.0f);
+    float low = bus.position().y;
+    // Three tenths of the 0.3 m travel.
+    EXPECT_NEAR(high - low, 0.09f, 0.01f);
+}
+
+TEST_P(VehicleTest, FullLockAtThirtyDoesNotRollItOver) {
+    TestBus bus = MakeBus();
+    scene.Seconds(1.0f);
+    bus.body->SetVelocity(Vector3(0.0f, 0.0f, 30.0f / 3.6f));
+    scene.Steps(1);
+    bus.Steer(35.0f);
+    bus.Drive(3000.0f);
+    float lowestUp = 1.0f;
+    for (int i = 0; i < 300; ++i) {
+        scene.Steps(1);
+        lowestUp = std::min(lowestUp, bus.body->transform()->up().y);
+    }
+    EXPECT_GT(lowestUp, std::cos(10.0f * Mathf::Deg2Rad));
+    EXPECT_GT(bus.position().x, 3.0f);  // it did turn, to the right
+    for (WheelCollider* w : bus.wheels()) {
+        EXPECT_TRUE(w->isGrounded()) << w->name();
+    }
+}
+
+TEST_P(VehicleTest, SameDriveGivesTheSameResult) {
+    auto run = [this] {
+        PhysicsScene scene;
+        TestBus bus = MakeBus();
+        bus.Drive(8000.0f);
+        bus.Steer(10.0f);
+        scene.Seconds(3.0f);
+        return bus.position();
+    };
+    EXPECT_EQ(run(), run());
+}
+
+INSTANTIATE_TEST_SUITE_P(Substepping, VehicleTest,
+                         ::testing::Values(Substeps{"Default", 0.0f, 0, 0},
+                                           Substeps{"Bus", 55.0f, 20, 30}),
+                         [](const ::testing::TestParamInfo<Substeps>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace kerbside
