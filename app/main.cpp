@@ -1,4 +1,6 @@
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <sstream>
 
 #include "content/Game.h"
 
@@ -13,7 +15,30 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 2));
     cli.add_option("--memory-mb", options.memoryMb, "Pretend the device has this much memory");
     cli.add_flag("--verbose", options.verbose, "Log debug lines");
+    auto* fullscreen =
+        cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen");
+    cli.add_flag("--windowed", [&options](std::int64_t) { options.fullscreen = false; },
+                 "Start in a window (the default)")
+        ->excludes(fullscreen);
+    std::string size;
+    cli.add_option("--size", size, "Window size, WIDTHxHEIGHT (default 1280x720)")
+        ->check([](const std::string& s) {
+            int w = 0, h = 0;
+            char x = 0;
+            std::istringstream in(s);
+            if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || !in.eof() || w < 320 ||
+                h < 240 || w > 16384 || h > 16384) {
+                return std::string("expected WIDTHxHEIGHT, at least 320x240, like 1280x720");
+            }
+            return std::string();
+        });
+    cli.add_option("--screenshot", options.screenshot,
+                   "Write a PNG of the last frame to this file (with --frames)");
     cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
     CLI11_PARSE(cli, argc, argv);
+    if (!size.empty()) {
+        char x = 0;
+        std::istringstream(size) >> options.width >> x >> options.height;
+    }
     return kerbside::RunGame(options);
 }

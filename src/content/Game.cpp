@@ -10,6 +10,8 @@
 
 #include "content/BuildList.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
@@ -55,6 +57,16 @@ int RunGame(const GameOptions& options) {
     if (!options.audioDump.empty()) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
+    if (!options.headless) {
+        WindowOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        window.fullscreen = options.fullscreen;
+        if (!engine.Module<Window>().Open(window)) {
+            spdlog::error("Could not open the game window; --headless runs without one");
+            return 1;
+        }
+    }
     RegisterScenes(engine.scenes());
     engine.Boot(options.scene);
 
@@ -69,6 +81,12 @@ int RunGame(const GameOptions& options) {
         float dt = fixedDt > 0.0f ? fixedDt : std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Step(dt);
+    }
+    if (!options.screenshot.empty()) {
+        Renderer* renderer = engine.FindModule<Renderer>();
+        if (!renderer || !renderer->SaveScreenshot(options.screenshot)) {
+            spdlog::warn("No screenshot: nothing was drawn (headless runs draw nothing)");
+        }
     }
     engine.Shutdown();
     if (auto* audio = engine.FindModule<AudioSystem>()) {

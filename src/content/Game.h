@@ -12,6 +12,10 @@ struct GameOptions {
     int scene = 0;
     int memoryMb = -1;  // < 0: the device's own
     bool verbose = false;
+    int width = 1280;  // window size in points
+    int height = 720;
+    bool fullscreen = false;
+    std::string screenshot;  // PNG of the last frame, written when the run ends
     std::string audioDump;  // WAV file to mix everything heard into
 };
 

@@ -1,6 +1,7 @@
 #include "content/StartupScene.h"
 
 #include "content/AudioManagerPrefab.h"
+#include "content/StartupLook.h"
 #include "core/Load_Scene.h"
 #include "core/loadingScreen.h"
 #include "platform/object/GameObject.h"
@@ -12,9 +13,11 @@ void BuildStartupScene() {
     CreateAudioManager();
     GameObject::Create("Load_Scene")->AddComponent<Load_Scene>();
 
-    GameObject* bar = GameObject::Create("LoadingBar");
+    Transform* canvas = BuildStartupBackdrop();
+    GameObject* bar = GameObject::Create("LoadingBar", canvas);
     auto* fill = GameObject::Create("Fill", bar->transform())->AddComponent<Image>();
     bar->AddComponent<loadingScreen>()->fillbar = fill;
+    StyleLoadingBar(bar, fill);
 }
 
 }  // namespace kerbside

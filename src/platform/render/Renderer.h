@@ -27,6 +27,8 @@ public:
     // Compiles shaders and makes GL objects; false (with a logged reason) when GL is unusable.
     bool Initialize();
     bool ready() const;
+    // Frees the GL objects while the context still exists.
+    void Shutdown();
     void Render() override;
     // Draws one frame of `width` × `height` pixels without presenting it.
     void DrawFrame(int width, int height);

@@ -63,8 +63,10 @@ std::shared_ptr<Sprite> Ring(float thicknessShare = 0.12f);
 std::shared_ptr<Sprite> VerticalGradient();
 std::shared_ptr<Sprite> Icon(IconKind kind);
 std::shared_ptr<Sprite> SteeringWheel();
-// A side view of a city bus (body, windows, wheels) for loading screens.
+// A side view of a city bus for loading screens: the body (white, to be tinted with the
+// paint colour) and, drawn over it in the same rectangle, the windows, lamps and wheels.
 std::shared_ptr<Sprite> BusSilhouette();
+std::shared_ptr<Sprite> BusDetails();
 }  // namespace Sprites
 
 }  // namespace kerbside
