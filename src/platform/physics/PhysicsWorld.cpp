@@ -8,9 +8,11 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/DebugView.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/DebugLines.h"
 
 namespace kerbside {
 namespace {
@@ -1136,6 +1138,15 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::FixedStep(float dt) {
     impl_->Step(dt);
+}
+
+void PhysicsWorld::Render() {
+    if (!DebugView::enabled) {
+        return;
+    }
+    for (const PhysicsDebugLine& line : impl_->DebugLines()) {
+        DebugLines::Add(line.a, line.b, line.color);
+    }
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,

@@ -32,6 +32,8 @@ public:
     ~PhysicsWorld() override;
 
     void FixedStep(float dt) override;
+    // Feeds the debug view's lines, when it is on.
+    void Render() override;
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
                  float maxDistance, int layerMask);

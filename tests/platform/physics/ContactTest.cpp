@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace kerbside {
 namespace {
@@ -282,6 +284,24 @@ TEST(OverlapTest, SphereFindsTouchingColliders) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], trigger);
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0.0f, 1.2f, 0.0f), 1.4f).size(), 2u);
+}
+
+TEST(DebugLinesTest, ShowsTriggersBodiesStaticsAndWheelRays) {
+    PhysicsScene scene;
+    PhysicsScene::MakeTrigger("T", Vector3(0.0f, 3.0f, 0.0f), Vector3(1.0f));
+    PhysicsScene::MakeBox("Resting", Vector3(-5.0f, 0.5f, 0.0f), Vector3(1.0f));
+    Rigidbody* car = PhysicsScene::MakeBox("Car", Vector3(5.0f, 3.0f, 0.0f), Vector3(1.0f));
+    GameObject::Create("Wheel", car->transform())->AddComponent<WheelCollider>();
+    scene.Steps(2);
+    std::vector<PhysicsDebugLine> lines = scene.engine.Module<PhysicsWorld>().DebugLines();
+    auto count = [&](const Vector4& color) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const PhysicsDebugLine& l) { return l.color == color; });
+    };
+    EXPECT_EQ(count(Vector4(1.0f, 0.8f, 0.0f, 1.0f)), 12);  // the trigger's edges
+    EXPECT_EQ(count(Vector4(0.6f, 0.6f, 0.6f, 1.0f)), 12);  // the ground
+    EXPECT_EQ(count(Vector4(0.0f, 0.9f, 1.0f, 1.0f)), 1);   // one wheel ray
+    EXPECT_GT(count(Vector4(1.0f, 0.1f, 0.1f, 1.0f)), 0);   // a box rests on the ground
 }
 
 }  // namespace

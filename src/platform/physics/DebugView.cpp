@@ -1,0 +1,7 @@
+#include "platform/physics/DebugView.h"
+
+namespace kerbside {
+
+bool DebugView::enabled = false;
+
+}  // namespace kerbside
