@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot,
                    "Write a PNG of the last frame to this file (with --frames)");
     cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
+    cli.add_flag("--debug-draw", options.debugDraw,
+                 "Draw colliders, triggers, wheel rays and contact points over the scene");
     CLI11_PARSE(cli, argc, argv);
     if (!size.empty()) {
         char x = 0;

@@ -10,6 +10,7 @@
 
 #include "content/BuildList.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/DebugView.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
@@ -57,6 +58,7 @@ int RunGame(const GameOptions& options) {
     if (!options.audioDump.empty()) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
+    DebugView::enabled = options.debugDraw;
     if (!options.headless) {
         WindowOptions window;
         window.width = options.width;

@@ -17,6 +17,7 @@ struct GameOptions {
     bool fullscreen = false;
     std::string screenshot;  // PNG of the last frame, written when the run ends
     std::string audioDump;  // WAV file to mix everything heard into
+    bool debugDraw = false;  // draw colliders, triggers, wheel rays, contacts and markers
 };
 
 // Sets up the engine with the game's scenes and runs it; returns the process exit code.
