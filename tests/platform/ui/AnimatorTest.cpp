@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace kerbside {
+namespace {
+
+class AnimatorTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        GameObject* panel = GameObject::Create("Panel");
+        GameObject::Create("Door", panel->transform());
+        animator = panel->AddComponent<Animator>();
+        AnimatorState open;
+        open.name = "opendoor1";
+        open.length = 1.0f;
+        open.Track(AnimatedProperty::PositionX, {{0.0f, 0.0f}, {1.0f, 2.0f}}, "Door")
+            .Track(AnimatedProperty::Opacity, {{0.0f, 0.0f}, {0.5f, 1.0f}})
+            .Event(
+                0.5f, [this] { ++halfway; }, "half")
+            .Event(
+                0.0f, [this] { ++started; }, "start");
+        animator->AddState(open);
+        AnimatorState close;
+        close.name = "opendoor";
+        close.length = 0.5f;
+        close.Track(AnimatedProperty::PositionX, {{0.0f, -1.0f}}, "Door");
+        animator->AddState(close);
+    }
+    Animator* animator = nullptr;
+    int halfway = 0;
+    int started = 0;
+};
+
+TEST_F(AnimatorTest, StateEventFiresOnceWhenPlayPassesItsTime) {
+    animator->Play("opendoor1");
+    animator->Advance(0.2f);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(halfway, 0);
+    animator->Advance(0.2f);
+    EXPECT_EQ(halfway, 0);
+    animator->Advance(0.1f);  // exactly at 0.5
+    EXPECT_EQ(halfway, 1);
+    animator->Advance(0.3f);
+    animator->Advance(0.5f);  // past the end
+    animator->Advance(0.5f);
+    EXPECT_EQ(halfway, 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(animator->isPlaying());
+    Transform* door = animator->transform()->Find("Door");
+    EXPECT_FLOAT_EQ(door->localPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(animator->GetComponent<CanvasGroup>()->alpha, 1.0f);
+
+    animator->Play("opendoor1");  // again from the start
+    animator->Advance(0.6f);
+    EXPECT_EQ(halfway, 2);
+    EXPECT_EQ(started, 2);
+}
+
+TEST_F(AnimatorTest, SpeedScalesPlayAndStatesAreFoundByExactName) {
+    animator->speed = 2.0f;
+    animator->Play("opendoor");
+    EXPECT_EQ(animator->currentStateName(), "opendoor");
+    animator->Advance(0.1f);
+    EXPECT_FLOAT_EQ(animator->transform()->Find("Door")->localPosition().x, -1.0f);
+    EXPECT_EQ(halfway, 0);
+    animator->Play("OpenDoor1");
+    EXPECT_EQ(animator->currentStateName(), "opendoor") << "unknown names change nothing";
+    animator->Play("opendoor1");
+    animator->Advance(0.25f);  // 0.5 s of the state at double speed
+    EXPECT_EQ(halfway, 1);
+}
+
+TEST_F(AnimatorTest, PlaysOnGameTimeUnlessToldToIgnoreThePause) {
+    animator->Play("opendoor1");
+    Time::SetTimeScale(0.0f);
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(halfway, 0);
+    animator->useUnscaledTime = true;
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(halfway, 1);
+    Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
+}  // namespace kerbside
