@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,6 +23,8 @@ public:
     float length() const { return frequency_ > 0 ? static_cast<float>(samples_) / frequency_ : 0; }
     // The samples, made now if they have not been yet; safe from any thread.
     const std::vector<float>& data() const;
+    // True once the samples exist, so data() returns at once.
+    bool ready() const { return ready_; }
 
 private:
     std::string name_;
@@ -30,6 +33,7 @@ private:
     Maker make_;
     mutable std::once_flag made_;
     mutable std::vector<float> data_;
+    mutable std::atomic<bool> ready_;
 };
 
 }  // namespace kerbside

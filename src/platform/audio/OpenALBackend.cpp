@@ -80,8 +80,8 @@ unsigned OpenALBackend::BufferFor(const std::shared_ptr<AudioClip>& clip) {
 }
 
 bool OpenALBackend::Apply(DeviceVoice& voice, const std::shared_ptr<AudioClip>& clip,
-                          std::uint32_t serial, bool loop, bool audible, float gain, float pitch,
-                          bool positioned, const Vector3& position) {
+                          std::uint32_t serial, double offset, bool loop, bool audible, float gain,
+                          float pitch, bool positioned, const Vector3& position) {
     if (!voice.source) {
         alGetError();
         alGenSources(1, &voice.source);
@@ -92,12 +92,23 @@ bool OpenALBackend::Apply(DeviceVoice& voice, const std::shared_ptr<AudioClip>& 
     }
     const ALuint s = voice.source;
     if (voice.serial != serial) {
+        // A clip still being made starts a frame or two late, at the place it has reached,
+        // rather than holding up the frame.
+        if (!clip->ready()) {
+            return true;
+        }
         alSourceStop(s);
         alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+        alSourcei(s, AL_SAMPLE_OFFSET, static_cast<ALint>(offset));
         voice.serial = serial;
         voice.seen = false;
     }
-    alSourcef(s, AL_GAIN, gain);
+    ALint state = AL_INITIAL;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    // Pausing goes through one frame at zero gain, which the device glides to, so a pause
+    // does not cut the wave mid-swing.
+    const bool hushing = !audible && state == AL_PLAYING;
+    alSourcef(s, AL_GAIN, hushing ? 0.0f : gain);
     alSourcef(s, AL_PITCH, std::max(pitch, 0.01f));
     alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcei(s, AL_SOURCE_RELATIVE, positioned ? AL_FALSE : AL_TRUE);
@@ -106,15 +117,29 @@ bool OpenALBackend::Apply(DeviceVoice& voice, const std::shared_ptr<AudioClip>& 
         ToAl(position, p);
     }
     alSourcefv(s, AL_POSITION, p);
-    ALint state = AL_INITIAL;
-    alGetSourcei(s, AL_SOURCE_STATE, &state);
     if (audible && state != AL_PLAYING && !(voice.seen && state == AL_STOPPED)) {
         alSourcePlay(s);
         voice.seen = true;
-    } else if (!audible && state == AL_PLAYING) {
-        alSourcePause(s);
+    } else if (hushing) {
+        if (voice.hushed) {
+            alSourcePause(s);
+        }
+        voice.hushed = !voice.hushed;
     }
     return true;
+}
+
+void OpenALBackend::Hush(DeviceVoice& voice) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING && !voice.hushed) {
+        alSourcef(voice.source, AL_GAIN, 0.0f);
+        voice.hushed = true;
+        return;
+    }
+    alSourceStop(voice.source);
+    voice.hushed = false;
+    voice.serial = 0;
 }
 
 void OpenALBackend::Release(DeviceVoice& voice) {
@@ -143,11 +168,11 @@ void OpenALBackend::Sync(const std::vector<AudioSource*>& sources, const AudioSy
         const bool positioned = source->spatialBlend >= 0.5f && pose.present;
         const Vector3 where = positioned ? source->transform()->position() : Vector3{0.0f};
         if (source->playing_ && source->main_.clip) {
-            Apply(mirror.main, source->main_.clip, source->main_.serial, source->loop,
-                  !paused && !source->paused_, gain, source->pitch, positioned, where);
+            Apply(mirror.main, source->main_.clip, source->main_.serial, source->main_.position,
+                  source->loop, !paused && !source->paused_, gain, source->pitch, positioned,
+                  where);
         } else if (mirror.main.source) {
-            alSourceStop(mirror.main.source);
-            mirror.main.serial = 0;
+            Hush(mirror.main);
         }
         // One device voice per live one-shot, matched by serial.
         std::erase_if(mirror.oneShots, [&](DeviceVoice& v) {
@@ -165,8 +190,9 @@ void OpenALBackend::Sync(const std::vector<AudioSource*>& sources, const AudioSy
                 mirror.oneShots.push_back({});
                 it = std::prev(mirror.oneShots.end());
             }
-            if (!Apply(*it, shot.clip, shot.serial, false, !paused && !source->paused_,
-                       gain * shot.scale, source->pitch, positioned, where)) {
+            if (!Apply(*it, shot.clip, shot.serial, shot.position, false,
+                       !paused && !source->paused_, gain * shot.scale, source->pitch, positioned,
+                       where)) {
                 mirror.oneShots.erase(it);
             }
         }

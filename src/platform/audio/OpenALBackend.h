@@ -28,6 +28,7 @@ private:
         unsigned source = 0;
         std::uint32_t serial = 0;
         bool seen = false;
+        bool hushed = false;  // at zero gain for a frame before it pauses or stops
     };
     struct Mirror {
         DeviceVoice main;
@@ -37,8 +38,10 @@ private:
     OpenALBackend(void* device, void* context);
     unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
     bool Apply(DeviceVoice& voice, const std::shared_ptr<AudioClip>& clip, std::uint32_t serial,
-               bool loop, bool audible, float gain, float pitch, bool positioned,
+               double offset, bool loop, bool audible, float gain, float pitch, bool positioned,
                const Vector3& position);
+    // Stops a voice after one frame at zero gain.
+    void Hush(DeviceVoice& voice);
     void Release(DeviceVoice& voice);
 
     void* device_;

@@ -1,7 +1,10 @@
 #include "platform/audio/SoundBank.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
@@ -17,7 +20,9 @@ struct Recipe {
 };
 
 const std::vector<Recipe>& Recipes() {
+    // The music first: it plays from the first frame, and clips are made in this order.
     static const std::vector<Recipe> recipes{
+        {{sounds::Music, true}, synth::MusicLoop, synth::seconds::MusicLoop},
         {{sounds::Engine, true}, synth::DieselEngine, synth::seconds::DieselEngine},
         {{sounds::EngineInterior, true},
          synth::DieselEngineInterior,
@@ -39,7 +44,6 @@ const std::vector<Recipe>& Recipes() {
         {{sounds::ButtonClick, false}, synth::ButtonClick, synth::seconds::ButtonClick},
         {{sounds::BlockClick, false}, synth::BlockClick, synth::seconds::BlockClick},
         {{sounds::CardShuffle, true}, synth::CardShuffle, synth::seconds::CardShuffle},
-        {{sounds::Music, true}, synth::MusicLoop, synth::seconds::MusicLoop},
     };
     return recipes;
 }
@@ -85,9 +89,19 @@ std::shared_ptr<AudioClip> SoundBank::Get(const std::string& name) {
 }
 
 void SoundBank::MakeAll() {
-    for (const Recipe& r : Recipes()) {
-        Get(r.entry.name)->data();
+    // A few workers take the clips in list order.
+    std::atomic<std::size_t> next{0};
+    auto work = [&next] {
+        for (std::size_t i = next++; i < Recipes().size(); i = next++) {
+            Get(Recipes()[i].entry.name)->data();
+        }
+    };
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+    std::vector<std::jthread> threads;
+    for (unsigned w = 1; w < workers; ++w) {
+        threads.emplace_back(work);
     }
+    work();
 }
 
 bool SoundBank::IsLoop(const std::string& name) {

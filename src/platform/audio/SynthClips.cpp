@@ -22,6 +22,23 @@ float WholeHzSine(int hz, int i, float phase = 0.0f) {
     return static_cast<float>(std::sin(2.0 * std::numbers::pi * cycle / kRate + phase));
 }
 
+// sin(2π · cycles) from a table: plenty for the music's notes, and much cheaper.
+float TableSine(double cycles) {
+    constexpr int kSize = 4096;
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kSize + 1);
+        for (int i = 0; i <= kSize; ++i) {
+            t[static_cast<std::size_t>(i)] =
+                static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSize));
+        }
+        return t;
+    }();
+    const double p = (cycles - std::floor(cycles)) * kSize;
+    const auto i = static_cast<std::size_t>(p);
+    const auto f = static_cast<float>(p - static_cast<double>(i));
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
 float MidiHz(int note) {
     return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
 }
@@ -47,14 +64,16 @@ void Mix(Buffer& into, const Buffer& layer, float gain) {
     }
 }
 
-// Loud parts rounded off gently, then the level set: the last step of every loop.
-Buffer FinishLoop(Buffer x, float drive) {
+// Loud parts rounded off gently, then the level set: the last step of every loop. A steady
+// sound may start anywhere, so it starts where it is quietest; others keep their start.
+Buffer FinishLoop(Buffer x, float drive, bool steady = true) {
     Normalize(x, 0.0f);
     for (float& s : x) {
         s = Saturate(s, drive);
     }
     FilterLoop(x, Biquad::HighPass(22.0f));
     RemoveMean(x);
+    StartQuietly(x, steady);
     Normalize(x, kLoopPeakDb);
     return x;
 }
@@ -677,7 +696,7 @@ Buffer MusicLoop() {
             AddWrapped(keys, b * kBar + beat * kBeat, 2.2f, [=](float tau) {
                 const float index = 1.4f * std::exp(-tau / 0.25f);
                 return velocity * Strike(tau, 0.003f, 0.8f) *
-                       std::sin(kTwoPi * hz * tau + index * std::sin(kTwoPi * hz * tau));
+                       TableSine(double(hz) * tau + index / kTwoPi * TableSine(double(hz) * tau));
             });
         }
     }
@@ -695,8 +714,8 @@ Buffer MusicLoop() {
                 const float env = SmoothStep01(tau / 0.008f) *
                                   (0.55f + 0.45f * std::exp(-tau / 0.3f)) *
                                   SmoothStep01((length + 0.08f - tau) / 0.08f);
-                return env *
-                       (Sine(hz, tau) + 0.3f * Sine(2.0f * hz, tau) + 0.08f * Sine(3.0f * hz, tau));
+                return env * (TableSine(double(hz) * tau) + 0.3f * TableSine(2.0 * hz * tau) +
+                              0.08f * TableSine(3.0 * hz * tau));
             });
         }
     }
@@ -708,9 +727,9 @@ Buffer MusicLoop() {
         const float hold = note.eighths * 0.5f * kBeat;
         AddWrapped(bell, note.bar * kBar + note.eighth * 0.5f * kBeat, hold + 1.2f, [=](float tau) {
             const float release = tau < hold ? 1.0f : std::exp(-(tau - hold) / 0.25f);
-            return release * (Strike(tau, 0.004f, 0.9f) * Sine(hz, tau) +
-                              0.25f * Strike(tau, 0.002f, 0.3f) * Sine(2.0f * hz, tau) +
-                              0.08f * Strike(tau, 0.001f, 0.1f) * Sine(4.0f * hz, tau));
+            return release * (Strike(tau, 0.004f, 0.9f) * TableSine(double(hz) * tau) +
+                              0.25f * Strike(tau, 0.002f, 0.3f) * TableSine(2.0 * hz * tau) +
+                              0.08f * Strike(tau, 0.001f, 0.1f) * TableSine(4.0 * hz * tau));
         });
     }
 
@@ -752,7 +771,7 @@ Buffer MusicLoop() {
     Mix(x, bell, 0.42f);
     Mix(x, drums, 0.25f);
     FilterLoop(x, Biquad::LowPass(10000.0f));
-    return FinishLoop(std::move(x), 1.1f);
+    return FinishLoop(std::move(x), 1.1f, false);
 }
 
 }  // namespace kerbside::synth

@@ -113,6 +113,39 @@ Buffer CrossfadeLoop(const Buffer& x, int loopLength) {
     return out;
 }
 
+void StartQuietly(Buffer& loop, bool anywhere) {
+    const auto n = static_cast<long>(loop.size());
+    constexpr long kHalfWindow = 64;
+    if (n < 4 * kHalfWindow) {
+        return;
+    }
+    auto at = [&](long i) { return loop[static_cast<std::size_t>(((i % n) + n) % n)]; };
+    double energy = 0.0;
+    for (long i = -kHalfWindow; i < kHalfWindow; ++i) {
+        energy += double(at(i)) * at(i);
+    }
+    long quietest = 0;
+    double lowest = energy;
+    for (long i = 1; anywhere && i < n; ++i) {
+        energy += double(at(i + kHalfWindow - 1)) * at(i + kHalfWindow - 1) -
+                  double(at(i - kHalfWindow - 1)) * at(i - kHalfWindow - 1);
+        if (energy < lowest) {
+            lowest = energy;
+            quietest = i;
+        }
+    }
+    long start = quietest;
+    float smallest = std::abs(at(quietest));
+    for (long i = quietest - kHalfWindow; i < quietest + kHalfWindow; ++i) {
+        if (std::abs(at(i)) < smallest) {
+            smallest = std::abs(at(i));
+            start = i;
+        }
+    }
+    start = ((start % n) + n) % n;
+    std::rotate(loop.begin(), loop.begin() + start, loop.end());
+}
+
 void Normalize(Buffer& x, float peakDb) {
     float peak = 0.0f;
     for (float s : x) {

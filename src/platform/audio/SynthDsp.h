@@ -145,6 +145,11 @@ void AddAt(Buffer& out, const Buffer& event, int start, float gain, bool wrap);
 // cross-fading its tail over its head with equal power.
 Buffer CrossfadeLoop(const Buffer& x, int loopLength);
 
+// Rotates a seamless loop so it begins at a zero crossing in its quietest stretch (or, when
+// not `anywhere`, the one nearest its start): a device that starts it without a fade then
+// starts it without a click.
+void StartQuietly(Buffer& loop, bool anywhere = true);
+
 // Scales so the peak sits at `peakDb` dBFS.
 void Normalize(Buffer& x, float peakDb);
 // Subtracts the mean: for loops, whose ends must stay joined.

@@ -144,6 +144,32 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheObjectWakes) {
     EXPECT_TRUE(source->isPlaying());
 }
 
+// Positioned sources fade with distance from the listener as far as they are positioned;
+// beyond maxDistance they fade no further.
+TEST_F(AudioSourceTest, GainFollowsDistanceToTheListener) {
+    struct Case {
+        float blend, distance, gain;
+    };
+    AudioSource* source = MakeSource(1.0f);
+    source->volume = 0.8f;
+    source->minDistance = 2.0f;
+    source->maxDistance = 20.0f;
+    AudioSystem& audio = AudioSystem::Current();
+    EXPECT_FLOAT_EQ(audio.GainOf(*source, audio.listenerPose()), 0.8f);  // nobody listening
+    GameObject* ears = GameObject::Create("ears");
+    ears->AddComponent<AudioListener>();
+    ears->transform()->SetPosition({10.0f, 0.0f, 0.0f});
+    for (const Case& c : {Case{0.0f, 8.0f, 0.8f}, Case{1.0f, 1.0f, 0.8f}, Case{1.0f, 8.0f, 0.2f},
+                          Case{0.5f, 8.0f, 0.5f}, Case{1.0f, 40.0f, 0.08f}}) {
+        source->spatialBlend = c.blend;
+        source->transform()->SetPosition({10.0f, 0.0f, c.distance});
+        EXPECT_NEAR(audio.GainOf(*source, audio.listenerPose()), c.gain, 1e-5f)
+            << "blend " << c.blend << " at " << c.distance;
+    }
+    ears->SetActive(false);  // the listener gone: heard flat again
+    EXPECT_FLOAT_EQ(audio.GainOf(*source, audio.listenerPose()), 0.8f);
+}
+
 TEST_F(AudioSourceTest, DestroyedSourcesLeaveTheSystem) {
     AudioSource* source = MakeSource(1.0f, true);
     source->Play();

@@ -48,9 +48,10 @@ TEST_P(SoundBankTest, LevelIsSafeAndCentred) {
     EXPECT_GT(20.0f * std::log10(Rms(x)), -40.0f) << "all but silent";
 }
 
-// A loop's last sample must run on into its first like any two neighbours do: neither the
-// value nor the slope may jump at the seam. A click is a step far beyond the clip's own.
-TEST_P(SoundBankTest, LoopsJoinWithoutAClickAndOneShotsStartAndEndSilent) {
+// A one-shot starts and ends in silence. A loop's last sample must run on into its first like
+// any two neighbours do: neither the value nor the slope may jump at the seam. A click is a
+// step far beyond the clip's own.
+TEST_P(SoundBankTest, StartsAndEndsWithoutAClick) {
     const auto clip = SoundBank::Get(GetParam().name);
     const std::vector<float>& x = clip->data();
     const std::size_t n = x.size();
@@ -59,6 +60,8 @@ TEST_P(SoundBankTest, LoopsJoinWithoutAClickAndOneShotsStartAndEndSilent) {
         EXPECT_LT(std::abs(x.back()), 1e-3f);
         return;
     }
+    // A sound device starts a loop with no fade, so it must start close to silence.
+    EXPECT_LT(std::abs(x.front()), 0.01f) << "starts mid-wave";
     std::vector<float> step(n), bend(n);
     for (std::size_t i = 0; i < n; ++i) {
         step[i] = x[(i + 1) % n] - x[i];

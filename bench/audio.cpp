@@ -1,0 +1,121 @@
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/audio/SynthClips.h"
+#include "platform/object/GameObject.h"
+#include "platform/scene/Engine.h"
+
+namespace kerbside {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The bus engine rising from idle (pitch 0.5) to the top of a gear (2.7) over five seconds,
+// mixed into `file`: the sweep to listen to when the engine sound changes.
+int WriteEngineSweep(const std::string& file) {
+    Engine engine;
+    if (!AudioSystem::Current().StartDump(file)) {
+        return 1;
+    }
+    auto* source = GameObject::Create("engine")->AddComponent<AudioSource>();
+    source->clip = SoundBank::Get(sounds::Engine);
+    source->loop = true;
+    source->Play();
+    constexpr int kFrames = 300;
+    for (int i = 0; i < kFrames; ++i) {
+        source->pitch = 0.5f + 2.2f * static_cast<float>(i) / (kFrames - 1);
+        engine.Step(kFrame);
+    }
+    AudioSystem::Current().FinishDump();
+    return 0;
+}
+
+// One frame of audio with every sound of the game playing at once, mixed into a file.
+void BM_MixAllSoundsOneFrame(benchmark::State& state) {
+    Engine engine;
+    const std::string file = "/dev/null";
+    AudioSystem::Current().StartDump(file);
+    for (const auto& entry : SoundBank::Entries()) {
+        auto* source = GameObject::Create(entry.name)->AddComponent<AudioSource>();
+        source->clip = SoundBank::Get(entry.name);
+        source->loop = true;
+        source->pitch = 1.3f;
+        source->Play();
+    }
+    for (auto _ : state) {
+        engine.Step(kFrame);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(SoundBank::Entries().size()));
+}
+BENCHMARK(BM_MixAllSoundsOneFrame);
+
+// The same frame without the mixdown: only play state advances (the game's usual cost).
+void BM_AdvanceAllSoundsOneFrame(benchmark::State& state) {
+    Engine engine;
+    for (const auto& entry : SoundBank::Entries()) {
+        auto* source = GameObject::Create(entry.name)->AddComponent<AudioSource>();
+        source->clip = SoundBank::Get(entry.name);
+        source->loop = true;
+        source->Play();
+    }
+    for (auto _ : state) {
+        engine.Step(kFrame);
+    }
+}
+BENCHMARK(BM_AdvanceAllSoundsOneFrame);
+
+void BM_MakeEngineLoop(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(synth::DieselEngine());
+    }
+}
+BENCHMARK(BM_MakeEngineLoop)->Unit(benchmark::kMillisecond);
+
+void BM_MakeMusicLoop(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(synth::MusicLoop());
+    }
+}
+BENCHMARK(BM_MakeMusicLoop)->Unit(benchmark::kMillisecond);
+
+void BM_MakeAllClips(benchmark::State& state) {
+    for (auto _ : state) {
+        for (auto make : {synth::DieselEngine,  synth::DieselEngineInterior,
+                          synth::TrafficEngine, synth::CityAmbience,
+                          synth::CabinAmbience, synth::BrakeHiss,
+                          synth::Crash,         synth::Horn,
+                          synth::IndicatorTick, synth::ReverseBeeper,
+                          synth::GearShift,     synth::FuelHum,
+                          synth::BusStopChime,  synth::Footsteps,
+                          synth::PneumaticDoor, synth::PressureRelease,
+                          synth::ButtonClick,   synth::BlockClick,
+                          synth::CardShuffle,   synth::MusicLoop}) {
+            benchmark::DoNotOptimize(make());
+        }
+    }
+}
+BENCHMARK(BM_MakeAllClips)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kerbside
+
+// `bench_audio --engine-sweep FILE.wav` writes the engine sweep and exits; any other
+// arguments go to Google Benchmark.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--engine-sweep") == 0) {
+        return kerbside::WriteEngineSweep(argv[2]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
