@@ -903,36 +903,21 @@ void PhysicsWorldImpl::GatherAndDeliver() {
 
 namespace {
 
-// Bullet's ray against convex shapes stops at a tolerance that grows with the shape (about a
-// centimetre on a 400 m ground box); boxes and spheres get the exact answer instead. Returns
-// false when the exact ray misses, or starts inside, which leaves Bullet's answer.
-bool RefineHit(btCollisionWorld::LocalRayResult& r, bool normalInWorld, const btVector3& from,
-               const btVector3& to) {
-    if (!normalInWorld) {
-        return false;
-    }
-    const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
-    btTransform xf = r.m_collisionObject->getWorldTransform();
-    if (shape->isCompound()) {
-        auto* compound = static_cast<const btCompoundShape*>(shape);
-        int i = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (i < 0 || i >= compound->getNumChildShapes()) {
-            return false;
-        }
-        xf = xf * compound->getChildTransform(i);
-        shape = compound->getChildShape(i);
-    }
+// Exact ray against a box or a sphere in `xf`: Bullet's general convex cast is slow and stops
+// at a tolerance that grows with the shape (about a centimetre on a 400 m ground box). False
+// when the ray misses or starts inside.
+bool ExactRay(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normalWorld) {
     btTransform inv = xf.inverse();
     btVector3 a = inv * from;
     btVector3 d = inv * to - a;
-    btScalar t = 0;
-    btVector3 normal;
+    btVector3 normal(0, 0, 0);
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
         btScalar enter = 0, leave = 1;
         int axis = -1;
         for (int k = 0; k < 3; ++k) {
-            if (btFabs(d[k]) < 1e-12f) {
+            if (btFabs(d[k]) < btScalar(1e-12)) {
                 if (btFabs(a[k]) > half[k]) {
                     return false;
                 }
@@ -952,10 +937,9 @@ bool RefineHit(btCollisionWorld::LocalRayResult& r, bool normalInWorld, const bt
         if (axis < 0 || enter > leave) {
             return false;
         }
-        t = enter;
-        normal.setZero();
+        fraction = enter;
         normal[axis] = d[axis] > 0 ? -1 : 1;
-    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    } else {
         btScalar radius = static_cast<const btSphereShape*>(shape)->getRadius();
         btScalar dd = d.dot(d);
         btScalar b = a.dot(d);
@@ -964,18 +948,88 @@ bool RefineHit(btCollisionWorld::LocalRayResult& r, bool normalInWorld, const bt
         if (c <= 0 || disc < 0 || dd <= 0) {
             return false;
         }
-        t = (-b - btSqrt(disc)) / dd;
-        if (t < 0 || t > 1) {
+        fraction = (-b - btSqrt(disc)) / dd;
+        if (fraction > 1) {
             return false;
         }
-        normal = (a + d * t).normalized();
-    } else {
-        return false;
+        normal = (a + d * fraction).normalized();
     }
-    r.m_hitFraction = t;
-    r.m_hitNormalLocal = xf.getBasis() * normal;
+    normalWorld = xf.getBasis() * normal;
     return true;
 }
+
+bool IsExactShape(const btCollisionShape* shape) {
+    int type = shape->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// Walks the broadphase along the ray like Bullet's own ray test, but answers boxes, spheres
+// and compounds of them exactly; everything else goes to Bullet.
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from(from), to(to), result(result) {
+        btVector3 dir = (to - from).normalized();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? BT_LARGE_FLOAT : 1 / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+    }
+    btVector3 from, to;
+    btTransform fromT, toT;
+    btCollisionWorld::RayResultCallback& result;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) {
+            return false;
+        }
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(const_cast<btCollisionObject*>(obj)->getBroadphaseHandle())) {
+            return true;
+        }
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (IsExactShape(shape)) {
+            Report(obj, shape, obj->getWorldTransform(), -1);
+            return true;
+        }
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            bool exact = true;
+            for (int i = 0; i < compound->getNumChildShapes() && exact; ++i) {
+                exact = IsExactShape(compound->getChildShape(i));
+            }
+            if (exact) {
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    Report(obj, compound->getChildShape(i),
+                           obj->getWorldTransform() * compound->getChildTransform(i), i);
+                }
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape,
+                                        obj->getWorldTransform(), result);
+        return true;
+    }
+
+    void Report(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& xf,
+                int child) {
+        btScalar fraction;
+        btVector3 normal;
+        if (!ExactRay(shape, xf, from, to, fraction, normal) ||
+            fraction >= result.m_closestHitFraction) {
+            return;
+        }
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult hit(obj, child >= 0 ? &info : nullptr, normal, fraction);
+        result.addSingleResult(hit, true);
+    }
+};
 
 struct ClosestSolidRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestSolidRay(const btVector3& from, const btVector3& to, const PhysicsWorldImpl* world,
@@ -998,10 +1052,6 @@ struct ClosestSolidRay : btCollisionWorld::ClosestRayResultCallback {
         if (!c || !((mask >> c->gameObject()->layer()) & 1)) {
             return m_closestHitFraction;
         }
-        RefineHit(r, normalInWorld, m_rayFromWorld, m_rayToWorld);
-        if (r.m_hitFraction > m_closestHitFraction) {
-            return m_closestHitFraction;
-        }
         hitCollider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
@@ -1021,7 +1071,8 @@ bool PhysicsWorldImpl::Raycast(const Vector3& origin, const Vector3& direction, 
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + dir * distance);
     ClosestSolidRay cb(from, to, this, layerMask);
-    world_->rayTest(from, to, cb);
+    RayWalk walk(from, to, cb);
+    broadphase_->rayTest(from, to, walk);
     if (!cb.hasHit() || !cb.hitCollider) {
         return false;
     }
@@ -1053,10 +1104,6 @@ struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
                ((layers >> LayerOf(obj)) & 1);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        RefineHit(r, normalInWorld, m_rayFromWorld, m_rayToWorld);
-        if (r.m_hitFraction > m_closestHitFraction) {
-            return m_closestHitFraction;
-        }
         hitIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
@@ -1070,7 +1117,8 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + direction * length);
     WheelRayCallback cb(from, to, matrix_[layer & 31], ignore ? BodySerialOf(ignore) : -1);
-    world_->rayTest(from, to, cb);
+    RayWalk walk(from, to, cb);
+    broadphase_->rayTest(from, to, walk);
     if (!cb.hasHit()) {
         return out;
     }

@@ -16,12 +16,20 @@ namespace kerbside {
 namespace {
 
 constexpr int kIterations = 4;
+constexpr float kConverged = 1e-3f;  // share of the available grip
 // Below the first speed (m/s at the contact) a tyre grips with its full static friction; by
 // the second it follows its slip curve.
 constexpr float kStaticSpeed = 0.1f;
 constexpr float kSlidingSpeed = 1.0f;
 // Slip is measured against at least this speed, so it stays finite near standstill.
 constexpr float kSlipSpeedFloor = 0.5f;
+
+// atan within 0.005 rad, enough for a slip angle and cheaper than the library's.
+float FastAtan(float x) {
+    float a = std::abs(x);
+    float r = a <= 1.0f ? a / (1.0f + 0.28f * a * a) : Mathf::PI / 2 - a / (a * a + 0.28f);
+    return std::copysign(r, x);
+}
 
 glm::mat3 ToGlm(const btMatrix3x3& m) {
     glm::mat3 out;
@@ -193,7 +201,7 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             float vy = ch.Along(k.side, k.aSide) - GroundAlong(k, k.side);
             float denominator = std::max(std::abs(vx), kSlipSpeedFloor);
             k.slipX = (k.omega * k.radius - vx) / denominator;
-            k.slipY = std::atan2(vy, denominator);
+            k.slipY = FastAtan(vy / denominator);
             float blend = std::clamp(
                 (std::sqrt(vx * vx + vy * vy) - kStaticSpeed) / (kSlidingSpeed - kStaticSpeed),
                 0.0f, 1.0f);
@@ -221,7 +229,9 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         }
         const int count = int(wheelWork_.size());
         for (int pass = 0; pass < kIterations; ++pass) {
-            // Sweeping back and forth keeps left and right wheels on an equal footing.
+            // Sweeping back and forth keeps left and right wheels on an equal footing; a pass
+            // that changes no impulse noticeably ends the solve.
+            float change = 0.0f, scale = 0.0f;
             for (int n = 0; n < count; ++n) {
                 WheelWork& k = wheelWork_[pass % 2 == 0 ? n : count - 1 - n];
                 if (!k.grounded) {
@@ -243,6 +253,8 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
                     float slip = (freeOmega + jb / k.inertia) * r - freeVx;
                     jx = std::clamp(slip / (r * r / k.inertia + k.wForward), -k.limitX, k.limitX);
                 }
+                change += std::abs(jx - k.jx);
+                scale += k.limitX + k.limitY;
                 ch.Push(k.forward, k.iForward, jx - k.jx);
                 PushGround(k, k.forward, jx - k.jx);
                 k.omega = freeOmega + (jb - jx * r) / k.inertia;
@@ -257,9 +269,13 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
                     limitY = std::min(limitY, k.peakY * std::sqrt(1.0f - used * used));
                 }
                 float jy = k.wSide > 0.0f ? std::clamp(k.jy - vy / k.wSide, -limitY, limitY) : 0.0f;
+                change += std::abs(jy - k.jy);
                 ch.Push(k.side, k.iSide, jy - k.jy);
                 PushGround(k, k.side, jy - k.jy);
                 k.jy = jy;
+            }
+            if (change <= kConverged * scale) {
+                break;
             }
         }
         for (WheelWork& k : wheelWork_) {
