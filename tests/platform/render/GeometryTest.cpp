@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/object/GameObject.h"
 #include "platform/render/Geometry.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticBatching.h"
+#include "platform/scene/Engine.h"
 
 namespace kerbside {
 namespace {
@@ -77,6 +82,37 @@ TEST(GeometryTest, BoundsAndRoadMarkingsMatchTheirSizes) {
         }
     }
     EXPECT_GT(marked, 0);
+}
+
+TEST(GeometryTest, CombinedStaticMeshesKeepWorldPlacesAndMaterialsApart) {
+    Engine engine;
+    GameObject* street = GameObject::Create("Street");
+    street->transform()->SetPosition({100.0f, 0.0f, 0.0f});
+    auto red = Material::Create(ShaderKind::Lit, Vector4(1, 0, 0, 1));
+    auto grey = Material::Create(ShaderKind::Lit, Vector4(0.5f));
+    GameObject* a = CreateMeshObject("A", Geometry::Box(Vector3(2.0f)), red, street->transform());
+    a->transform()->SetPosition({110.0f, 1.0f, 0.0f});
+    GameObject* b = CreateMeshObject("B", Geometry::Box(Vector3(2.0f)), red, street->transform());
+    b->transform()->SetPosition({90.0f, 1.0f, 5.0f});
+    b->transform()->SetLocalScale({1.0f, 3.0f, 1.0f});
+    CreateMeshObject("C", Geometry::Cylinder(1.0f, 2.0f), grey, street->transform());
+    engine.Step(0.016f);
+
+    EXPECT_EQ(CombineStaticMeshes(street), 3);
+    engine.Step(0.016f);
+    EXPECT_FALSE(a->GetComponent<MeshRenderer>()->enabled());
+    int combined = 0;
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        ASSERT_EQ(r->gameObject()->name(), "Combined");
+        ++combined;
+        if (r->material() == red.get()) {
+            Bounds world = r->bounds();
+            EXPECT_NEAR(world.min.x, 89.0f, 1e-3f);
+            EXPECT_NEAR(world.max.x, 111.0f, 1e-3f);
+            EXPECT_NEAR(world.max.y, 4.0f, 1e-3f) << "the scaled box: centre 1 plus half of 6";
+        }
+    }
+    EXPECT_EQ(combined, 2) << "one merged mesh per material";
 }
 
 }  // namespace
