@@ -16,37 +16,35 @@ GameObject* CreateAudioManager() {
         AudioSource* AudioManager::*field;
         const char* object;
         const char* clip;
-        bool loop;
         float volume;
     };
     // Volumes of the view-dependent sounds start at their outside-view values.
     const Slot slots[] = {
-        {&AudioManager::Music, "Music", sounds::Music, true, 0.5f},
-        {&AudioManager::EngineSound, "EngineSound", sounds::Engine, true, 0.8f},
-        {&AudioManager::EngineInternalSound, "EngineInternalSound", sounds::EngineInterior, true,
-         0.8f},
-        {&AudioManager::Ambient, "Ambient", sounds::AmbientOutside, true, 0.5f},
-        {&AudioManager::InternalAmbient, "InternalAmbient", sounds::AmbientInside, true, 0.4f},
-        {&AudioManager::BrakeSound, "BrakeSound", sounds::BrakeHiss, false, 0.1f},
-        {&AudioManager::CollisionSound, "CollisionSound", sounds::Crash, false, 0.3f},
-        {&AudioManager::HornSound, "HornSound", sounds::Horn, true, 0.8f},
-        {&AudioManager::IndicatorSound, "IndicatorSound", sounds::IndicatorTick, true, 0.8f},
-        {&AudioManager::Reverse, "Reverse", sounds::ReverseBeeper, true, 1.0f},
-        {&AudioManager::gearShift, "gearShift", sounds::GearShift, false, 0.25f},
-        {&AudioManager::GasFill, "GasFill", sounds::FuelHum, true, 0.6f},
-        {&AudioManager::BusStop, "BusStop", sounds::BusStopChime, false, 0.8f},
-        {&AudioManager::Footsteps, "Footsteps", sounds::Footsteps, true, 0.6f},
-        {&AudioManager::DoorOpen, "DoorOpen", sounds::DoorOpen, false, 0.7f},
-        {&AudioManager::PressureRelease, "PressureRelease", sounds::PressureRelease, false, 0.5f},
-        {&AudioManager::ButtonClick, "ButtonClick", sounds::ButtonClick, false, 0.6f},
-        {&AudioManager::blockClick, "blockClick", sounds::BlockClick, false, 0.5f},
-        {&AudioManager::shufflingCards, "shufflingCards", sounds::CardShuffle, true, 0.5f},
+        {&AudioManager::Music, "Music", sounds::Music, 0.5f},
+        {&AudioManager::EngineSound, "EngineSound", sounds::Engine, 0.8f},
+        {&AudioManager::EngineInternalSound, "EngineInternalSound", sounds::EngineInterior, 0.8f},
+        {&AudioManager::Ambient, "Ambient", sounds::AmbientOutside, 0.5f},
+        {&AudioManager::InternalAmbient, "InternalAmbient", sounds::AmbientInside, 0.4f},
+        {&AudioManager::BrakeSound, "BrakeSound", sounds::BrakeHiss, 0.1f},
+        {&AudioManager::CollisionSound, "CollisionSound", sounds::Crash, 0.3f},
+        {&AudioManager::HornSound, "HornSound", sounds::Horn, 0.8f},
+        {&AudioManager::IndicatorSound, "IndicatorSound", sounds::IndicatorTick, 0.8f},
+        {&AudioManager::Reverse, "Reverse", sounds::ReverseBeeper, 1.0f},
+        {&AudioManager::gearShift, "gearShift", sounds::GearShift, 0.25f},
+        {&AudioManager::GasFill, "GasFill", sounds::FuelHum, 0.6f},
+        {&AudioManager::BusStop, "BusStop", sounds::BusStopChime, 0.8f},
+        {&AudioManager::Footsteps, "Footsteps", sounds::Footsteps, 0.6f},
+        {&AudioManager::DoorOpen, "DoorOpen", sounds::DoorOpen, 0.7f},
+        {&AudioManager::PressureRelease, "PressureRelease", sounds::PressureRelease, 0.5f},
+        {&AudioManager::ButtonClick, "ButtonClick", sounds::ButtonClick, 0.6f},
+        {&AudioManager::blockClick, "blockClick", sounds::BlockClick, 0.5f},
+        {&AudioManager::shufflingCards, "shufflingCards", sounds::CardShuffle, 0.5f},
     };
     for (const Slot& slot : slots) {
         auto* source =
             GameObject::Create(slot.object, root->transform())->AddComponent<AudioSource>();
         source->clip = SoundBank::Get(slot.clip);
-        source->loop = slot.loop;
+        source->loop = SoundBank::IsLoop(slot.clip);
         source->volume = slot.volume;
         manager->*slot.field = source;
     }

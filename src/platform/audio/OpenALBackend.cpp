@@ -177,7 +177,7 @@ void OpenALBackend::Sync(const std::vector<AudioSource*>& sources, const AudioSy
         // One device voice per live one-shot, matched by serial.
         std::erase_if(mirror.oneShots, [&](DeviceVoice& v) {
             const bool live = std::any_of(source->oneShots_.begin(), source->oneShots_.end(),
-                                          [&](const auto& o) { return o.serial == v.serial; });
+                                          [&](const auto& o) { return o.serial == v.key; });
             if (!live) {
                 Release(v);
             }
@@ -185,10 +185,11 @@ void OpenALBackend::Sync(const std::vector<AudioSource*>& sources, const AudioSy
         });
         for (const auto& shot : source->oneShots_) {
             auto it = std::find_if(mirror.oneShots.begin(), mirror.oneShots.end(),
-                                   [&](const DeviceVoice& v) { return v.serial == shot.serial; });
+                                   [&](const DeviceVoice& v) { return v.key == shot.serial; });
             if (it == mirror.oneShots.end()) {
                 mirror.oneShots.push_back({});
                 it = std::prev(mirror.oneShots.end());
+                it->key = shot.serial;
             }
             if (!Apply(*it, shot.clip, shot.serial, shot.position, false,
                        !paused && !source->paused_, gain * shot.scale, source->pitch, positioned,

@@ -26,7 +26,8 @@ public:
 private:
     struct DeviceVoice {
         unsigned source = 0;
-        std::uint32_t serial = 0;
+        std::uint32_t key = 0;     // the one-shot it plays
+        std::uint32_t serial = 0;  // the start it has loaded; 0 before its clip is ready
         bool seen = false;
         bool hushed = false;  // at zero gain for a frame before it pauses or stops
     };

@@ -256,7 +256,9 @@ Buffer CityAmbience() {
     Buffer x = rumble;
     Mix(x, traffic, 0.45f);
     Mix(x, air, 0.06f);
-    return FinishLoop(CrossfadeLoop(x, n), 1.05f);
+    x = CrossfadeLoop(x, n);
+    FilterLoop(x, Biquad::LowPass(5000.0f));
+    return FinishLoop(std::move(x), 1.05f);
 }
 
 Buffer CabinAmbience() {
@@ -295,7 +297,9 @@ Buffer BrakeHiss() {
     const int n = Samples(seconds::BrakeHiss);
     Random rng(31);
     Buffer x = FilteredNoise(n, rng, Biquad::HighPass(1800.0f));
-    FilterOnce(x, Biquad::LowPass(6500.0f));
+    // Soft on top, so it hisses without sizzling.
+    FilterOnce(x, Biquad::LowPass(6000.0f));
+    FilterOnce(x, Biquad::LowPass(6000.0f));
     FilterOnce(x, Biquad::Peak(3400.0f, 1.0f, 3.0f));
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kRate;
@@ -344,7 +348,8 @@ Buffer Crash() {
     for (float& s : x) {
         s = Saturate(s, 1.8f);
     }
-    FilterOnce(x, Biquad::LowPass(8000.0f));
+    FilterOnce(x, Biquad::LowPass(7000.0f));
+    FilterOnce(x, Biquad::LowPass(7000.0f));
     return FinishShot(std::move(x), 0.0008f, 0.3f);
 }
 
@@ -510,6 +515,7 @@ Buffer Footsteps() {
         x[i] = 2.0f * envHeel[i] * heel[i] + 0.9f * envScuff[i] * scuff[i] + 0.6f * thump[i];
     }
     FilterLoop(x, Biquad::HighPass(30.0f));
+    FilterLoop(x, Biquad::LowPass(5000.0f));
     RemoveMean(x);
     Normalize(x, kLoopPeakDb);
     return x;
@@ -519,7 +525,8 @@ Buffer PneumaticDoor() {
     const int n = Samples(seconds::PneumaticDoor);
     Random rng(81);
     Buffer hiss = FilteredNoise(n, rng, Biquad::HighPass(1500.0f));
-    FilterOnce(hiss, Biquad::LowPass(7000.0f));
+    FilterOnce(hiss, Biquad::LowPass(6500.0f));
+    FilterOnce(hiss, Biquad::LowPass(6500.0f));
     Buffer slide = FilteredNoise(n, rng, Biquad::LowPass(400.0f));
     ScaleToRms(hiss, 1.0f);
     ScaleToRms(slide, 1.0f);
@@ -552,7 +559,8 @@ Buffer PressureRelease() {
         x[static_cast<std::size_t>(i)] = band.Process(white) * Strike(t, 0.015f, 0.7f) +
                                          1.5f * chuff.Process(white) * Strike(t, 0.002f, 0.04f);
     }
-    FilterOnce(x, Biquad::LowPass(8000.0f));
+    FilterOnce(x, Biquad::LowPass(6500.0f));
+    FilterOnce(x, Biquad::LowPass(6500.0f));
     return FinishShot(std::move(x), 0.002f, 0.35f);
 }
 
@@ -608,6 +616,7 @@ Buffer CardShuffle() {
         const float bridge = SmoothStep01((t - 1.05f) / 0.12f) * SmoothStep01((1.42f - t) / 0.2f);
         x[u] = flick[u] * paper[u] + 0.25f * bridge * whoosh[u];
     }
+    FilterLoop(x, Biquad::LowPass(9000.0f));
     // The loop starts and ends in silence; only the very edges need a guard.
     FadeEdges(x, 0.002f, 0.05f);
     Normalize(x, kLoopPeakDb);
