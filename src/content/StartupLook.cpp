@@ -80,7 +80,7 @@ void BuildStreet() {
     auto roof = Material::Create(ShaderKind::Lit, ColorFromHex(0x9aa3ad));
     for (int i = 0; i < 22; ++i) {
         float x = -160.0f + i * 15.0f + std::fmod(i * 3.7f, 4.0f);
-        float h = 14.0f + std::fmod(i * 7.3f, 22.0f);
+        float h = 9.0f + std::fmod(i * 7.3f, 15.0f);
         float w = 12.0f + std::fmod(i * 3.1f, 3.0f);
         float z = far + 42.0f + std::fmod(i * 5.7f, 14.0f);
         GameObject* b = CreateMeshObject("Building", box, walls[i % walls.size()]);

@@ -399,24 +399,18 @@ std::shared_ptr<Sprite> BusSilhouette() {
             [&](Vector2 p) {
                 float d = Box(p, {256, 108}, {240, 72}, 26);
                 for (const Vector2& w : kBusWheels) {
-                    d = Cut(d, kerbside::Circle(p, w, 40));
+                    d = Cut(d, kerbside::Circle(p, w, 41));
                 }
                 return d;
             },
             kWhite);
-        // A lighter roof line and a darker skirt give the flat body some shape.
-        Paint(
-            *t,
-            [&](Vector2 p) {
-                return Box(p, {256, 172}, {222, 5}, 3);
-            },
-            Vector4(1.0f, 1.0f, 1.0f, 0.6f));
+        // A darker skirt gives the flat body some shape.
         Paint(
             *t,
             [&](Vector2 p) {
                 float d = Box(p, {256, 56}, {238, 18}, 8);
                 for (const Vector2& w : kBusWheels) {
-                    d = Cut(d, kerbside::Circle(p, w, 40));
+                    d = Cut(d, kerbside::Circle(p, w, 41));
                 }
                 return std::max(d, Box(p, {256, 108}, {240, 72}, 26));
             },
@@ -431,6 +425,7 @@ std::shared_ptr<Sprite> BusDetails() {
         Vector4 glass{0.30f, 0.45f, 0.60f, 1.0f};
         Vector4 shine{0.62f, 0.80f, 0.92f, 1.0f};
         Vector4 tyre{0.13f, 0.13f, 0.15f, 1.0f};
+        Vector4 arch{0.25f, 0.22f, 0.18f, 1.0f};
         Vector4 hub{0.80f, 0.82f, 0.85f, 1.0f};
         // Windscreen at the front (right), a row of side windows and the door.
         auto windows = [](Vector2 p) {
@@ -467,9 +462,11 @@ std::shared_ptr<Sprite> BusDetails() {
             Vector4(0.9f, 0.2f, 0.15f, 1.0f));
         for (const Vector2& w : kBusWheels) {
             Paint(
-                *t, [&](Vector2 p) { return kerbside::Circle(p, w, 35); }, tyre);
+                *t, [&](Vector2 p) { return kerbside::Circle(p, w, 42); }, arch);
             Paint(
-                *t, [&](Vector2 p) { return kerbside::Circle(p, w, 15); }, hub);
+                *t, [&](Vector2 p) { return kerbside::Circle(p, w, 38); }, tyre);
+            Paint(
+                *t, [&](Vector2 p) { return kerbside::Circle(p, w, 16); }, hub);
         }
         return Sprite::FromTexture(t);
     });
