@@ -9,11 +9,6 @@
 
 namespace kerbside {
 
-bool ColliderBounds::Contains(const Vector3& p) const {
-    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y &&
-           p.z <= max.z;
-}
-
 Collider::Collider() = default;
 
 Collider::~Collider() {
@@ -42,7 +37,7 @@ void Collider::MarkShapeChanged() {
     dirty_ = true;
 }
 
-ColliderBounds Collider::bounds() const {
+Bounds Collider::bounds() const {
     const Transform* t = transform();
     Vector3 scale = glm::abs(t->lossyScale());
     // The live shape when there is one: building another would replace a mesh's data.

@@ -4,6 +4,7 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
+#include "platform/render/Mesh.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -13,21 +14,12 @@ namespace kerbside {
 class PhysicsWorldImpl;
 class Rigidbody;
 
-// World-space axis-aligned box of a collider.
-struct ColliderBounds {
-    Vector3 min{0.0f};
-    Vector3 max{0.0f};
-    Vector3 center() const { return (min + max) * 0.5f; }
-    Vector3 size() const { return max - min; }
-    Vector3 extents() const { return (max - min) * 0.5f; }
-    bool Contains(const Vector3& p) const;
-};
-
 // A shape in the physics world. Colliders on an object with a Rigidbody, or on its children,
 // move with that body (all its solid colliders form one compound shape); colliders without a
 // body are static. A trigger reports overlaps (OnTriggerEnter/Stay/Exit) instead of pushing.
-// The collider's layer is its object's layer. Fields may be changed at any time; the world
-// picks the change up at its next step or query.
+// The collider's layer is its object's layer; a body meets other bodies with the layer of its
+// own object, while ray masks look at each collider's layer. Fields may be changed at any time:
+// the world picks changes up at its next step, and colliders switched on or off at once.
 //
 // Trigger and collision hooks go to every component of the collider's object and of its
 // body's object, enabled or not (so a disabled behaviour can switch itself on in response),
@@ -41,7 +33,8 @@ public:
 
     // The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
-    ColliderBounds bounds() const;
+    // World-space axis-aligned box around the shape.
+    Bounds bounds() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -81,6 +74,7 @@ private:
     Vector3 relPosition_{0.0f};
     Quaternion relRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool dirty_ = true;
+    bool ownerPending_ = false;
 };
 
 }  // namespace kerbside

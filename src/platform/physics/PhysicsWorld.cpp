@@ -127,7 +127,7 @@ void PhysicsWorldImpl::Add(Collider* c) {
     c->dirty_ = true;
     c->body_ = nullptr;
     colliders_.push_back(c);
-    topologyDirty_ = true;
+    QueueOwnerCheck(c);
 }
 
 void PhysicsWorldImpl::Remove(Collider* c) {
@@ -142,7 +142,9 @@ void PhysicsWorldImpl::Remove(Collider* c) {
     c->registeredIndex_ = -1;
     c->body_ = nullptr;
     c->shape_.reset();
-    topologyDirty_ = true;
+    c->ownerPending_ = false;
+    ownerPending_.erase(std::remove(ownerPending_.begin(), ownerPending_.end(), c),
+                        ownerPending_.end());
 }
 
 void PhysicsWorldImpl::Add(Rigidbody* rb) {
@@ -153,7 +155,13 @@ void PhysicsWorldImpl::Add(Rigidbody* rb) {
     rb->serial_ = nextSerial_++;
     rb->shapeDirty_ = true;
     bodies_.push_back(rb);
-    topologyDirty_ = true;
+    // Colliders below it may now move with it.
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
+        if (c->registeredIndex_ >= 0) {
+            QueueOwnerCheck(c);
+        }
+    }
+    wheelsDirty_ = true;
 }
 
 void PhysicsWorldImpl::Remove(Rigidbody* rb) {
@@ -183,6 +191,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
         if (c->body_ == rb) {
             c->body_ = nullptr;
             c->dirty_ = true;
+            QueueOwnerCheck(c);
         }
     }
     for (WheelCollider* w : wheels_) {
@@ -190,7 +199,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
             w->body_ = nullptr;
         }
     }
-    topologyDirty_ = true;
+    wheelsDirty_ = true;
 }
 
 void PhysicsWorldImpl::Add(WheelCollider* w) {
@@ -200,7 +209,7 @@ void PhysicsWorldImpl::Add(WheelCollider* w) {
     w->registeredIndex_ = int(wheels_.size());
     w->serial_ = nextSerial_++;
     wheels_.push_back(w);
-    topologyDirty_ = true;
+    wheelsDirty_ = true;
 }
 
 void PhysicsWorldImpl::Remove(WheelCollider* w) {
@@ -218,20 +227,33 @@ void PhysicsWorldImpl::Remove(WheelCollider* w) {
     w->registeredIndex_ = -1;
     w->body_ = nullptr;
     w->grounded_ = false;
-    topologyDirty_ = true;
+    wheelsDirty_ = true;
 }
 
 // Building -------------------------------------------------------------------------------------
 
-Rigidbody* PhysicsWorldImpl::FindBody(Collider* c) const {
-    for (const Transform* t = c->transform(); t; t = t->parent()) {
-        for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>()) {
-            if (rb->registeredIndex_ >= 0) {
+Rigidbody* PhysicsWorldImpl::BodyAbove(const Transform* t) {
+    for (; t; t = t->parent()) {
+        for (const auto& component : t->gameObject()->components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(component.get());
+            if (rb && rb->registeredIndex_ >= 0) {
                 return rb;
             }
         }
     }
     return nullptr;
+}
+
+Rigidbody* PhysicsWorldImpl::FindBody(Collider* c) const {
+    return BodyAbove(c->transform());
+}
+
+void PhysicsWorldImpl::QueueOwnerCheck(Collider* c) {
+    if (!c->ownerPending_) {
+        c->ownerPending_ = true;
+        ownerPending_.push_back(c);
+    }
+    topologyDirty_ = true;
 }
 
 void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
@@ -253,9 +275,12 @@ void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
 }
 
 void PhysicsWorldImpl::ResolveOwners() {
-    for (Collider* c : colliders_) {
+    std::vector<Collider*> pending;
+    pending.swap(ownerPending_);
+    for (Collider* c : pending) {
+        c->ownerPending_ = false;
         Rigidbody* rb = FindBody(c);
-        if (rb != c->body_) {
+        if (rb != c->body_ || c->dirty_) {
             RemoveColliderObject(c);
             if (c->body_) {
                 c->body_->shapeDirty_ = true;
@@ -264,6 +289,10 @@ void PhysicsWorldImpl::ResolveOwners() {
             c->dirty_ = true;
         }
     }
+    if (!wheelsDirty_) {
+        return;
+    }
+    wheelsDirty_ = false;
     for (Rigidbody* rb : bodies_) {
         rb->wheels_.clear();
     }
@@ -272,15 +301,7 @@ void PhysicsWorldImpl::ResolveOwners() {
         return a->serial_ < b->serial_;
     });
     for (WheelCollider* w : sorted) {
-        w->body_ = nullptr;
-        for (const Transform* t = w->transform(); t && !w->body_; t = t->parent()) {
-            for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>()) {
-                if (rb->registeredIndex_ >= 0) {
-                    w->body_ = rb;
-                    break;
-                }
-            }
-        }
+        w->body_ = BodyAbove(w->transform());
         if (w->body_) {
             w->body_->wheels_.push_back(w);
         }
@@ -353,7 +374,7 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody* rb) {
             c->dirty_ = true;
             c->body_ = nullptr;
             c->childIndex_ = -1;
-            topologyDirty_ = true;
+            QueueOwnerCheck(c);
             continue;
         }
         c->relPosition_ = p.position;
@@ -480,7 +501,7 @@ void PhysicsWorldImpl::SetLayerCollision(int a, int b, bool collide) {
 }
 
 void PhysicsWorldImpl::Prepare() {
-    if (topologyDirty_) {
+    if (topologyDirty_ || wheelsDirty_) {
         topologyDirty_ = false;
         ResolveOwners();
     }
@@ -536,8 +557,8 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
         c->dirty_ = true;
         return;
     }
-    if (!c->body_ && FindBody(c)) {
-        topologyDirty_ = true;
+    if (FindBody(c) != c->body_) {
+        QueueOwnerCheck(c);
         return;
     }
     if (!c->object_) {
@@ -562,7 +583,7 @@ void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb, float dt) {
         Quaternion q;
         Vector3 s;
         if (!RelativePose(c->transform(), t, p, q, s)) {
-            topologyDirty_ = true;
+            QueueOwnerCheck(c);
             return;
         }
         if (p != c->relPosition_ || q != c->relRotation_) {

@@ -119,6 +119,7 @@ private:
     void RemoveColliderObject(Collider* c);
     void RebuildBody(Rigidbody* rb);
     void ResolveOwners();
+    void QueueOwnerCheck(Collider* c);
     void SyncBodyFromTransform(Rigidbody* rb, float dt);
     void SyncColliderFromTransform(Collider* c);
     void WriteBack();
@@ -128,6 +129,8 @@ private:
     void CollectPairs(std::vector<PairRecord>& out);
     void RefreshProxy(btCollisionObject* obj);
     Rigidbody* FindBody(Collider* c) const;
+    // The nearest body in the world at or above `t`.
+    static Rigidbody* BodyAbove(const Transform* t);
     Collision MakeCollision(Collider* self, Collider* other, const PairRecord& pair) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -148,6 +151,9 @@ private:
     std::vector<PairState> previous_;
     std::vector<PairRecord> pairs_;  // reused each step
     std::vector<WheelWork> wheelWork_;
+    // Colliders whose body may have changed: new ones, and those under an added or removed body.
+    std::vector<Collider*> ownerPending_;
+    bool wheelsDirty_ = true;
 };
 
 }  // namespace kerbside

@@ -29,6 +29,14 @@ void Rigidbody::OnDisable() {
     }
 }
 
+btRigidBody* Rigidbody::LiveBody() {
+    // A body added this frame is built on first use, so a push in Start is not lost.
+    if (!body_ && registeredIndex_ >= 0) {
+        Engine::Current().Module<PhysicsWorld>().impl().Prepare();
+    }
+    return body_.get();
+}
+
 void Rigidbody::SetMass(float mass) {
     mass_ = mass;
     massDirty_ = true;
@@ -61,6 +69,7 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     velocity_ = v;
+    LiveBody();
     if (body_ && !kinematic_) {
         body_->setLinearVelocity(ToBt(v));
         body_->activate(true);
@@ -73,6 +82,7 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     angularVelocity_ = w;
+    LiveBody();
     if (body_ && !kinematic_) {
         body_->setAngularVelocity(ToBt(w));
         body_->activate(true);
@@ -80,6 +90,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    LiveBody();
     if (!body_ || kinematic_) {
         return;
     }
@@ -107,6 +118,7 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                                    ForceMode mode) {
+    LiveBody();
     if (!body_ || kinematic_) {
         return;
     }
@@ -130,6 +142,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    LiveBody();
     if (!body_ || kinematic_) {
         return;
     }
@@ -178,12 +191,14 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
+    LiveBody();
     if (body_ && !kinematic_) {
         body_->activate(true);
     }
 }
 
 void Rigidbody::Sleep() {
+    LiveBody();
     if (body_ && !kinematic_) {
         body_->setLinearVelocity(btVector3(0, 0, 0));
         body_->setAngularVelocity(btVector3(0, 0, 0));

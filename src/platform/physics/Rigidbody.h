@@ -72,6 +72,7 @@ public:
 private:
     friend class PhysicsWorldImpl;
     friend class WheelCollider;  // sub-step settings are per body
+    btRigidBody* LiveBody();
 
     float mass_ = 1.0f;
     Vector3 customCenter_{0.0f};

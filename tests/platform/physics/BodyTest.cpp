@@ -79,6 +79,44 @@ TEST(RigidbodyTest, ChildCollidersFormOneBodyAroundTheirCentre) {
     EXPECT_LT(Quat::Angle(root->transform()->rotation(), Quat::identity), 2.0f);
 }
 
+TEST(RigidbodyTest, CollidersJoinALaterBodyAndTurnStaticWhenItGoes) {
+    PhysicsScene scene;
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetPosition(Vector3(0.0f, 3.0f, 0.0f));
+    GameObject* lid = GameObject::Create("Lid", crate->transform());
+    lid->AddComponent<BoxCollider>();
+    scene.Seconds(0.5f);
+    EXPECT_EQ(lid->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    EXPECT_NEAR(crate->transform()->position().y, 3.0f, 1e-6f);
+
+    auto* rb = crate->AddComponent<Rigidbody>();
+    scene.Seconds(0.3f);
+    EXPECT_LT(crate->transform()->position().y, 2.8f);
+    EXPECT_EQ(lid->GetComponent<Collider>()->attachedRigidbody(), rb);
+
+    Destroy(rb);
+    scene.Steps(1);
+    float y = crate->transform()->position().y;
+    scene.Seconds(0.5f);
+    EXPECT_NEAR(crate->transform()->position().y, y, 1e-6f);
+    // The lid is solid ground now.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vec3::down, hit));
+    EXPECT_EQ(hit.collider->gameObject(), lid);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+TEST(RigidbodyTest, PushGivenBeforeTheFirstStepCounts) {
+    PhysicsScene scene;
+    Rigidbody* ball = PhysicsScene::MakeBox("Ball", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f), 2.0f);
+    ball->useGravity = false;
+    ball->AddForce(Vector3(4.0f, 0.0f, 0.0f), ForceMode::Impulse);
+    ball->AddForce(Vector3(0.0f, 0.0f, 100.0f));  // for one step of 0.02 s
+    scene.Steps(1);
+    EXPECT_NEAR(ball->velocity().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(ball->velocity().z, 1.0f, 1e-4f);
+}
+
 TEST(RigidbodyTest, SameInputsGiveTheSameResult) {
     auto run = [] {
         PhysicsScene scene;
