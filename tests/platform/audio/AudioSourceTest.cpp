@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -176,6 +177,24 @@ TEST_F(AudioSourceTest, DestroyedSourcesLeaveTheSystem) {
     Destroy(source->gameObject());
     Run(0.1f);  // would touch freed memory if the source were still listed
     EXPECT_EQ(GameObject::Find("source"), nullptr);
+}
+
+// A windowed run on a machine without a sound device carries on silently with the same state.
+TEST(AudioWithoutDevice, FallsBackToTheSilentBackend) {
+    ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    Engine engine(EngineConfig{false, {}});
+    EXPECT_TRUE(AudioSystem::Current().silent());
+    auto* source = GameObject::Create("source")->AddComponent<AudioSource>();
+    source->clip = Silence(0.5f);
+    source->Play();
+    for (int i = 0; i < 20; ++i) {
+        engine.Step(kDt);
+    }
+    EXPECT_TRUE(source->isPlaying());
+    for (int i = 0; i < 20; ++i) {
+        engine.Step(kDt);
+    }
+    EXPECT_FALSE(source->isPlaying());
 }
 
 }  // namespace

@@ -55,27 +55,35 @@ float ZeroCrossingHz(const std::vector<float>& x, std::size_t from, std::size_t 
 }
 
 // The repetition rate: the first autocorrelation peak close to the best one, searched
-// between `loHz` and `hiHz`, refined between samples.
+// between `loHz` and `hiHz`, refined between samples. Works on a copy averaged down by four,
+// which keeps every rate an engine makes.
 float PeriodicityHz(const std::vector<float>& x, std::size_t from, std::size_t length, float loHz,
                     float hiHz) {
-    const auto minLag = static_cast<std::size_t>(kRate / hiHz);
-    const auto maxLag = static_cast<std::size_t>(kRate / loHz);
+    constexpr std::size_t kDown = 4;
+    constexpr float kRateDown = float(kRate) / kDown;
+    const std::size_t maxLag = static_cast<std::size_t>(kRateDown / loHz) + 1;
+    std::vector<double> y((length + kDown - 1) / kDown + maxLag + 1, 0.0);
+    for (std::size_t i = 0; i < y.size() * kDown && from + i < x.size(); ++i) {
+        y[i / kDown] += x[from + i];
+    }
+    const std::size_t n = length / kDown;
+    const auto minLag = static_cast<std::size_t>(kRateDown / hiHz);
     std::vector<double> r(maxLag + 2, 0.0);
-    for (std::size_t lag = minLag - 1; lag <= maxLag + 1; ++lag) {
+    for (std::size_t lag = minLag - 1; lag <= maxLag; ++lag) {
         double xy = 0, xx = 0, yy = 0;
-        for (std::size_t i = from; i < from + length; ++i) {
-            xy += double(x[i]) * x[i + lag];
-            xx += double(x[i]) * x[i];
-            yy += double(x[i + lag]) * x[i + lag];
+        for (std::size_t i = 0; i < n; ++i) {
+            xy += y[i] * y[i + lag];
+            xx += y[i] * y[i];
+            yy += y[i + lag] * y[i + lag];
         }
         r[lag] = xy / std::sqrt(xx * yy + 1e-12);
     }
-    const double best = *std::max_element(r.begin() + minLag, r.begin() + maxLag + 1);
-    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+    const double best = *std::max_element(r.begin() + minLag, r.begin() + maxLag);
+    for (std::size_t lag = minLag; lag < maxLag; ++lag) {
         if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
             const double a = r[lag - 1], b = r[lag], c = r[lag + 1];
             const double shift = 0.5 * (a - c) / (a - 2 * b + c);
-            return static_cast<float>(kRate / (lag + shift));
+            return static_cast<float>(kRateDown / (lag + shift));
         }
     }
     return 0.0f;
@@ -169,24 +177,37 @@ TEST_F(MixdownTest, OneShotsAddUpAndEndOnTheirOwn) {
     EXPECT_LT(Peak(wav.samples, kRate / 4 + 2, kRate / 2), 1e-4f);
 }
 
-// The engine loop's firing rate must follow the pitch the bus gives it, from idle to the top
-// of a gear.
+// An engine loop's firing rate must follow the pitch the bus (or a traffic car) gives it, from
+// idle to the top of a gear.
 TEST_F(MixdownTest, EngineFundamentalFollowsThePitch) {
-    AudioSource* engineSound = MakeSource(SoundBank::Get(sounds::Engine), true);
-    engineSound->Play();
+    struct Case {
+        const char* clip;
+        float firingHz;
+    };
+    const Case engines[] = {{sounds::Engine, synth::kEngineFiringHz},
+                            {sounds::EngineInterior, synth::kEngineFiringHz},
+                            {sounds::TrafficEngine, synth::kTrafficFiringHz}};
     const float pitches[] = {0.5f, 0.9f, 1.6f, 2.2f, 2.7f};
     std::vector<std::size_t> starts;
-    for (float pitch : pitches) {
-        engineSound->pitch = pitch;
-        starts.push_back(Run(0));
-        Run(24);
+    for (const Case& c : engines) {
+        AudioSource* engineSound = MakeSource(SoundBank::Get(c.clip), true);
+        engineSound->Play();
+        for (float pitch : pitches) {
+            engineSound->pitch = pitch;
+            starts.push_back(Run(0));
+            Run(24);
+        }
+        engineSound->Stop();
     }
     const testing::Wav wav = Finish();
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        const float expected = synth::kEngineFiringHz * pitches[k];
-        const float measured =
-            PeriodicityHz(wav.samples, starts[k] + kRate / 20, kRate / 4, 20.0f, 200.0f);
-        EXPECT_NEAR(measured, expected, 0.02f * expected) << "pitch " << pitches[k];
+    std::size_t window = 0;
+    for (const Case& c : engines) {
+        for (float pitch : pitches) {
+            const float expected = c.firingHz * pitch;
+            const float measured =
+                PeriodicityHz(wav.samples, starts[window++] + kRate / 20, kRate / 4, 20.0f, 200.0f);
+            EXPECT_NEAR(measured, expected, 0.02f * expected) << c.clip << " at pitch " << pitch;
+        }
     }
 }
 
