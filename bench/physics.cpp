@@ -140,9 +140,11 @@ void BM_CityTrafficStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CityTrafficStep)->Unit(benchmark::kMicrosecond);
 
-// Closest-hit rays against the city mesh: straight down onto it, or level through the streets.
+// Closest-hit rays against the city mesh. range(0): 0 straight down from 20 m (like a wheel or
+// a ground probe), 1 level at 1.5 m over 10 m (a traffic sensor), 2 level over 100 m.
 void BM_CityRaycast(benchmark::State& state) {
-    const bool level = state.range(0) == 1;
+    const int kind = int(state.range(0));
+    const float length = kind == 0 ? 40.0f : kind == 1 ? 10.0f : 100.0f;
     Engine engine;
     BuildCity();
     PhysicsWorld& physics = engine.Module<PhysicsWorld>();
@@ -154,11 +156,11 @@ void BM_CityRaycast(benchmark::State& state) {
     };
     std::vector<Ray> rays(4096);
     for (Ray& r : rays) {
-        if (level) {
+        if (kind == 0) {
+            r = {Vector3(across(rng), 20.0f, across(rng)), Vec3::down};
+        } else {
             float a = angle(rng);
             r = {Vector3(across(rng), 1.5f, across(rng)), Vector3(std::cos(a), 0.0f, std::sin(a))};
-        } else {
-            r = {Vector3(across(rng), 20.0f, across(rng)), Vec3::down};
         }
     }
     std::size_t i = 0;
@@ -166,14 +168,13 @@ void BM_CityRaycast(benchmark::State& state) {
     RaycastHit hit;
     for (auto _ : state) {
         const Ray& r = rays[i++ & 4095];
-        hits += physics.Raycast(r.origin, r.direction, &hit, level ? 100.0f : 40.0f,
-                                Physics::AllLayers);
+        hits += physics.Raycast(r.origin, r.direction, &hit, length, Physics::AllLayers);
     }
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations());
     state.counters["hit_share"] = double(hits) / double(state.iterations());
 }
-BENCHMARK(BM_CityRaycast)->Arg(0)->Arg(1)->ArgName("level");
+BENCHMARK(BM_CityRaycast)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind");
 
 // Forty cars on flat ground with our wheels; range(0) 1 forces one wheel sub-step per step,
 // as Bullet's vehicle takes.

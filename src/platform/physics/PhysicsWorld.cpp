@@ -557,7 +557,8 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
         c->dirty_ = true;
         return;
     }
-    if (FindBody(c) != c->body_) {
+    // Parts of a body notice a change of parent when the body checks them.
+    if (c->childIndex_ < 0 && FindBody(c) != c->body_) {
         QueueOwnerCheck(c);
         return;
     }
