@@ -15,15 +15,20 @@ void Bounds::Encapsulate(const Vector3& p) {
 Mesh::Mesh() : id_(nextMeshId++) {}
 
 void Mesh::RecalculateBounds() {
-    if (positions.empty()) {
-        bounds_ = Bounds{};
-    } else {
-        bounds_ = Bounds{positions[0], positions[0]};
+    boundsValid_ = false;
+    bounds();
+    ++version_;
+}
+
+const Bounds& Mesh::bounds() const {
+    if (!boundsValid_) {
+        bounds_ = positions.empty() ? Bounds{} : Bounds{positions[0], positions[0]};
         for (const Vector3& p : positions) {
             bounds_.Encapsulate(p);
         }
+        boundsValid_ = true;
     }
-    ++version_;
+    return bounds_;
 }
 
 void Mesh::RecalculateNormals() {

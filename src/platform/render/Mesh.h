@@ -24,7 +24,8 @@ struct SubMesh {
 };
 
 // Triangle geometry on the CPU. The renderer uploads it on first use and again whenever
-// `MarkChanged` was called; meshes are shared between renderers through shared_ptr.
+// `MarkChanged` was called (call it after changing a mesh that has been drawn); meshes are
+// shared between renderers through shared_ptr.
 class Mesh {
 public:
     Mesh();
@@ -43,7 +44,8 @@ public:
     void RecalculateNormals();
     void MarkChanged();
 
-    const Bounds& bounds() const { return bounds_; }
+    // Computed on first use when no one asked for it yet.
+    const Bounds& bounds() const;
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh GetSubMesh(int index) const;
     std::uint64_t id() const { return id_; }
@@ -57,7 +59,8 @@ public:
 private:
     std::uint64_t id_;
     unsigned version_ = 0;
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable bool boundsValid_ = false;
 };
 
 }  // namespace kerbside
