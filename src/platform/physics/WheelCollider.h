@@ -95,7 +95,10 @@ private:
     float spinAngle_ = 0.0f;        // degrees, 0..360
     float compression_ = 0.0f;      // metres of travel used, 0 fully extended
     float sprungMass_ = 0.0f;
+    // Inputs of the last simulated step, to tell when a sleeping body must wake.
     float lastSteerAngle_ = 0.0f;
+    float lastBrakeTorque_ = 0.0f;
+    float lastTarget_ = 0.0f;
     // Ray start and axes of the last step, for the pose and the debug view.
     Vector3 origin_{0.0f};
     Vector3 up_{0.0f, 1.0f, 0.0f};

@@ -93,8 +93,11 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
     const bool kinematic = rb->kinematic_;
     if (!kinematic && !body->isActive()) {
         bool input = false;
+        // Drive, steering, a released brake or a new spring target wake the body.
         for (WheelCollider* w : rb->wheels_) {
-            input = input || w->motorTorque != 0.0f || w->steerAngle != w->lastSteerAngle_;
+            input = input || w->motorTorque != 0.0f || w->steerAngle != w->lastSteerAngle_ ||
+                    w->brakeTorque < w->lastBrakeTorque_ ||
+                    w->suspensionSpring.targetPosition != w->lastTarget_;
         }
         if (!input) {
             return;  // parked and asleep: the last results still hold
@@ -124,6 +127,8 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         k.maxTravel = std::max(w->suspensionDistance, 0.0f);
         k.restTravel = std::clamp(w->suspensionSpring.targetPosition, 0.0f, 1.0f) * k.maxTravel;
         w->lastSteerAngle_ = w->steerAngle;
+        w->lastBrakeTorque_ = w->brakeTorque;
+        w->lastTarget_ = w->suspensionSpring.targetPosition;
         w->origin_ = origin;
         w->up_ = k.up;
         w->rotation_ = q;

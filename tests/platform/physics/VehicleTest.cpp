@@ -117,6 +117,20 @@ TEST_P(VehicleTest, RestsOnItsSpringsWithoutDrifting) {
     EXPECT_LT(Quat::Angle(bus.body->transform()->rotation(), Quat::identity), 0.2f);
 }
 
+TEST_P(VehicleTest, ParkedBusWakesForTheDriver) {
+    TestBus bus = MakeBus();
+    scene.Seconds(5.0f);
+    ASSERT_TRUE(bus.body->IsSleeping());
+    bus.Steer(20.0f);
+    scene.Steps(1);
+    EXPECT_FALSE(bus.body->IsSleeping());
+    scene.Seconds(5.0f);
+    ASSERT_TRUE(bus.body->IsSleeping());
+    bus.Drive(8000.0f);
+    scene.Seconds(1.0f);
+    EXPECT_GT(bus.forwardSpeed(), 1.0f);
+}
+
 TEST_P(VehicleTest, RearMotorTorqueAcceleratesItStraight) {
     TestBus bus = MakeBus();
     scene.Seconds(1.0f);
