@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
         });
     cli.add_option("--screenshot", options.screenshot,
                    "Write a PNG of the last frame to this file (with --frames)");
+    cli.add_option("--bus", options.bus, "Select this bus (0-5) before starting")
+        ->check(CLI::Range(0, 5));
+    cli.add_option("--record", options.record, "Record the driving inputs into this file");
+    cli.add_option("--replay", options.replay, "Drive with the inputs recorded in this file")
+        ->excludes("--record");
     cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
     cli.add_flag("--debug-draw", options.debugDraw,
                  "Draw colliders, triggers, wheel rays and contact points over the scene");

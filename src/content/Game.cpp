@@ -9,6 +9,9 @@
 #include <spdlog/spdlog.h>
 
 #include "content/BuildList.h"
+#include "content/BusData.h"
+#include "core/PrefKeys.h"
+#include "level/InputRecorder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/DebugView.h"
 #include "platform/render/Renderer.h"
@@ -59,6 +62,26 @@ int RunGame(const GameOptions& options) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
     DebugView::enabled = options.debugDraw;
+    std::string error;
+    if (!LoadBusCatalog(GameDataDir(), error)) {
+        spdlog::error("{}", error);
+        return 1;
+    }
+    if (!options.replay.empty()) {
+        auto recording = InputRecording::Load(options.replay, error);
+        if (!recording) {
+            spdlog::error("{}", error);
+            return 1;
+        }
+        engine.prefs().SetInt(keys::SelectedVehicle,
+                              options.bus >= 0 ? options.bus : recording->bus);
+        InputRecorder::ConfigureReplay(std::move(*recording));
+    } else if (options.bus >= 0) {
+        engine.prefs().SetInt(keys::SelectedVehicle, options.bus);
+    }
+    if (!options.record.empty()) {
+        InputRecorder::ConfigureRecord(options.record);
+    }
     if (!options.headless) {
         WindowOptions window;
         window.width = options.width;

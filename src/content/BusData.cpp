@@ -1,0 +1,271 @@
+#include "content/BusData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
+
+namespace kerbside {
+namespace {
+
+using nlohmann::json;
+
+// Carries the first problem found; every reader stops once one is set.
+class Checker {
+public:
+    explicit Checker(std::string file) : file_(std::move(file)) {}
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    void Fail(const std::string& field, const std::string& problem) {
+        if (ok()) {
+            error_ = fmt::format("{}: {}: {}", file_, field, problem);
+        }
+    }
+
+    const json* Member(const json& object, const std::string& path, const char* key) {
+        if (!ok()) {
+            return nullptr;
+        }
+        auto it = object.find(key);
+        if (it == object.end()) {
+            Fail(path + "." + key, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    float Number(const json& object, const std::string& path, const char* key, float lo, float hi) {
+        const json* v = Member(object, path, key);
+        if (!v) {
+            return 0.0f;
+        }
+        if (!v->is_number()) {
+            Fail(path + "." + key, "must be a number");
+            return 0.0f;
+        }
+        const double d = v->get<double>();
+        if (!(d >= lo && d <= hi)) {
+            Fail(path + "." + key, fmt::format("{} is outside {} to {}", d, lo, hi));
+        }
+        return static_cast<float>(d);
+    }
+
+    int Integer(const json& object, const std::string& path, const char* key, int lo, int hi) {
+        const json* v = Member(object, path, key);
+        if (!v) {
+            return 0;
+        }
+        if (!v->is_number_integer()) {
+            Fail(path + "." + key, "must be a whole number");
+            return 0;
+        }
+        const auto i = v->get<long long>();
+        if (i < lo || i > hi) {
+            Fail(path + "." + key, fmt::format("{} is outside {} to {}", i, lo, hi));
+        }
+        return static_cast<int>(i);
+    }
+
+    std::string String(const json& object, const std::string& path, const char* key) {
+        const json* v = Member(object, path, key);
+        if (!v) {
+            return {};
+        }
+        if (!v->is_string() || v->get<std::string>().empty()) {
+            Fail(path + "." + key, "must be a non-empty text");
+            return {};
+        }
+        return v->get<std::string>();
+    }
+
+    Vector4 Colour(const json& object, const std::string& path, const char* key) {
+        const std::string text = String(object, path, key);
+        if (!ok()) {
+            return Vector4(1.0f);
+        }
+        const bool hex = text.size() == 7 && text[0] == '#' &&
+                         std::all_of(text.begin() + 1, text.end(), [](char c) {
+                             return std::isxdigit(static_cast<unsigned char>(c));
+                         });
+        if (!hex) {
+            Fail(path + "." + key, "must be a colour written #RRGGBB");
+            return Vector4(1.0f);
+        }
+        const unsigned rgb = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
+        return Vector4(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f,
+                       (rgb & 0xff) / 255.0f, 1.0f);
+    }
+
+private:
+    std::string file_;
+    std::string error_;
+};
+
+BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
+    BusSpec s;
+    if (!b.is_object()) {
+        c.Fail(path, "must be an object");
+        return s;
+    }
+    s.name = c.String(b, path, "name");
+    s.style = c.String(b, path, "style");
+    if (c.ok() &&
+        std::find(std::begin(kBusStyles), std::end(kBusStyles), s.style) == std::end(kBusStyles)) {
+        c.Fail(path + ".style",
+               "\"" + s.style + "\" is not one of city, midi, school, double, coach, electric");
+    }
+    s.length = c.Number(b, path, "length", 6.0f, 15.0f);
+    s.width = c.Number(b, path, "width", 2.0f, 2.6f);
+    s.height = c.Number(b, path, "height", 2.5f, 4.5f);
+    s.frontOverhang = c.Number(b, path, "frontOverhang", 0.8f, 4.0f);
+    s.wheelbase = c.Number(b, path, "wheelbase", 3.0f, 9.0f);
+    s.track = c.Number(b, path, "track", 1.5f, 2.4f);
+    if (c.ok() && s.frontOverhang + s.wheelbase > s.length - 0.5f) {
+        c.Fail(path + ".wheelbase",
+               "the rear axle must sit inside the body (frontOverhang + "
+               "wheelbase must be at least 0.5 less than length)");
+    }
+    s.mass = c.Number(b, path, "mass", 1000.0f, 40000.0f);
+    if (const json* com = c.Member(b, path, "centerOfMass")) {
+        if (!com->is_array() || com->size() != 3 ||
+            !std::all_of(com->begin(), com->end(), [](const json& v) { return v.is_number(); })) {
+            c.Fail(path + ".centerOfMass", "must be three numbers [x, y, z]");
+        } else {
+            s.centerOfMass =
+                Vector3((*com)[0].get<float>(), (*com)[1].get<float>(), (*com)[2].get<float>());
+        }
+    }
+    s.MaxSpeed = c.Integer(b, path, "MaxSpeed", 1, 200);
+    if (const json* gears = c.Member(b, path, "SpeedForGears")) {
+        bool good = gears->is_array() && gears->size() >= 2;
+        for (std::size_t i = 0; good && i < gears->size(); ++i) {
+            good = (*gears)[i].is_number_integer();
+            if (good) {
+                s.SpeedForGears.push_back((*gears)[i].get<int>());
+            }
+            if (good && i > 0) {
+                good = s.SpeedForGears[i] > s.SpeedForGears[i - 1];
+            }
+        }
+        if (!good) {
+            c.Fail(path + ".SpeedForGears",
+                   "must hold at least two whole numbers in strictly ascending order");
+        }
+    }
+    s.MotorForce = c.Number(b, path, "MotorForce", 1.0f, 100000.0f);
+    s.BrakeForce = c.Number(b, path, "BrakeForce", 0.0f, 200000.0f);
+    s.Drag = c.Number(b, path, "Drag", 0.0f, 10.0f);
+    s.MaxSteerAngle = c.Number(b, path, "MaxSteerAngle", 5.0f, 60.0f);
+    s.TurnForce = c.Number(b, path, "TurnForce", 0.1f, 100.0f);
+    s.BackToNormalTurnForce = c.Number(b, path, "BackToNormalTurnForce", 0.1f, 100.0f);
+    if (const json* w = c.Member(b, path, "wheel")) {
+        const std::string wp = path + ".wheel";
+        if (!w->is_object()) {
+            c.Fail(wp, "must be an object");
+        } else {
+            s.wheel.radius = c.Number(*w, wp, "radius", 0.2f, 1.0f);
+            s.wheel.mass = c.Number(*w, wp, "mass", 1.0f, 500.0f);
+            s.wheel.suspensionDistance = c.Number(*w, wp, "suspensionDistance", 0.05f, 1.0f);
+            s.wheel.spring = c.Number(*w, wp, "spring", 1.0f, 1e7f);
+            s.wheel.damper = c.Number(*w, wp, "damper", 0.0f, 1e6f);
+            s.wheel.targetPosition = c.Number(*w, wp, "targetPosition", 0.0f, 1.0f);
+        }
+    }
+    s.doors = c.Integer(b, path, "doors", 1, 3);
+    if (const json* paints = c.Member(b, path, "paints")) {
+        if (!paints->is_array() || paints->size() != kPaintsPerBus) {
+            c.Fail(path + ".paints", fmt::format("must list exactly {} paints", kPaintsPerBus));
+        } else {
+            for (std::size_t i = 0; i < paints->size() && c.ok(); ++i) {
+                const std::string pp = fmt::format("{}.paints[{}]", path, i);
+                const json& p = (*paints)[i];
+                if (!p.is_object()) {
+                    c.Fail(pp, "must be an object");
+                    break;
+                }
+                BusPaint paint;
+                paint.base = c.Colour(p, pp, "base");
+                paint.accent = c.Colour(p, pp, "accent");
+                paint.pattern = c.Integer(p, pp, "pattern", 0, 2);
+                s.paints.push_back(paint);
+            }
+        }
+    }
+    return s;
+}
+
+std::vector<BusSpec>& Catalog() {
+    static std::vector<BusSpec> catalog;
+    return catalog;
+}
+
+}  // namespace
+
+std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const std::string& file,
+                                               std::string& error) {
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        error = fmt::format("{}: (file): not valid JSON", file);
+        return std::nullopt;
+    }
+    Checker c(file);
+    std::vector<BusSpec> buses;
+    const json* list = root.is_object() ? c.Member(root, "(file)", "buses") : nullptr;
+    if (!root.is_object()) {
+        c.Fail("(file)", "must be an object with a \"buses\" list");
+    } else if (list && (!list->is_array() || list->size() != kBusCount)) {
+        c.Fail("buses", fmt::format("must list exactly {} buses", kBusCount));
+    } else if (list) {
+        for (std::size_t i = 0; i < list->size() && c.ok(); ++i) {
+            buses.push_back(ReadBus(c, (*list)[i], fmt::format("buses[{}]", i)));
+        }
+    }
+    if (!c.ok()) {
+        error = c.error();
+        return std::nullopt;
+    }
+    return buses;
+}
+
+std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
+                                              std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = fmt::format("{}: (file): cannot be read", file.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseBuses(text.str(), file.string(), error);
+}
+
+std::filesystem::path GameDataDir() {
+    return KERBSIDE_DATA_DIR;
+}
+
+bool LoadBusCatalog(const std::filesystem::path& dataDir, std::string& error) {
+    auto buses = LoadBuses(dataDir / "buses.json", error);
+    if (!buses) {
+        Catalog().clear();
+        return false;
+    }
+    Catalog() = std::move(*buses);
+    return true;
+}
+
+const std::vector<BusSpec>& BusCatalog() {
+    if (Catalog().empty()) {
+        std::string error;
+        if (!LoadBusCatalog(GameDataDir(), error)) {
+            spdlog::error("{}", error);
+        }
+    }
+    return Catalog();
+}
+
+}  // namespace kerbside

@@ -1,0 +1,221 @@
+#include "content/StarterStreets.h"
+
+#include <string>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace kerbside {
+namespace {
+
+constexpr float kRoadWidth = 10.0f;
+constexpr float kBlock = 120.0f;  // road spacing
+constexpr float kTownHalf = 180.0f;
+constexpr float kKerb = 0.15f;
+
+std::shared_ptr<Material> Lit(const Vector4& colour, std::shared_ptr<Texture> texture = nullptr,
+                              float smoothness = 0.15f) {
+    auto m = Material::Create(ShaderKind::Lit, colour);
+    m->mainTexture = std::move(texture);
+    m->smoothness = smoothness;
+    return m;
+}
+
+GameObject* SolidBox(const std::string& name, Transform* parent, const Vector3& size,
+                     const Vector3& centre, std::shared_ptr<Material> material,
+                     const char* tag = "Untagged") {
+    GameObject* o = CreateMeshObject(name, Geometry::Box(size), std::move(material), parent);
+    o->transform()->SetLocalPosition(centre);
+    o->SetTag(tag);
+    o->AddComponent<BoxCollider>()->size = size;
+    return o;
+}
+
+// Small deterministic noise, so the town looks the same every run.
+struct Dice {
+    unsigned state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>((state >> 8) & 0xffff) / 65535.0f;
+    }
+};
+
+void BuildRoads(Transform* parent) {
+    Geometry::RoadStripOptions options;
+    options.width = kRoadWidth;
+    auto asphalt = Lit(Vector4(1.0f));
+    for (float c = -kBlock; c <= kBlock; c += kBlock) {
+        GameObject* ns = CreateMeshObject(
+            "RoadNS", Geometry::RoadStrip({{c, 0.01f, -kTownHalf}, {c, 0.01f, kTownHalf}}, options),
+            asphalt, parent);
+        ns->SetTag("Grounds");
+        GameObject* ew = CreateMeshObject(
+            "RoadEW",
+            Geometry::RoadStrip({{-kTownHalf, 0.012f, c}, {kTownHalf, 0.012f, c}}, options),
+            asphalt, parent);
+        ew->SetTag("Grounds");
+    }
+    // Plain asphalt over the crossings, so the markings do not cross each other.
+    auto plain = Lit({0.28f, 0.29f, 0.31f, 1.0f});
+    for (float x = -kBlock; x <= kBlock; x += kBlock) {
+        for (float z = -kBlock; z <= kBlock; z += kBlock) {
+            GameObject* j = CreateMeshObject("Junction", Geometry::Plane(kRoadWidth, kRoadWidth),
+                                             plain, parent);
+            j->transform()->SetLocalPosition({x, 0.02f, z});
+        }
+    }
+}
+
+void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
+                const std::shared_ptr<Material>& pavement) {
+    const float size = kBlock - kRoadWidth;
+    SolidBox("Pavement", parent, {size, kKerb, size}, {cx, kKerb * 0.5f, cz}, pavement, "Grounds");
+    // Buildings along the four edges, set back from the kerb.
+    const float inset = 6.0f;
+    const float edge = size * 0.5f - inset;
+    for (int side = 0; side < 4; ++side) {
+        for (float t = -edge + 8.0f; t < edge - 8.0f; t += 18.0f) {
+            const float width = 10.0f + dice.Next() * 5.0f;
+            const float depth = 10.0f + dice.Next() * 6.0f;
+            const float height = 8.0f + dice.Next() * 26.0f;
+            const int columns = static_cast<int>(width / 2.5f);
+            const int rows = static_cast<int>(height / 3.2f);
+            const Vector4 wall{0.55f + dice.Next() * 0.35f, 0.5f + dice.Next() * 0.3f,
+                               0.45f + dice.Next() * 0.3f, 1.0f};
+            auto facade = Lit(Vector4(1.0f),
+                              Textures::Windows(columns, rows, wall, {0.2f, 0.28f, 0.35f, 1.0f},
+                                                0.25f, dice.state),
+                              0.2f);
+            facade->emissionFromTextureAlpha = true;
+            facade->emissionColor = {1.0f, 0.85f, 0.55f, 1.0f};
+            Vector3 centre;
+            Vector3 dims;
+            const float off = edge - depth * 0.5f;
+            switch (side) {
+                case 0:
+                    centre = {cx + t, 0.0f, cz + off};
+                    dims = {width, height, depth};
+                    break;
+                case 1:
+                    centre = {cx + t, 0.0f, cz - off};
+                    dims = {width, height, depth};
+                    break;
+                case 2:
+                    centre = {cx + off, 0.0f, cz + t};
+                    dims = {depth, height, width};
+                    break;
+                default:
+                    centre = {cx - off, 0.0f, cz + t};
+                    dims = {depth, height, width};
+                    break;
+            }
+            centre.y = kKerb + height * 0.5f;
+            SolidBox("Building", parent, dims, centre, facade);
+        }
+    }
+    // Street trees and lamp posts along the kerb.
+    auto trunk = Lit({0.35f, 0.24f, 0.15f, 1.0f});
+    auto leaves = Lit({0.22f, 0.45f, 0.20f, 1.0f});
+    auto pole = Lit({0.3f, 0.32f, 0.34f, 1.0f}, nullptr, 0.5f);
+    for (float t = -size * 0.5f + 6.0f; t < size * 0.5f - 4.0f; t += 14.0f) {
+        for (float s : {-1.0f, 1.0f}) {
+            const Vector3 p{cx + t, kKerb, cz + s * (size * 0.5f - 1.5f)};
+            GameObject* tree =
+                CreateMeshObject("Trunk", Geometry::Cylinder(0.15f, 2.4f, 8), trunk, parent);
+            tree->transform()->SetLocalPosition(p + Vector3(0.0f, 1.2f, 0.0f));
+            GameObject* crown =
+                CreateMeshObject("Crown", Geometry::Sphere(1.5f, 10, 8), leaves, parent);
+            crown->transform()->SetLocalPosition(p + Vector3(0.0f, 3.3f, 0.0f));
+            const Vector3 q{cx + s * (size * 0.5f - 1.2f), kKerb, cz + t + 7.0f};
+            GameObject* post =
+                CreateMeshObject("LampPost", Geometry::Cylinder(0.08f, 6.0f, 8), pole, parent);
+            post->transform()->SetLocalPosition(q + Vector3(0.0f, 3.0f, 0.0f));
+        }
+    }
+}
+
+void BuildPlaza(Transform* parent, float cx, float cz) {
+    const float size = kBlock - kRoadWidth;
+    auto concrete = Lit(Vector4(1.0f), Textures::Noise(128, {0.5f, 0.5f, 0.52f, 1.0f}, 0.08f, 7));
+    GameObject* slab =
+        CreateMeshObject("Plaza", Geometry::Plane(size, size, 1, Vector2(20.0f)), concrete, parent);
+    slab->transform()->SetLocalPosition({cx, 0.015f, cz});
+    slab->SetTag("Grounds");
+
+    // A ramp to drive over: up, a short top, down.
+    auto rampPaint = Lit(Vector4(1.0f), Textures::Checker(64, 8, {0.9f, 0.75f, 0.1f, 1.0f},
+                                                          {0.15f, 0.15f, 0.15f, 1.0f}));
+    const float rise = 1.2f;
+    const float run = 10.0f;
+    const float angle = std::atan2(rise, run) * Mathf::Rad2Deg;
+    const float slope = std::sqrt(rise * rise + run * run);
+    for (float dir : {-1.0f, 1.0f}) {
+        GameObject* ramp = SolidBox("Ramp", parent, {7.0f, 0.3f, slope},
+                                    {cx, rise * 0.5f - 0.1f, cz + dir * (run * 0.5f + 3.0f)},
+                                    rampPaint, "Grounds");
+        ramp->transform()->SetLocalEulerAngles({dir * angle, 0.0f, 0.0f});
+    }
+    SolidBox("RampTop", parent, {7.0f, rise, 6.0f}, {cx, rise * 0.5f, cz}, rampPaint, "Grounds");
+
+    // Slalom cones that a bus can knock over.
+    auto cone = Lit({1.0f, 0.42f, 0.05f, 1.0f});
+    auto stripe = Lit({0.95f, 0.95f, 0.95f, 1.0f});
+    for (int i = 0; i < 8; ++i) {
+        GameObject* c = GameObject::Create("Cone", parent);
+        c->transform()->SetLocalPosition(
+            {cx - 30.0f + (i % 2) * 3.0f, 0.0f, cz - 40.0f + i * 10.0f});
+        auto* body = c->AddComponent<Rigidbody>();
+        body->SetMass(4.0f);
+        auto* box = c->AddComponent<BoxCollider>();
+        box->size = {0.45f, 0.75f, 0.45f};
+        box->center = {0.0f, 0.375f, 0.0f};
+        CreateMeshObject("ConeBody", Geometry::Cone(0.22f, 0.75f, 12), cone, c->transform());
+        GameObject* band =
+            CreateMeshObject("Band", Geometry::Cylinder(0.15f, 0.1f, 12), stripe, c->transform());
+        band->transform()->SetLocalPosition({0.0f, 0.42f, 0.0f});
+        GameObject* base =
+            CreateMeshObject("Base", Geometry::Box({0.5f, 0.04f, 0.5f}), cone, c->transform());
+        base->transform()->SetLocalPosition({0.0f, 0.02f, 0.0f});
+    }
+}
+
+}  // namespace
+
+StarterStreets BuildStarterStreets(Transform* parent) {
+    GameObject* town = GameObject::Create("StarterStreets", parent);
+    Transform* t = town->transform();
+
+    // Wide flat ground: grass around the town, far enough for long handling runs.
+    auto grass = Lit(Vector4(1.0f), Textures::Noise(128, {0.33f, 0.5f, 0.25f, 1.0f}, 0.12f, 3));
+    GameObject* ground =
+        CreateMeshObject("Ground", Geometry::Plane(3000.0f, 3000.0f, 1, Vector2(600.0f)), grass, t);
+    ground->SetTag("Grounds");
+    auto* floor = ground->AddComponent<BoxCollider>();
+    floor->size = {3000.0f, 1.0f, 3000.0f};
+    floor->center = {0.0f, -0.5f, 0.0f};
+
+    BuildRoads(t);
+    auto pavement = Lit(Vector4(1.0f), Textures::Noise(128, {0.62f, 0.62f, 0.6f, 1.0f}, 0.06f, 11));
+    Dice dice{12345u};
+    for (float x : {-kBlock * 0.5f, kBlock * 0.5f}) {
+        for (float z : {-kBlock * 0.5f, kBlock * 0.5f}) {
+            if (x > 0.0f && z < 0.0f) {
+                BuildPlaza(t, x, z);
+            } else {
+                BuildBlock(t, x, z, dice, pavement);
+            }
+        }
+    }
+
+    StarterStreets s;
+    s.spawnPosition = {2.5f, 0.05f, -150.0f};
+    s.spawnRotation = Quat::identity;
+    s.testTrackStart = {400.0f, 0.05f, -700.0f};
+    return s;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,355 @@
+#include "level/GamePlay.h"
+
+#include <fmt/format.h>
+
+#include "audio/AudioManager.h"
+#include "bus/SimpleCarController.h"
+#include "core/PrefKeys.h"
+#include "level/InputRecorder.h"
+#include "platform/input/Input.h"
+#include "platform/object/GameObject.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace kerbside {
+
+GamePlay* GamePlay::instance = nullptr;
+
+namespace {
+
+void Show(GameObject* object, bool shown) {
+    if (object) {
+        object->SetActive(shown);
+    }
+}
+
+bool Showing(GameObject* object) {
+    return object && object->activeSelf();
+}
+
+void EnableRigCamera(GameObject* rig, bool enabled) {
+    if (!rig) {
+        return;
+    }
+    if (auto* camera = rig->GetComponentInChildren<Camera>(true)) {
+        camera->SetEnabled(enabled);
+    }
+}
+
+AudioManager* Audio() {
+    return AudioManager::instance;
+}
+
+}  // namespace
+
+void GamePlay::Awake() {
+    instance = this;
+    camIndex = 0;
+}
+
+void GamePlay::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void GamePlay::Start() {
+    Control_Index = PlayerPrefs::GetInt(keys::ControlIndex, 0);
+    mode = PlayerPrefs::GetInt(keys::Mode, 0);
+    SwitchControl();
+}
+
+void GamePlay::ToogleAccelerate(bool held) {
+    Accelerate = held;
+}
+
+void GamePlay::ToogleBrake(bool held) {
+    Brake = held;
+    ShowBrakeLights();
+}
+
+void GamePlay::Toogleft(bool held) {
+    Left = held;
+}
+
+void GamePlay::ToogleRight(bool held) {
+    Right = held;
+}
+
+void GamePlay::ShowBrakeLights() {
+    if (_currentCar) {
+        Show(_currentCar->BrakeLights, Brake || keyBrakeHeld_);
+    }
+}
+
+void GamePlay::ChangeDirection() {
+    InputRecorder::Note(InputAction::ChangeDirection);
+    direction_temp = -direction_temp;
+    Direction = direction_temp;
+    AudioManager* audio = Audio();
+    GameObject* reverseLights = _currentCar ? _currentCar->ReverseLights : nullptr;
+    if (Direction == 1) {
+        Show(Forward_button, true);
+        Show(Backward_button, false);
+        if (audio) {
+            audio->ToggleReverseSound(false);
+            audio->isReverseSoundOn = false;
+        }
+        Show(reverseLights, false);
+    } else {
+        Show(Forward_button, false);
+        Show(Backward_button, true);
+        if (audio) {
+            audio->ToggleReverseSound(true);
+            audio->isReverseSoundOn = true;
+        }
+        Show(reverseLights, true);
+    }
+    if (Showing(handTutorial)) {
+        Show(handTutorial, false);
+    }
+}
+
+void GamePlay::ChangeControls(int index) {
+    InputRecorder::Note(InputAction::ChangeControls, index);
+    Control_Index = index;
+    SwitchControl();
+}
+
+void GamePlay::SwitchControl() {
+    const int shown = Control_Index == 0 ? 0 : Control_Index == 1 ? 1 : 2;
+    PlayerPrefs::SetInt(keys::ControlIndex, shown);
+    for (int i = 0; i < 3; ++i) {
+        Show(ControlUI[i], i == shown);
+    }
+    AssignedControl = static_cast<GameControl>(shown);
+    if (shown == 0) {
+        Button();
+    } else if (shown == 1) {
+        Steering();
+    } else {
+        Tilt();
+    }
+}
+
+void GamePlay::MarkChoice(kerbside::Button* chosen) {
+    for (kerbside::Button* b : {Paddle_button, Steer_button, Tilt_button}) {
+        if (b) {
+            b->interactable = b != chosen;
+        }
+    }
+}
+
+void GamePlay::Button() {
+    MarkChoice(Paddle_button);
+}
+
+void GamePlay::Steering() {
+    MarkChoice(Steer_button);
+}
+
+void GamePlay::Tilt() {
+    MarkChoice(Tilt_button);
+}
+
+void GamePlay::ChangeCamera() {
+    InputRecorder::Note(InputAction::ChangeCamera);
+    AudioManager* audio = Audio();
+    const bool pickDrop = mode == 1;
+    GameObject* hood =
+        _currentCar && _currentCar->HoodCam ? _currentCar->HoodCam->gameObject() : nullptr;
+    switch (camIndex) {
+        case 0:
+            EnableRigCamera(OrbitCam, false);
+            EnableRigCamera(MainCam, true);
+            if (pickDrop) {
+                Show(rain, true);
+            }
+            camIndex = 1;
+            break;
+        case 1:
+            Show(hood, true);
+            if (audio) {
+                audio->ActiveInternalAudio();
+            }
+            if (pickDrop) {
+                Show(rain, false);
+            }
+            EnableRigCamera(MainCam, false);
+            camIndex = 2;
+            break;
+        default:
+            if (audio) {
+                audio->ActiveExternalAudio();
+            }
+            Show(hood, false);
+            EnableRigCamera(OrbitCam, true);
+            if (pickDrop) {
+                Show(rain, true);
+            }
+            camIndex = 0;
+            break;
+    }
+}
+
+void GamePlay::ToggleLeftIndicator() {
+    InputRecorder::Note(InputAction::ToggleLeftIndicator);
+    IsRightIndicator = false;
+    IsDoubleIndicator = false;
+    IsLeftIndicator = !IsLeftIndicator;
+    if (_currentCar) {
+        _currentCar->ToggleLeftIndicator(IsLeftIndicator);
+        _currentCar->ToggleRightIndicator(false);
+    }
+    if (AudioManager* audio = Audio()) {
+        audio->ToggleIndicatorSound(IsLeftIndicator);
+        audio->isIndicatorSoundOn = IsLeftIndicator;
+    }
+}
+
+void GamePlay::ToggleRightIndicator() {
+    InputRecorder::Note(InputAction::ToggleRightIndicator);
+    IsLeftIndicator = false;
+    IsDoubleIndicator = false;
+    IsRightIndicator = !IsRightIndicator;
+    if (_currentCar) {
+        _currentCar->ToggleRightIndicator(IsRightIndicator);
+        _currentCar->ToggleLeftIndicator(false);
+    }
+    if (AudioManager* audio = Audio()) {
+        audio->ToggleIndicatorSound(IsRightIndicator);
+        audio->isIndicatorSoundOn = IsRightIndicator;
+    }
+}
+
+void GamePlay::ToggleDoubleIndicator() {
+    InputRecorder::Note(InputAction::ToggleDoubleIndicator);
+    IsLeftIndicator = false;
+    IsRightIndicator = false;
+    if (_currentCar) {
+        _currentCar->ToggleDoubleIndicator(false);
+    }
+    IsDoubleIndicator = !IsDoubleIndicator;
+    if (_currentCar) {
+        _currentCar->ToggleDoubleIndicator(IsDoubleIndicator);
+    }
+    if (AudioManager* audio = Audio()) {
+        audio->ToggleIndicatorSound(IsDoubleIndicator);
+        audio->isIndicatorSoundOn = IsDoubleIndicator;
+    }
+}
+
+void GamePlay::ToggleHeadLights() {
+    InputRecorder::Note(InputAction::ToggleHeadLights);
+    isHeadLights = !isHeadLights;
+    if (_currentCar) {
+        _currentCar->ToggleHeadLights(isHeadLights);
+    }
+}
+
+void GamePlay::ToggleHorn(bool on) {
+    InputRecorder::Note(on ? InputAction::HornOn : InputAction::HornOff);
+    if (AudioManager* audio = Audio()) {
+        audio->ToggleHorn(on);
+    }
+}
+
+void GamePlay::OpenDoors() {
+    InputRecorder::Note(InputAction::OpenDoors);
+    if (!_currentCar) {
+        return;
+    }
+    // With no passengers to close them, a second press closes the doors, so a free drive
+    // never leaves the bus frozen.
+    if (_currentCar->doorsOpen()) {
+        _currentCar->CloseDoors();
+    } else {
+        _currentCar->OpenDoors();
+        if (AudioManager* audio = Audio()) {
+            audio->PlayDoorOpen();
+        }
+    }
+}
+
+void GamePlay::ButtonSoundClick() {
+    if (AudioManager* audio = Audio()) {
+        audio->PlayButtonClick();
+    }
+}
+
+void GamePlay::hideHand() {
+    Show(handTutorial, false);
+}
+
+void GamePlay::Update() {
+    ReadShortcuts();
+}
+
+// Desktop and gamepad shortcuts for the on-screen buttons. The arrow keys and pedals are read
+// by the bus itself; these press the buttons that act once.
+void GamePlay::ReadShortcuts() {
+    if (InputRecorder::replaying()) {
+        return;
+    }
+    const bool pad = Input::gamepadConnected();
+    auto pressed = [pad](KeyCode key, GamepadButton button) {
+        return Input::GetKeyDown(key) || (pad && Input::GetGamepadButtonDown(button));
+    };
+    if (pressed(KeyCode::C, GamepadButton::Y)) {
+        ChangeCamera();
+    }
+    if (pressed(KeyCode::R, GamepadButton::X)) {
+        ChangeDirection();
+    }
+    if (pressed(KeyCode::Q, GamepadButton::LeftShoulder)) {
+        ToggleLeftIndicator();
+    }
+    if (pressed(KeyCode::E, GamepadButton::RightShoulder)) {
+        ToggleRightIndicator();
+    }
+    if (pressed(KeyCode::Z, GamepadButton::DPadDown)) {
+        ToggleDoubleIndicator();
+    }
+    if (pressed(KeyCode::L, GamepadButton::DPadUp)) {
+        ToggleHeadLights();
+    }
+    if (pressed(KeyCode::O, GamepadButton::Back)) {
+        OpenDoors();
+    }
+    if (Input::GetKeyDown(KeyCode::Alpha1)) {
+        ChangeControls(0);
+    }
+    if (Input::GetKeyDown(KeyCode::Alpha2)) {
+        ChangeControls(1);
+    }
+    if (Input::GetKeyDown(KeyCode::Alpha3)) {
+        ChangeControls(2);
+    }
+    const bool horn =
+        Input::GetKey(KeyCode::H) || (pad && Input::GetGamepadButton(GamepadButton::B));
+    if (horn != hornKeyHeld_) {
+        hornKeyHeld_ = horn;
+        ToggleHorn(horn);
+    }
+    const bool keyBrake = Input::GetKey(KeyCode::DownArrow) ||
+                          (pad && Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > 0.25f);
+    if (keyBrake != keyBrakeHeld_) {
+        keyBrakeHeld_ = keyBrake;
+        ShowBrakeLights();
+    }
+}
+
+void GamePlay::LateUpdate() {
+    ++updatetimer;
+    if (updatetimer >= 10) {
+        const float speed = _currentCar ? _currentCar->CurrentSpeed : 0.0f;
+        if (Speed_txt) {
+            Speed_txt->text = fmt::format("{}", speed * 2.0f);
+        }
+        updatetimer = 0;
+    }
+}
+
+}  // namespace kerbside

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "bus/BusLivery.h"
+#include "bus/HoodCam.h"
+#include "bus/SimpleCarController.h"
+#include "content/BusData.h"
+#include "content/BusPrefabs.h"
+#include "core/PrefKeys.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Animator.h"
+
+namespace kerbside {
+namespace {
+
+TEST(BusPrefabs, EveryBusCarriesItsFittingsTagsAndHandling) {
+    const auto& buses = BusCatalog();
+    ASSERT_EQ(buses.size(), static_cast<std::size_t>(kBusCount));
+    const auto prefabs = MakeBusPrefabs(buses);
+    ASSERT_EQ(prefabs.size(), buses.size());
+    std::set<float> lengths;
+    for (int i = 0; i < kBusCount; ++i) {
+        SCOPED_TRACE(buses[i].name);
+        Engine engine;
+        GameObject* root = prefabs[i].Instantiate();
+        auto* bus = root->GetComponent<SimpleCarController>();
+        ASSERT_NE(bus, nullptr);
+        EXPECT_EQ(root->tag(), "Player");
+        EXPECT_FLOAT_EQ(root->GetComponent<Rigidbody>()->mass(), buses[i].mass);
+        EXPECT_EQ(bus->MaxSpeed, buses[i].MaxSpeed);
+        EXPECT_EQ(bus->SpeedForGears, buses[i].SpeedForGears);
+        EXPECT_FLOAT_EQ(bus->MotorForce, buses[i].MotorForce);
+        EXPECT_EQ(bus->COM->localPosition(), buses[i].centerOfMass);
+
+        bool follow = false;
+        bool trigger = false;
+        for (auto* c : root->GetComponentsInChildren<BoxCollider>(true)) {
+            follow = follow || (c->gameObject()->CompareTag("PlayerFollow") && !c->isTrigger);
+            trigger = trigger || c->isTrigger;
+        }
+        EXPECT_TRUE(follow);
+        EXPECT_TRUE(trigger);
+
+        for (auto* wheel :
+             {bus->WheelColl_FL, bus->WheelColl_FR, bus->WheelColl_BL, bus->WheelColl_BR}) {
+            ASSERT_NE(wheel, nullptr);
+            EXPECT_FLOAT_EQ(wheel->radius, buses[i].wheel.radius);
+        }
+        // Front wheels ahead of the rear ones, left ones on the left.
+        EXPECT_GT(bus->WheelColl_FL->transform()->localPosition().z,
+                  bus->WheelColl_BL->transform()->localPosition().z);
+        EXPECT_LT(bus->WheelColl_FL->transform()->localPosition().x, 0.0f);
+        for (Transform* mesh : {bus->Wheel_FL, bus->Wheel_FR, bus->Wheel_BL, bus->Wheel_BR}) {
+            EXPECT_NE(mesh, nullptr);
+        }
+
+        const std::string n = std::to_string(i + 1);
+        ASSERT_NE(bus->doorAnimator, nullptr);
+        EXPECT_TRUE(bus->doorAnimator->HasState("opendoor" + n));
+        EXPECT_TRUE(bus->doorAnimator->HasState("closedoor" + n));
+
+        for (GameObject* lamp : {bus->LeftLights, bus->RightLights, bus->HeadLights,
+                                 bus->BrakeLights, bus->ReverseLights}) {
+            ASSERT_NE(lamp, nullptr);
+            EXPECT_FALSE(lamp->activeSelf());
+            EXPECT_FALSE(lamp->GetComponentsInChildren<MeshRenderer>(true).empty());
+        }
+        // The headlights light the road.
+        bool spot = false;
+        for (auto* light : bus->HeadLights->GetComponentsInChildren<Light>(true)) {
+            spot = spot || light->type == LightType::Spot;
+        }
+        EXPECT_TRUE(spot);
+
+        EXPECT_GE(bus->PickCams.size(), 1u);
+        for (Transform* cam : bus->PickCams) {
+            EXPECT_NE(cam->gameObject()->GetComponent<Camera>(), nullptr);
+            EXPECT_FALSE(cam->gameObject()->activeSelf());
+        }
+        ASSERT_NE(bus->HoodCam, nullptr);
+        EXPECT_NE(bus->HoodCam->gameObject()->GetComponent<HoodCam>(), nullptr);
+        EXPECT_FALSE(bus->HoodCam->gameObject()->activeSelf());
+        EXPECT_NE(root->transform()->Find("Model/Dashboard"), nullptr);
+
+        ASSERT_EQ(bus->WaypointsForPassengers.size(), static_cast<std::size_t>(buses[i].doors));
+        for (Transform* path : bus->WaypointsForPassengers) {
+            ASSERT_GE(path->childCount(), 3);
+            // From outside the door on the right to a seat inside.
+            EXPECT_GT(path->GetChild(0)->localPosition().x, buses[i].width * 0.5f);
+            EXPECT_LT(std::abs(path->GetChild(path->childCount() - 1)->localPosition().x),
+                      buses[i].width * 0.5f);
+        }
+
+        auto* livery = root->GetComponent<BusLivery>();
+        ASSERT_NE(livery, nullptr);
+        EXPECT_EQ(livery->textures.size(), 5u);
+        lengths.insert(buses[i].length);
+    }
+    EXPECT_GE(lengths.size(), 5u);  // distinct bodies
+}
+
+TEST(BusPrefabs, TheSavedPaintIsAppliedAndABadOneFallsBackToTheFirst) {
+    Engine engine;
+    const auto& buses = BusCatalog();
+    PlayerPrefs::SetInt(keys::BusColor(2), 3);
+    PlayerPrefs::SetInt(keys::BusColor(4), 9);
+    auto* three = MakeBusPrefab(buses[2], 2).Instantiate()->GetComponent<BusLivery>();
+    EXPECT_EQ(three->applied(), 3);
+    EXPECT_EQ(three->bodyMaterial->mainTexture, three->textures[3]);
+    auto* fallback = MakeBusPrefab(buses[4], 4).Instantiate()->GetComponent<BusLivery>();
+    EXPECT_EQ(fallback->applied(), 0);
+    EXPECT_EQ(fallback->bodyMaterial->mainTexture, fallback->textures[0]);
+}
+
+}  // namespace
+}  // namespace kerbside

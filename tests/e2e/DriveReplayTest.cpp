@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "level/InputRecorder.h"
+
+namespace kerbside {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A minute of driving in the starter scene: pull away, steer with the paddles, the wheel and
+// the tilt, brake, reverse, press the buttons that act once.
+InputRecording ScriptedMinute() {
+    InputRecording rec;
+    rec.bus = 0;
+    rec.control = 0;
+    for (int i = 0; i < 3000; ++i) {
+        InputStep s;
+        const float t = i * 0.02f;
+        s.accelerate = t < 12.0f || (t > 20.0f && t < 34.0f) || (t > 44.0f && t < 52.0f);
+        s.brake = (t >= 16.0f && t < 19.0f) || (t >= 38.0f && t < 43.0f) || t >= 55.0f;
+        s.right = t > 6.0f && t < 9.0f;
+        s.left = t > 24.0f && t < 26.5f;
+        s.devices.up = t > 12.0f && t < 14.0f;
+        s.devices.wheelAngle = t > 28.0f && t < 32.0f ? 200.0f * std::sin(t) : 0.0f;
+        s.devices.tiltX = t > 46.0f && t < 50.0f ? -0.12f : 0.0f;
+        if (i == 50) {
+            s.actions.emplace_back(InputAction::ChangeCamera, 0);
+            s.actions.emplace_back(InputAction::ToggleHeadLights, 0);
+        }
+        if (i == 300) {
+            s.actions.emplace_back(InputAction::ToggleLeftIndicator, 0);
+        }
+        if (i == 1400) {
+            s.actions.emplace_back(InputAction::ChangeControls, 1);
+        }
+        if (i == 2150) {
+            s.actions.emplace_back(InputAction::ChangeDirection, 0);  // stopped: reverse
+            s.actions.emplace_back(InputAction::ChangeControls, 2);
+            s.actions.emplace_back(InputAction::HornOn, 0);
+        }
+        if (i == 2200) {
+            s.actions.emplace_back(InputAction::HornOff, 0);
+        }
+        rec.steps.push_back(std::move(s));
+    }
+    return rec;
+}
+
+class DriveReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kerbside-replay-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game headless and returns its log.
+    std::string Run(const std::string& arguments, int frames, int* status = nullptr) {
+        const fs::path out = dir / "run.out";
+        const std::string command =
+            std::string(KERBSIDE_BINARY) + " --headless --scene 2 --dt 0.02" + " --data-dir '" +
+            (dir / "data").string() + "' --frames " + std::to_string(frames) + " " + arguments +
+            " > '" + out.string() + "' 2>&1";
+        const int rc = std::system(command.c_str());
+        if (status) {
+            *status = rc;
+        }
+        std::ifstream in(out);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static bool BusAt(const std::string& log, Vector3& p, int& steps) {
+        std::smatch m;
+        const std::regex line("Replay ended after (\\d+) steps: bus at (\\S+) (\\S+) (\\S+)");
+        if (!std::regex_search(log, m, line)) {
+            return false;
+        }
+        steps = std::stoi(m[1]);
+        p = {std::stof(m[2]), std::stof(m[3]), std::stof(m[4])};
+        return true;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(DriveReplayTest, AReplayedMinuteEndsAtTheSamePlaceEveryTime) {
+    const fs::path script = dir / "minute.txt";
+    {
+        const InputRecording rec = ScriptedMinute();
+        std::ofstream out(script);
+        out << "kerbside-input 1 " << rec.bus << ' ' << rec.control << '\n';
+        for (const InputStep& s : rec.steps) {
+            out << InputRecording::FormatStep(s) << '\n';
+        }
+    }
+    Vector3 first;
+    Vector3 second;
+    int steps = 0;
+    const std::string a = Run("--replay '" + script.string() + "'", 3010);
+    ASSERT_TRUE(BusAt(a, first, steps)) << a;
+    EXPECT_GE(steps, 3000);
+    const std::string b = Run("--replay '" + script.string() + "'", 3010);
+    ASSERT_TRUE(BusAt(b, second, steps)) << b;
+    EXPECT_LT(Vec3::Distance(first, second), 0.001f)
+        << first.x << " " << first.z << " vs " << second.x << " " << second.z;
+    // The drive went somewhere: the bus left its spawn point.
+    EXPECT_GT(Vec3::Distance(first, Vector3(2.5f, 0.0f, -150.0f)), 30.0f);
+}
+
+TEST_F(DriveReplayTest, ARecordingReplaysAndABadOneStopsWithItsLine) {
+    const fs::path recording = dir / "rec.txt";
+    int status = 0;
+    Run("--record '" + recording.string() + "'", 120, &status);
+    ASSERT_EQ(status, 0);
+    std::string error;
+    auto rec = InputRecording::Load(recording, error);
+    ASSERT_TRUE(rec) << error;
+    EXPECT_GE(rec->steps.size(), 110u);
+    Vector3 p;
+    int steps = 0;
+    EXPECT_TRUE(BusAt(Run("--replay '" + recording.string() + "'", 130), p, steps));
+
+    {
+        std::ofstream bad(dir / "bad.txt");
+        bad << "kerbside-input 1 0 0\n1000 0000 0 0\n10x0 0000 0 0\n";
+    }
+    const std::string log = Run("--replay '" + (dir / "bad.txt").string() + "'", 10, &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(log.find("bad.txt:3: held buttons"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace kerbside
