@@ -570,7 +570,7 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
     world_->updateSingleAabb(c->object_.get());
 }
 
-void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb, float dt) {
+void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb) {
     btRigidBody* body = rb->body_.get();
     Transform* t = rb->transform();
     if (rb->gameObject()->layer() != rb->builtLayer_) {
@@ -624,22 +624,12 @@ void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb, float dt) {
         }
         rb->syncedVersion_ = t->worldVersion();
     }
-    if (rb->kinematic_) {
-        return;
-    }
-    // Unity-style drag: each step divides the velocity by (1 + drag * dt).
-    if (rb->drag > 0.0f) {
-        body->setLinearVelocity(body->getLinearVelocity() / (1.0f + rb->drag * dt));
-    }
-    if (rb->angularDrag > 0.0f) {
-        body->setAngularVelocity(body->getAngularVelocity() / (1.0f + rb->angularDrag * dt));
-    }
 }
 
 void PhysicsWorldImpl::SyncTransforms() {
     Prepare();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        SyncBodyFromTransform(bodies_[i], lastDt_);
+        SyncBodyFromTransform(bodies_[i]);
     }
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         SyncColliderFromTransform(colliders_[i]);
@@ -680,13 +670,12 @@ void PhysicsWorldImpl::Step(float dt) {
     if (dt <= 0.0f) {
         return;
     }
-    lastDt_ = dt;
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         SyncColliderFromTransform(colliders_[i]);
     }
     Prepare();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        SyncBodyFromTransform(bodies_[i], dt);
+        SyncBodyFromTransform(bodies_[i]);
     }
     Prepare();
     for (Rigidbody* rb : bodies_) {
@@ -695,6 +684,13 @@ void PhysicsWorldImpl::Step(float dt) {
         bool wheelsCarry = !rb->wheels_.empty() && !rb->kinematic_;
         Vector3 g = rb->useGravity && !wheelsCarry ? gravity : Vec3::zero;
         body->setGravity(ToBt(g));
+        // Drag divides the velocity by (1 + drag * dt) each step.
+        if (!rb->kinematic_ && rb->drag > 0.0f) {
+            body->setLinearVelocity(body->getLinearVelocity() / (1.0f + rb->drag * dt));
+        }
+        if (!rb->kinematic_ && rb->angularDrag > 0.0f) {
+            body->setAngularVelocity(body->getAngularVelocity() / (1.0f + rb->angularDrag * dt));
+        }
     }
     RunWheels(dt);
     world_->stepSimulation(dt, 0, dt);

@@ -120,7 +120,7 @@ private:
     void RebuildBody(Rigidbody* rb);
     void ResolveOwners();
     void QueueOwnerCheck(Collider* c);
-    void SyncBodyFromTransform(Rigidbody* rb, float dt);
+    void SyncBodyFromTransform(Rigidbody* rb);
     void SyncColliderFromTransform(Collider* c);
     void WriteBack();
     void RunWheels(float dt);
@@ -133,13 +133,14 @@ private:
     static Rigidbody* BodyAbove(const Transform* t);
     Collision MakeCollision(Collider* self, Collider* other, const PairRecord& pair) const;
 
+    // Declared before the Bullet parts that point at them, so they go last.
+    std::array<std::uint32_t, 32> matrix_;
+    LayerPairFilter filter_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    LayerPairFilter filter_;
-    std::array<std::uint32_t, 32> matrix_;
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
@@ -147,7 +148,6 @@ private:
     unsigned nextSerial_ = 1;
     bool topologyDirty_ = true;
     bool matrixDirty_ = false;
-    float lastDt_ = 0.02f;
     std::vector<PairState> previous_;
     std::vector<PairRecord> pairs_;  // reused each step
     std::vector<WheelWork> wheelWork_;

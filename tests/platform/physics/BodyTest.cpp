@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,19 @@ TEST(RigidbodyTest, PushGivenBeforeTheFirstStepCounts) {
     scene.Steps(1);
     EXPECT_NEAR(ball->velocity().x, 2.0f, 1e-4f);
     EXPECT_NEAR(ball->velocity().z, 1.0f, 1e-4f);
+}
+
+TEST(RigidbodyTest, DragSlowsOncePerStepEvenWithTransformSyncs) {
+    PhysicsScene scene;
+    Rigidbody* puck = PhysicsScene::MakeBox("Puck", Vector3(0.0f, 10.0f, 0.0f), Vector3(1.0f));
+    puck->useGravity = false;
+    puck->drag = 1.0f;
+    puck->SetVelocity(Vector3(10.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 50; ++i) {
+        Physics::SyncTransforms();
+        scene.Steps(1);
+    }
+    EXPECT_NEAR(puck->velocity().x, 10.0f / std::pow(1.02f, 50.0f), 1e-3f);
 }
 
 TEST(RigidbodyTest, SameInputsGiveTheSameResult) {
