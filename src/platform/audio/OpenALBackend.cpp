@@ -106,9 +106,11 @@ bool OpenALBackend::Apply(DeviceVoice& voice, const std::shared_ptr<AudioClip>& 
     ALint state = AL_INITIAL;
     alGetSourcei(s, AL_SOURCE_STATE, &state);
     // Pausing goes through one frame at zero gain, which the device glides to, so a pause
-    // does not cut the wave mid-swing.
+    // does not cut the wave mid-swing. Resuming mid-clip starts from zero gain and glides up.
     const bool hushing = !audible && state == AL_PLAYING;
-    alSourcef(s, AL_GAIN, hushing ? 0.0f : gain);
+    const bool starting = audible && state != AL_PLAYING && !(voice.seen && state == AL_STOPPED);
+    const bool midClip = state == AL_PAUSED || offset > 0.0;
+    alSourcef(s, AL_GAIN, hushing || (starting && midClip) ? 0.0f : gain);
     alSourcef(s, AL_PITCH, std::max(pitch, 0.01f));
     alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcei(s, AL_SOURCE_RELATIVE, positioned ? AL_FALSE : AL_TRUE);
@@ -117,7 +119,7 @@ bool OpenALBackend::Apply(DeviceVoice& voice, const std::shared_ptr<AudioClip>& 
         ToAl(position, p);
     }
     alSourcefv(s, AL_POSITION, p);
-    if (audible && state != AL_PLAYING && !(voice.seen && state == AL_STOPPED)) {
+    if (starting) {
         alSourcePlay(s);
         voice.seen = true;
     } else if (hushing) {
