@@ -36,6 +36,7 @@ struct State {
     std::array<bool, kKeys> key{}, keyDown{}, keyUp{};
     std::array<bool, 3> mouse{}, mouseDown{}, mouseUp{};
     Vector2 mousePosition{0.0f};
+    bool mouseSeen = false;
     Vector2 scroll{0.0f};
     std::array<float, kPadAxes> axes{};
     std::array<bool, kPadButtons> pad{}, padDown{};
@@ -171,9 +172,11 @@ void NewFrame() {
                     s.mouse[e.id] = e.down;
                 }
                 s.mousePosition = e.position;
+                s.mouseSeen = true;
                 break;
             case EventKind::MouseMove:
                 s.mousePosition = e.position;
+                s.mouseSeen = true;
                 break;
             case EventKind::Wheel:
                 s.scroll.y += e.value;
@@ -300,6 +303,11 @@ float Input::GetAxis(const std::string& name) {
 Vector2 Input::mousePosition() {
     Sync();
     return S().mousePosition;
+}
+
+bool Input::mousePresent() {
+    Sync();
+    return S().mouseSeen;
 }
 
 bool Input::GetMouseButton(int button) {

@@ -129,6 +129,8 @@ public:
     static float GetAxis(const std::string& name);
 
     static Vector2 mousePosition();
+    // Whether a mouse has been used at all (touch-only devices have none).
+    static bool mousePresent();
     static bool GetMouseButton(int button);  // 0 left, 1 right, 2 middle
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);

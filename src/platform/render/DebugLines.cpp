@@ -2,11 +2,28 @@
 
 #include <cmath>
 
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+
 namespace kerbside {
 namespace {
 std::vector<DebugLines::Segment>& Store() {
     static std::vector<DebugLines::Segment> segments;
     return segments;
+}
+
+// Lines live for the frame they were added in, drawn or not (headless runs never draw).
+int storedFrame = -1;
+
+int CurrentFrame() {
+    return Engine::HasCurrent() ? Time::frameCount() : 0;
+}
+
+void DropOldFrames() {
+    if (storedFrame != CurrentFrame()) {
+        Store().clear();
+        storedFrame = CurrentFrame();
+    }
 }
 }  // namespace
 
@@ -14,6 +31,7 @@ bool DebugLines::enabled = true;
 
 void DebugLines::Add(const Vector3& a, const Vector3& b, const Vector4& color) {
     if (enabled) {
+        DropOldFrames();
         Store().push_back({a, b, color});
     }
 }
@@ -54,6 +72,7 @@ void DebugLines::AddSphere(const Vector3& center, float radius, const Vector4& c
 }
 
 const std::vector<DebugLines::Segment>& DebugLines::segments() {
+    DropOldFrames();
     return Store();
 }
 

@@ -6,7 +6,7 @@
 
 namespace kerbside {
 
-// Line segments drawn over the scene for one frame, then dropped.
+// Line segments drawn over the scene in the frame they are added in, then dropped.
 class DebugLines {
 public:
     struct Segment {

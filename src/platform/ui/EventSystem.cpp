@@ -116,7 +116,8 @@ void EventSystem::PollEvents() {
                 break;
         }
     }
-    Selectable* hover = HandlerOf(RaycastUI(Input::mousePosition()));
+    Selectable* hover =
+        Input::mousePresent() ? HandlerOf(RaycastUI(Input::mousePosition())) : nullptr;
     if (hover != hovered_.Get()) {
         if (Selectable* old = hovered_.Get()) {
             old->SetHovered(false);

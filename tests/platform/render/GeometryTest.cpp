@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/object/GameObject.h"
+#include "platform/render/DebugLines.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -113,6 +114,15 @@ TEST(GeometryTest, CombinedStaticMeshesKeepWorldPlacesAndMaterialsApart) {
         }
     }
     EXPECT_EQ(combined, 2) << "one merged mesh per material";
+}
+
+TEST(DebugLinesTest, SegmentsLastOneFrameEvenWhenNothingDraws) {
+    Engine engine;  // headless: no renderer takes the lines away
+    engine.Step(0.016f);
+    DebugLines::AddBox(Vec3::zero, Vec3::one, Quat::identity);
+    EXPECT_EQ(DebugLines::segments().size(), 12u);
+    engine.Step(0.016f);
+    EXPECT_TRUE(DebugLines::segments().empty());
 }
 
 }  // namespace
