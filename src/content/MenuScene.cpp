@@ -1,7 +1,11 @@
 #include "content/MenuScene.h"
 
+#include "content/AudioManagerPrefab.h"
+
 namespace kerbside {
 
-void BuildMenuScene() {}
+void BuildMenuScene() {
+    CreateAudioManager();
+}
 
 }  // namespace kerbside

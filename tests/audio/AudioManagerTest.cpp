@@ -6,6 +6,7 @@
 
 #include "audio/AudioManager.h"
 #include "content/AudioManagerPrefab.h"
+#include "content/BuildList.h"
 #include "core/PrefKeys.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
@@ -240,6 +241,31 @@ TEST_F(AudioManagerTest, PlayMusicFollowsTheStoredMusicSwitch) {
         m.PlayMusic();
         EXPECT_EQ(m.Music->isPlaying(), c.playing) << c.gameMusic.value_or(-1);
         EXPECT_FLOAT_EQ(m.Music->volume, c.volume) << c.gameMusic.value_or(-1);
+    }
+}
+
+// The game's own scenes: whichever opens first holds the manager, and from the start-up scene
+// on to the menu there is exactly one, still playing its music.
+TEST(AudioManagerInTheGame, OneManagerFromStartUpThroughTheMenu) {
+    for (int first : {0, 1}) {
+        Engine engine;
+        RegisterScenes(engine.scenes());
+        engine.Boot(first);
+        engine.Step(kDt);
+        AudioManager* manager = AudioManager::instance;
+        ASSERT_NE(manager, nullptr) << "first scene " << first;
+        for (int i = 0; i < 40 && SceneManager::GetActiveSceneBuildIndex() != 1; ++i) {
+            engine.Step(0.25f);
+        }
+        engine.Step(kDt);
+        ASSERT_EQ(SceneManager::GetActiveSceneBuildIndex(), 1);
+        EXPECT_EQ(AudioManager::instance, manager);
+        EXPECT_TRUE(manager->Music->isPlaying());
+        int managers = 0;
+        for (GameObject* go : engine.world().objects()) {
+            managers += go->GetComponent<AudioManager>() != nullptr;
+        }
+        EXPECT_EQ(managers, 1) << "first scene " << first;
     }
 }
 
