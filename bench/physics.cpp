@@ -114,7 +114,7 @@ std::vector<Vehicle> MakeTraffic(bool withBus) {
         vehicles.push_back(bus);
     }
     for (int i = 0; i < kCars; ++i) {
-        Vector3 start(RoadX(i % 8 - 3), 0.0f, -180.0f + 12.0f * float(i / 8));
+        Vector3 start(RoadX(i % 8 + 4), 0.0f, -180.0f + 12.0f * float(i / 8));
         vehicles.push_back(
             MakeVehicle(start, 1200.0f, Vector3(1.8f, 1.3f, 4.2f), 2.6f, 1.5f, 0.33f, 400.0f));
     }
@@ -239,7 +239,7 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
     for (int i = 0; i < kCars; ++i) {
         Car& car = cars[i];
         car.start = btTransform(btQuaternion::getIdentity(),
-                                btVector3(RoadX(i % 8 - 3), 0.9f, -180.0f + 12.0f * float(i / 8)));
+                                btVector3(RoadX(i % 8 + 4), 0.9f, -180.0f + 12.0f * float(i / 8)));
         car.motion = std::make_unique<btDefaultMotionState>(car.start);
         car.body = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(mass, car.motion.get(), &compound, inertia));
