@@ -121,10 +121,24 @@ std::vector<Vehicle> MakeTraffic(bool withBus) {
     return vehicles;
 }
 
-// One physics step of one bus and forty cars driving on the city mesh.
+// Static boxes and trigger volumes on the roofs, as a city has props, stops and gates.
+void BuildProps(int count) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> across(-kCitySize / 2 + 10, kCitySize / 2 - 10);
+    for (int i = 0; i < count; ++i) {
+        GameObject* go = GameObject::Create("Prop");
+        go->transform()->SetPosition(Vector3(across(rng), 20.0f, across(rng)));
+        auto* box = go->AddComponent<BoxCollider>();
+        box->size = Vector3(2.0f);
+        box->isTrigger = i % 2 == 1;
+    }
+}
+
+// One physics step of one bus and forty cars driving on the city mesh; range(0) static props.
 void BM_CityTrafficStep(benchmark::State& state) {
     Engine engine;
     BuildCity();
+    BuildProps(int(state.range(0)));
     std::vector<Vehicle> vehicles = MakeTraffic(true);
     PhysicsWorld& physics = engine.Module<PhysicsWorld>();
     int steps = 0;
@@ -138,7 +152,7 @@ void BM_CityTrafficStep(benchmark::State& state) {
     }
     state.counters["bodies"] = double(vehicles.size());
 }
-BENCHMARK(BM_CityTrafficStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityTrafficStep)->Arg(0)->Arg(2000)->ArgName("props")->Unit(benchmark::kMicrosecond);
 
 // Closest-hit rays against the city mesh. range(0): 0 straight down from 20 m (like a wheel or
 // a ground probe), 1 level at 1.5 m over 10 m (a traffic sensor), 2 level over 100 m.
