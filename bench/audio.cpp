@@ -38,6 +38,7 @@ int WriteEngineSweep(const std::string& file) {
 
 // One frame of audio with every sound of the game playing at once, mixed into a file.
 void BM_MixAllSoundsOneFrame(benchmark::State& state) {
+    SoundBank::MakeAll();  // made before timing starts, as the game does at start-up
     Engine engine;
     const std::string file = "/dev/null";
     AudioSystem::Current().StartDump(file);
