@@ -240,6 +240,25 @@ TEST_P(VehicleTest, SameDriveGivesTheSameResult) {
     EXPECT_EQ(run(), run());
 }
 
+TEST(WheelTest, RayPassesItsOwnBodyAndTriggersToFindTheRoad) {
+    PhysicsScene scene;
+    GameObject* root = GameObject::Create("Cart");
+    root->transform()->SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+    root->AddComponent<BoxCollider>()->size = Vector3(1.0f);  // spans y 0.5 to 1.5
+    root->AddComponent<Rigidbody>()->SetKinematic(true);
+    PhysicsScene::MakeTrigger("Puddle", Vector3(0.0f, 0.2f, 0.0f), Vector3(1.0f, 0.2f, 1.0f));
+    GameObject* go = GameObject::Create("Wheel", root->transform());
+    auto* wheel = go->AddComponent<WheelCollider>();
+    wheel->radius = 0.4f;
+    wheel->suspensionDistance = 0.8f;  // reaches from y 1 down to y -0.2
+    scene.Steps(1);
+    WheelHit hit;
+    ASSERT_TRUE(wheel->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, scene.ground->GetComponent<Collider>());
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Substepping, VehicleTest,
                          ::testing::Values(Substeps{"Default", 0.0f, 0, 0},
                                            Substeps{"Bus", 55.0f, 20, 30}),
