@@ -82,22 +82,6 @@ Biquad Biquad::Peak(float hz, float q, float gainDb) {
     return f;
 }
 
-void AddAt(Buffer& out, const Buffer& event, int start, float gain, bool wrap) {
-    const auto n = static_cast<int>(out.size());
-    if (n == 0) {
-        return;
-    }
-    for (int i = 0; i < static_cast<int>(event.size()); ++i) {
-        int k = start + i;
-        if (wrap) {
-            k = ((k % n) + n) % n;
-        } else if (k < 0 || k >= n) {
-            continue;
-        }
-        out[static_cast<std::size_t>(k)] += gain * event[static_cast<std::size_t>(i)];
-    }
-}
-
 Buffer CrossfadeLoop(const Buffer& x, int loopLength) {
     const int overlap = static_cast<int>(x.size()) - loopLength;
     Buffer out(x.begin(), x.begin() + loopLength);

@@ -138,9 +138,6 @@ void AddWrapped(Buffer& out, double start, float seconds, F f) {
     }
 }
 
-// Adds `event` into `out` at `start`, wrapping past the end when `wrap` (for loops).
-void AddAt(Buffer& out, const Buffer& event, int start, float gain, bool wrap);
-
 // Turns `x` (loopLength + overlap samples) into a seamless loop of loopLength samples by
 // cross-fading its tail over its head with equal power.
 Buffer CrossfadeLoop(const Buffer& x, int loopLength);
