@@ -45,7 +45,6 @@ public:
         z2_ = b2_ * x - a2_ * y;
         return y;
     }
-    void Reset() { z1_ = z2_ = 0.0f; }
     // Takes another section's response and keeps this one's state, for sweeping filters.
     void Retune(const Biquad& other) {
         b0_ = other.b0_;
