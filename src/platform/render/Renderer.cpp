@@ -141,6 +141,7 @@ struct Renderer::Impl {
     UIDrawList uiList;
     Matrix4x4 lightViewProj{1.0f};
     bool shadowsOn = false;
+    float anisotropy = 1.0f;
 
     bool Init();
     void Release();
@@ -166,6 +167,10 @@ bool Renderer::Impl::Init() {
         !Link(lines, shaders::kLineVertex, shaders::kLineFragment) ||
         !Link(particles, shaders::kParticleVertex, shaders::kParticleFragment)) {
         return false;
+    }
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        anisotropy = std::min(anisotropy, 8.0f);
     }
     glGenBuffers(1, &instanceVbo);
 
@@ -348,6 +353,10 @@ GLuint Renderer::Impl::Bind(const Texture* texture, int unit) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    // Roads and facades seen at a slant stay sharp with anisotropic filtering, where offered.
+    if (mips && anisotropy > 1.0f) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    }
     GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -793,6 +802,12 @@ void Renderer::Render() {
         return;
     }
     DrawFrame(w, h);
+    if (impl_->frame % 600 == 1) {
+        const RenderStats& st = impl_->stats;
+        spdlog::debug("Frame {}: {} draw calls, {} triangles, {} renderers drawn, {} culled",
+                      impl_->frame, st.drawCalls, st.triangles, st.visibleRenderers,
+                      st.culledRenderers);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->present.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
