@@ -71,7 +71,7 @@ const std::vector<SoundBank::Entry>& SoundBank::Entries() {
 }
 
 std::shared_ptr<AudioClip> SoundBank::Get(const std::string& name) {
-    // Scene preparation may ask from a worker thread.
+    // The warm-up and scene preparation ask from other threads.
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<AudioClip>> made;
     const Recipe* recipe = FindRecipe(name);
