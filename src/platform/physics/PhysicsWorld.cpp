@@ -1145,8 +1145,7 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
     out.point = FromBt(cb.m_hitPointWorld);
     out.normal = Vec3::Normalized(FromBt(cb.m_hitNormalWorld));
     out.collider = ColliderOf(cb.m_collisionObject, cb.hitIndex);
-    if (cb.m_collisionObject->getUserIndex() == int(OwnerKind::Body) &&
-        !cb.m_collisionObject->isKinematicObject()) {
+    if (cb.m_collisionObject->getUserIndex() == int(OwnerKind::Body)) {
         out.groundBody = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
     }
     return out;

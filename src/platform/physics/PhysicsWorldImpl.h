@@ -34,7 +34,8 @@ struct WheelRay {
     Vector3 point{0.0f};
     Vector3 normal{0.0f};
     Collider* collider = nullptr;
-    btRigidBody* groundBody = nullptr;  // a dynamic body under the wheel, pushed back
+    // A body under the wheel: the wheel rides on its motion and pushes it back.
+    btRigidBody* groundBody = nullptr;
 };
 
 // One wheel's state within a fixed step of the wheel solver.

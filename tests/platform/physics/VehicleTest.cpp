@@ -240,6 +240,22 @@ TEST_P(VehicleTest, SameDriveGivesTheSameResult) {
     EXPECT_EQ(run(), run());
 }
 
+TEST(WheelTest, ParkedBusRidesAlongOnAMovingPlatform) {
+    PhysicsScene scene;
+    Rigidbody* deck =
+        PhysicsScene::MakeBox("Deck", Vector3(0.0f, 0.5f, 0.0f), Vector3(30.0f, 1.0f, 30.0f));
+    deck->SetKinematic(true);
+    TestBus bus = TestBus::Make();
+    bus.body->transform()->SetPosition(Vector3(0.0f, 1.05f, 0.0f));
+    scene.Seconds(2.0f);
+    Vector3 start = bus.position();
+    for (int i = 1; i <= 100; ++i) {
+        deck->MovePosition(Vector3(0.02f * float(i), 0.5f, 0.0f));  // 1 m/s sideways
+        scene.Steps(1);
+    }
+    EXPECT_NEAR(bus.position().x - start.x, 2.0f, 0.1f);
+}
+
 TEST(WheelTest, RayPassesItsOwnBodyAndTriggersToFindTheRoad) {
     PhysicsScene scene;
     GameObject* root = GameObject::Create("Cart");
