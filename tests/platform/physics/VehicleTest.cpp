@@ -131,6 +131,28 @@ TEST_P(VehicleTest, ParkedBusWakesForTheDriver) {
     EXPECT_GT(bus.forwardSpeed(), 1.0f);
 }
 
+TEST_P(VehicleTest, RearBrakesHoldItOnASlope) {
+    // A 6-degree ramp rising towards +z, in place of the flat ground.
+    scene.ground->SetActive(false);
+    GameObject* ramp = GameObject::Create("Ramp");
+    ramp->transform()->SetRotation(Quat::Euler(-6.0f, 0.0f, 0.0f));
+    ramp->transform()->SetPosition(ramp->transform()->rotation() * Vector3(0.0f, -1.0f, 0.0f));
+    ramp->AddComponent<BoxCollider>()->size = Vector3(100.0f, 2.0f, 100.0f);
+    TestBus bus = MakeBus();
+    bus.body->transform()->SetRotation(ramp->transform()->rotation());
+    bus.rearLeft->brakeTorque = 20000.0f;
+    bus.rearRight->brakeTorque = 20000.0f;
+    scene.Seconds(2.0f);
+    Vector3 start = bus.position();
+    scene.Seconds(5.0f);
+    EXPECT_LT(Vec3::Distance(bus.position(), start), 0.01f);
+    // Released, it rolls back down.
+    bus.rearLeft->brakeTorque = 0.0f;
+    bus.rearRight->brakeTorque = 0.0f;
+    scene.Seconds(2.0f);
+    EXPECT_LT(bus.position().z, start.z - 1.0f);
+}
+
 TEST_P(VehicleTest, RearMotorTorqueAcceleratesItStraight) {
     TestBus bus = MakeBus();
     scene.Seconds(1.0f);
