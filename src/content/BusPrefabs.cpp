@@ -53,8 +53,8 @@ struct Looks {
     std::shared_ptr<Material> floor = Paint({0.25f, 0.26f, 0.28f, 1.0f}, 0.1f);
     std::shared_ptr<Material> seat = Paint({0.12f, 0.24f, 0.55f, 1.0f}, 0.2f);
     std::shared_ptr<Material> dash = Paint({0.10f, 0.10f, 0.11f, 1.0f}, 0.3f);
-    std::shared_ptr<Material> gauge = Glow({0.35f, 0.75f, 1.0f, 1.0f}, 0.8f);
-    std::shared_ptr<Material> display = Glow({1.0f, 0.62f, 0.10f, 1.0f}, 1.2f);
+    std::shared_ptr<Material> gauge = Glow({0.25f, 0.55f, 0.8f, 1.0f}, 0.35f);
+    std::shared_ptr<Material> display = Glow({0.95f, 0.55f, 0.08f, 1.0f}, 0.6f);
     std::shared_ptr<Material> lampOff = Paint({0.85f, 0.85f, 0.80f, 1.0f}, 0.8f);
     std::shared_ptr<Material> tailOff = Paint({0.45f, 0.05f, 0.05f, 1.0f}, 0.6f);
     std::shared_ptr<Material> amberOn = Glow({1.0f, 0.55f, 0.05f, 1.0f}, 2.0f);
@@ -207,8 +207,8 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
             body);
     }
     // Seen from inside, the roof's front hides the back of the destination display.
-    Box("Header", model, {s.width - 0.1f, f.height - cabTop - 0.05f, 0.06f},
-        {0.0f, (cabTop + f.height) * 0.5f, bodyFront - 0.12f}, L.dash);
+    Box("Header", model, {s.width - 0.1f, f.height - cabTop, 0.06f},
+        {0.0f, (cabTop + f.height) * 0.5f - 0.02f, bodyFront - 0.12f}, L.dash);
 
     if (f.hoodLength > 0.0f) {
         const float hoodHeight = 1.15f;
@@ -245,9 +245,13 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
         {0.0f, f.windowTop - 0.55f, f.rear - 0.01f}, L.darkGlass);
 
     // Destination display over the windscreen (below the upper deck on a double-decker).
-    const float displayY = f.deck > 0.0f ? f.deck + 0.3f : f.height - 0.18f;
-    Box("Destination", model, {s.width - 0.9f, 0.24f, 0.04f}, {0.0f, displayY, bodyFront + 0.03f},
+    const float displayY = f.deck > 0.0f ? f.deck + 0.3f : f.height - 0.16f;
+    Box("Destination", model, {s.width - 0.9f, 0.2f, 0.04f}, {0.0f, displayY, bodyFront + 0.03f},
         L.display);
+    if (f.deck > 0.0f) {
+        Box("UpperRearWindow", model, {s.width - 0.7f, 0.8f, 0.04f},
+            {0.0f, f.height - 0.85f, f.rear - 0.01f}, L.darkGlass);
+    }
 
     // Rear: route number over the window, engine louvres below it, number plates.
     Box("RearRoute", model, {0.9f, 0.22f, 0.04f}, {0.0f, f.windowTop + 0.05f, f.rear - 0.03f},
@@ -321,14 +325,14 @@ void BuildInterior(Transform* model, const BusSpec& s, const Frame& f) {
     const float dashZ = bodyFront - 0.35f;
     const float dashY = f.hoodLength > 0.0f ? f.clearance + 1.15f : f.clearance + 0.95f;
     Box("Dashboard", model, {s.width - 0.3f, 0.35f, 0.55f}, {0.0f, dashY, dashZ}, L.dash, 0.05f);
-    Box("GaugeCluster", model, {0.6f, 0.16f, 0.02f}, {driverX, dashY + 0.14f, dashZ - 0.28f},
+    Box("GaugeCluster", model, {0.42f, 0.1f, 0.02f}, {driverX, dashY + 0.12f, dashZ - 0.28f},
         L.gauge);
     Box("TicketMachine", model, {0.3f, 0.35f, 0.25f}, {driverX + 0.7f, dashY + 0.25f, dashZ - 0.5f},
         L.trim);
     GameObject* wheel =
         CreateMeshObject("SteeringWheel", Geometry::Cylinder(0.24f, 0.04f, 20), L.trim, model);
-    wheel->transform()->SetLocalPosition({driverX, dashY + 0.15f, dashZ - 0.55f});
-    wheel->transform()->SetLocalEulerAngles({60.0f, 0.0f, 0.0f});
+    wheel->transform()->SetLocalPosition({driverX, dashY + 0.3f, dashZ - 0.65f});
+    wheel->transform()->SetLocalEulerAngles({-55.0f, 0.0f, 0.0f});
     Box("DriverSeat", model, {0.55f, 0.5f, 0.55f}, {driverX, floorY + 0.35f, dashZ - 1.4f}, L.dash);
 }
 
@@ -519,8 +523,8 @@ void BuildCameras(SimpleCarController* bus, Transform* root, const BusSpec& s, c
 
     GameObject* hood = GameObject::Create("HoodCamera", root);
     const float eye = f.clearance + (f.hoodLength > 0.0f ? 2.0f : 1.85f);
-    hood->transform()->SetLocalPosition({-f.halfWidth + 0.7f, eye, bodyFront - 1.45f});
-    hood->transform()->SetLocalEulerAngles({8.0f, 0.0f, 0.0f});
+    hood->transform()->SetLocalPosition({-f.halfWidth + 0.7f, eye, bodyFront - 1.75f});
+    hood->transform()->SetLocalEulerAngles({11.0f, 0.0f, 0.0f});
     auto* camera = hood->AddComponent<Camera>();
     camera->depth = 5.0f;
     camera->fieldOfView = 70.0f;
