@@ -168,8 +168,8 @@ void BuildDrivingHud(GamePlay* g) {
     GameObject* unit =
         Element("Unit", speedPanel->transform(), {1.0f, 0.5f}, {110.0f, 60.0f}, {-15.0f, -22.0f});
     auto* unitText = unit->AddComponent<Text>();
-    unitText->text = "km/h";
-    unitText->fontSize = 34.0f;
+    unitText->text = "SPEED";
+    unitText->fontSize = 28.0f;
     unitText->color = {0.8f, 0.85f, 0.9f, 1.0f};
     g->Speed_txt = speedText;
 
