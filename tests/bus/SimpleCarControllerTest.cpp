@@ -2,6 +2,7 @@
 
 #include "BusWorld.h"
 #include "level/DriveInput.h"
+#include "platform/input/Input.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Animator.h"
 
@@ -195,6 +196,31 @@ TEST(SimpleCarController, SteeringFollowsTheChosenScheme) {
     w.Steps(1);
     EXPECT_NEAR(w.bus->horizontalInput(), 0.5f, 1e-6f);
     DriveInput::ClearReplay();
+}
+
+TEST(SimpleCarController, ArrowKeysAndTriggersCountAsHeldButtons) {
+    BusWorld w;
+    w.Steps(5);
+    Input::InjectKey(KeyCode::UpArrow, true);
+    Input::InjectKey(KeyCode::RightArrow, true);
+    w.Steps(3);
+    EXPECT_EQ(w.bus->verticalInput(), 1.0f);
+    EXPECT_GT(w.bus->horizontalInput(), 0.0f);  // paddle scheme: the arrow steers
+    // The keyboard accelerator drives, but the engine keeps the speed-only pitch.
+    EXPECT_FLOAT_EQ(w.bus->enginePitch(), 0.9f + 2.2f * w.bus->CurrentSpeed / w.bus->MaxSpeed);
+
+    w.controls->AssignedControl = GamePlay::GameControl::Tilt;
+    Input::SetSensorAcceleration({0.0f, 0.0f, -1.0f});
+    w.Steps(2);
+    EXPECT_EQ(w.bus->horizontalInput(), 0.0f);  // other schemes ignore the side arrows
+    Input::InjectKey(KeyCode::UpArrow, false);
+    Input::InjectKey(KeyCode::RightArrow, false);
+
+    Input::SetGamepadConnected(true);
+    Input::InjectGamepadAxis(GamepadAxis::LeftTrigger, 0.8f);
+    w.Steps(2);
+    EXPECT_EQ(w.bus->WheelColl_BL->brakeTorque, w.bus->BrakeForce);
+    Input::Reset();
 }
 
 TEST(SimpleCarController, DoorStatesCarryTheBusNumberAndFreezeTheBody) {
