@@ -21,6 +21,8 @@ namespace {
 constexpr btScalar kTouchDistance = 0.005f;
 // Rays never reach further than this, even when asked for an endless ray.
 constexpr float kMaxRayLength = 100000.0f;
+// Rays longer than two pieces cross triangle meshes in pieces of this length (metres).
+constexpr float kRayPiece = 16.0f;
 constexpr float kMinMass = 1e-4f;
 
 bool IsOurs(const btCollisionObject* o) {
@@ -1028,10 +1030,82 @@ struct RayWalk : btBroadphaseRayCallback {
                 return true;
             }
         }
+        if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            MeshInPieces(obj);
+            return true;
+        }
         btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape,
                                         obj->getWorldTransform(), result);
         return true;
     }
+
+    // Bullet walks a triangle mesh along the whole ray and only then keeps the nearest hit, so
+    // a long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest
+    // first, stops at the first piece that hits.
+    void MeshInPieces(const btCollisionObject* obj) {
+        btVector3 lo, hi;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+        // A little room, so a hit on the box's own face is inside the clipped ray.
+        lo -= btVector3(0.01f, 0.01f, 0.01f);
+        hi += btVector3(0.01f, 0.01f, 0.01f);
+        btVector3 d = to - from;
+        btScalar enter = 0, leave = result.m_closestHitFraction;
+        for (int k = 0; k < 3; ++k) {
+            if (btFabs(d[k]) < btScalar(1e-12)) {
+                if (from[k] < lo[k] || from[k] > hi[k]) {
+                    return;
+                }
+                continue;
+            }
+            btScalar t1 = (lo[k] - from[k]) / d[k];
+            btScalar t2 = (hi[k] - from[k]) / d[k];
+            enter = std::max(enter, std::min(t1, t2));
+            leave = std::min(leave, std::max(t1, t2));
+        }
+        if (enter > leave) {
+            return;
+        }
+        const btScalar length = d.length();
+        const btScalar span = (leave - enter) * length;
+        const btScalar piece = span > 2 * kRayPiece ? kRayPiece / length : leave - enter;
+        // Pieces overlap by a millimetre, so no triangle falls between two of them.
+        const btScalar overlap = length > 0 ? btScalar(0.001) / length : 0;
+        for (btScalar start = enter; start < leave; start += piece) {
+            btScalar end = std::min(start + piece + overlap, leave);
+            Piece part(result, start, end);
+            btTransform a = fromT, b = toT;
+            a.setOrigin(from + d * start);
+            b.setOrigin(from + d * end);
+            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
+                                            obj->getCollisionShape(), obj->getWorldTransform(),
+                                            part);
+            if (part.hit) {
+                return;
+            }
+        }
+    }
+
+    // One piece of the ray: fractions are mapped to and from the whole ray.
+    struct Piece : btCollisionWorld::RayResultCallback {
+        Piece(btCollisionWorld::RayResultCallback& whole, btScalar start, btScalar end)
+            : whole(whole), start(start), span(end - start) {
+            m_closestHitFraction = 1;
+            m_flags = whole.m_flags;
+        }
+        btCollisionWorld::RayResultCallback& whole;
+        btScalar start, span;
+        bool hit = false;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            r.m_hitFraction = start + r.m_hitFraction * span;
+            if (r.m_hitFraction < whole.m_closestHitFraction) {
+                whole.addSingleResult(r, normalInWorld);
+                hit = true;
+            }
+            m_closestHitFraction =
+                std::clamp((whole.m_closestHitFraction - start) / span, btScalar(0), btScalar(1));
+            return m_closestHitFraction;
+        }
+    };
 
     void Report(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& xf,
                 int child) {

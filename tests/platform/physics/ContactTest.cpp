@@ -7,6 +7,7 @@
 
 #include "PhysicsScene.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
@@ -263,6 +264,41 @@ INSTANTIATE_TEST_SUITE_P(Rays, RaycastTest,
                          [](const ::testing::TestParamInfo<RayCase>& info) {
                              return std::string(info.param.name);
                          });
+
+class MeshRayTest : public ::testing::TestWithParam<float> {};
+
+// A long ray down a street of one triangle mesh finds the nearest of two walls, wherever the
+// nearer one stands along the ray.
+TEST_P(MeshRayTest, LongRayFindsTheNearestWallOfAMesh) {
+    const float wall = GetParam();
+    PhysicsScene scene;
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    for (float z : {wall, 99.0f}) {
+        int base = int(vertices.size());
+        vertices.insert(vertices.end(), {Vector3(-5.0f, 0.0f, z), Vector3(5.0f, 0.0f, z),
+                                         Vector3(-5.0f, 10.0f, z), Vector3(5.0f, 10.0f, z)});
+        triangles.insert(triangles.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    }
+    // A long floor makes the mesh's box span the whole ray.
+    int base = int(vertices.size());
+    vertices.insert(vertices.end(), {Vector3(-5.0f, 0.0f, -1.0f), Vector3(5.0f, 0.0f, -1.0f),
+                                     Vector3(-5.0f, 0.0f, 120.0f), Vector3(5.0f, 0.0f, 120.0f)});
+    triangles.insert(triangles.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    GameObject* street = GameObject::Create("Street");
+    street->transform()->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+    street->AddComponent<MeshCollider>()->SetMesh(vertices, triangles);
+    scene.ground->SetActive(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0.0f, 1.5f, 0.0f), Vec3::forward, hit, 110.0f));
+    EXPECT_NEAR(hit.distance, wall, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+    EXPECT_EQ(hit.collider->gameObject(), street);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0.0f, 1.5f, 0.0f), Vec3::forward, wall - 0.01f));
+}
+
+INSTANTIATE_TEST_SUITE_P(WallDistances, MeshRayTest,
+                         ::testing::Values(0.5f, 15.999f, 16.0f, 32.0f, 47.5f, 90.0f));
 
 TEST(RaycastTest, RayStartsAtOnceOnNewColliders) {
     PhysicsScene scene;
