@@ -60,6 +60,8 @@ struct Figures {
     float brakeDistance = 0;
     float turningCircle = 0;
     float worstTilt = 0;
+    float turnEntry = 0;  // m/s when the full-lock turn began
+    float turnedDegrees = 0;
 };
 
 Figures Measure(int index) {
@@ -115,12 +117,17 @@ Figures Measure(int index) {
             run.Pedals(true, false);
             run.Steps(1);
         }
+        f.turnEntry = Vec3::Magnitude(run.bus->r_body->velocity());
+        float yaw = run.bus->transform()->eulerAngles().y;
         run.controls->Right = true;
         for (int i = 0; i < 8 * 50; ++i) {
             run.Cruise(57.0f / 2.0f);
             run.Steps(1);
             const float up = run.bus->transform()->up().y;
             f.worstTilt = std::max(f.worstTilt, std::acos(std::clamp(up, -1.0f, 1.0f)) * 57.2958f);
+            const float now = run.bus->transform()->eulerAngles().y;
+            f.turnedDegrees += Mathf::DeltaAngle(yaw, now);
+            yaw = now;
         }
     }
     return f;
@@ -141,6 +148,8 @@ void BM_BusHandling(benchmark::State& state) {
     state.counters["turning_circle_m"] = f.turningCircle;
     state.counters["full_lock_30kmh_max_tilt_deg"] = f.worstTilt;
     state.counters["creep_at_rest_m"] = f.creep;
+    state.counters["turn_entry_m_per_s"] = f.turnEntry;
+    state.counters["turned_deg"] = f.turnedDegrees;
 }
 BENCHMARK(BM_BusHandling)->DenseRange(0, kBusCount - 1)->Iterations(1)->Unit(benchmark::kSecond);
 
