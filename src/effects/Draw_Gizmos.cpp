@@ -3,11 +3,14 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/DebugView.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
 
 namespace kerbside {
 
 void Draw_Gizmos::LateUpdate() {
-    if (!DebugView::enabled) {
+    // Lines are only worth adding when a renderer draws them (and clears them each frame).
+    if (!DebugView::enabled || !Engine::Current().FindModule<Renderer>()) {
         return;
     }
     DebugLines::AddBox(transform()->position() + PositionOffset, length * 0.5f, Quat::identity,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effects/Draw_Gizmos.h"
 #include "effects/IgnoreCollision.h"
 #include "platform/object/GameObject.h"
@@ -9,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 
 namespace kerbside {
@@ -54,20 +57,26 @@ TEST(IgnoreCollisionTest, LayersEightAndTwelvePassThroughAlsoAfterASceneSwitch) 
     EXPECT_LT(box->transform()->position().y, -1.0f);
 }
 
+// The renderer is there but draws nothing (no window); each case looks at what one gizmo adds
+// in its late update.
 class DrawGizmosTest : public ::testing::Test {
 protected:
-    void SetUp() override { DebugLines::Clear(); }
+    void SetUp() override { engine.Module<Renderer>(); }
     void TearDown() override {
         DebugView::enabled = false;
         DebugLines::Clear();
+    }
+    std::vector<DebugLines::Segment> LinesOf(Draw_Gizmos* gizmo) {
+        engine.Step(0.02f);
+        DebugLines::Clear();
+        gizmo->LateUpdate();
+        return DebugLines::segments();
     }
     Engine engine;
 };
 
 TEST_F(DrawGizmosTest, DrawsNothingOutsideTheDebugView) {
-    GameObject::Create("Zone")->AddComponent<Draw_Gizmos>();
-    engine.Step(0.02f);
-    EXPECT_TRUE(DebugLines::segments().empty());
+    EXPECT_TRUE(LinesOf(GameObject::Create("Zone")->AddComponent<Draw_Gizmos>()).empty());
 }
 
 TEST_F(DrawGizmosTest, DrawsAHalfOpaqueRedBoxAroundTheOffsetCentre) {
@@ -78,9 +87,7 @@ TEST_F(DrawGizmosTest, DrawsAHalfOpaqueRedBoxAroundTheOffsetCentre) {
     auto* gizmo = go->AddComponent<Draw_Gizmos>();
     gizmo->length = Vector3(4.0f, 2.0f, 6.0f);
     gizmo->PositionOffset = Vector3(0.0f, 1.0f, 0.0f);
-    DebugLines::Clear();
-    engine.Step(0.02f);
-    const auto& lines = DebugLines::segments();
+    std::vector<DebugLines::Segment> lines = LinesOf(gizmo);
     ASSERT_EQ(lines.size(), 12u);
     Vector3 lo(1e9f), hi(-1e9f);
     for (const auto& line : lines) {
@@ -90,6 +97,15 @@ TEST_F(DrawGizmosTest, DrawsAHalfOpaqueRedBoxAroundTheOffsetCentre) {
     }
     EXPECT_NEAR(glm::distance(lo, Vector3(8.0f, 0.0f, -3.0f)), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(hi, Vector3(12.0f, 2.0f, 3.0f)), 0.0f, 1e-4f);
+}
+
+TEST_F(DrawGizmosTest, AddsNothingWithoutARenderer) {
+    Engine bare;  // current for the rest of the case, and it has no renderer
+    DebugView::enabled = true;
+    GameObject::Create("Zone")->AddComponent<Draw_Gizmos>();
+    DebugLines::Clear();
+    bare.Step(0.02f);
+    EXPECT_TRUE(DebugLines::segments().empty());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
     virtual float Volume() const = 0;
     // Folds the shape fields into a value that changes whenever a field changes.
     virtual std::size_t ShapeHash() const = 0;
-    // True for shapes that can only be static (triangle meshes).
+    // True for shapes that never join a body's compound (triangle meshes).
     virtual bool StaticOnly() const { return false; }
     // Call when a change cannot be seen through ShapeHash (new mesh data).
     void MarkShapeChanged();

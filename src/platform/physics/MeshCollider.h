@@ -9,8 +9,9 @@ class btTriangleIndexVertexArray;
 
 namespace kerbside {
 
-// A static triangle mesh in the object's axes. Only static: under a Rigidbody it is left out
-// of the body (with a warning), as moving triangle meshes are not simulated.
+// A triangle mesh in the object's axes, for static geometry. Under a Rigidbody it follows the
+// body like a kinematic part: it pushes dynamic bodies and reports triggers and rays, but the
+// body's own contacts use only its other colliders.
 class MeshCollider : public Collider {
 public:
     MeshCollider();

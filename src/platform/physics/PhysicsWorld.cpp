@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/Renderer.h"
 
 namespace kerbside {
 namespace {
@@ -1280,7 +1281,8 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::Render() {
-    if (!DebugView::enabled) {
+    // Without a renderer nobody would draw, or clear, the lines.
+    if (!DebugView::enabled || !Engine::Current().FindModule<Renderer>()) {
         return;
     }
     for (const PhysicsDebugLine& line : impl_->DebugLines()) {
