@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     cli.add_option("--record", options.record, "Record the driving inputs into this file");
     cli.add_option("--replay", options.replay, "Drive with the inputs recorded in this file")
         ->excludes("--record");
+    cli.add_option("--data", options.gameData, "Read the game's data files from this folder");
     cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
     cli.add_flag("--debug-draw", options.debugDraw,
                  "Draw colliders, triggers, wheel rays and contact points over the scene");

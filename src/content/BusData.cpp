@@ -244,8 +244,19 @@ std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
     return ParseBuses(text.str(), file.string(), error);
 }
 
+namespace {
+std::filesystem::path& DataDirOverride() {
+    static std::filesystem::path dir;
+    return dir;
+}
+}  // namespace
+
 std::filesystem::path GameDataDir() {
-    return KERBSIDE_DATA_DIR;
+    return DataDirOverride().empty() ? std::filesystem::path(KERBSIDE_DATA_DIR) : DataDirOverride();
+}
+
+void SetGameDataDir(const std::filesystem::path& dir) {
+    DataDirOverride() = dir;
 }
 
 bool LoadBusCatalog(const std::filesystem::path& dataDir, std::string& error) {

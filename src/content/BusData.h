@@ -67,6 +67,8 @@ std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
 bool LoadBusCatalog(const std::filesystem::path& dataDir, std::string& error);
 // The loaded list (loaded from the built-in data folder on first use if nobody did).
 const std::vector<BusSpec>& BusCatalog();
+// The folder of the game's data files: the built-in one unless set.
 std::filesystem::path GameDataDir();
+void SetGameDataDir(const std::filesystem::path& dir);
 
 }  // namespace kerbside

@@ -62,6 +62,9 @@ int RunGame(const GameOptions& options) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
     DebugView::enabled = options.debugDraw;
+    if (!options.gameData.empty()) {
+        SetGameDataDir(options.gameData);
+    }
     std::string error;
     if (!LoadBusCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);

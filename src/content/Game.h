@@ -16,10 +16,11 @@ struct GameOptions {
     int height = 720;
     bool fullscreen = false;
     std::string screenshot;  // PNG of the last frame, written when the run ends
-    int bus = -1;           // >= 0: drive this bus (written as the selected bus before boot)
-    std::string record;     // file to write the player's inputs to, one line per physics step
-    std::string replay;     // file of recorded inputs to drive with instead of the player
-    std::string audioDump;  // WAV file to mix everything heard into
+    int bus = -1;            // >= 0: drive this bus (written as the selected bus before boot)
+    std::string record;      // file to write the player's inputs to, one line per physics step
+    std::string replay;      // file of recorded inputs to drive with instead of the player
+    std::string gameData;    // folder of the game's data files instead of the built-in one
+    std::string audioDump;   // WAV file to mix everything heard into
     bool debugDraw = false;  // draw colliders, triggers, wheel rays, contacts and markers
 };
 
