@@ -329,8 +329,21 @@ void BuildInterior(Transform* model, const BusSpec& s, const Frame& f) {
         L.gauge);
     Box("TicketMachine", model, {0.3f, 0.35f, 0.25f}, {driverX + 0.7f, dashY + 0.25f, dashZ - 0.5f},
         L.trim);
+    // A rim of short segments round a small hub, so the gauges show through it.
     GameObject* wheel =
-        CreateMeshObject("SteeringWheel", Geometry::Cylinder(0.24f, 0.04f, 20), L.trim, model);
+        CreateMeshObject("SteeringWheel", Geometry::Cylinder(0.05f, 0.06f, 10), L.trim, model);
+    constexpr int kRimSegments = 12;
+    for (int i = 0; i < kRimSegments; ++i) {
+        const float a = i * 360.0f / kRimSegments;
+        GameObject* rim = Box("Rim", wheel->transform(), {0.035f, 0.035f, 0.12f},
+                              Quat::Euler(0.0f, a, 0.0f) * Vector3(0.21f, 0.0f, 0.0f), L.trim);
+        rim->transform()->SetLocalEulerAngles({0.0f, a, 0.0f});
+    }
+    for (float a : {90.0f, 210.0f, 330.0f}) {
+        GameObject* spoke = Box("Spoke", wheel->transform(), {0.2f, 0.02f, 0.03f},
+                                Quat::Euler(0.0f, a, 0.0f) * Vector3(0.1f, 0.0f, 0.0f), L.trim);
+        spoke->transform()->SetLocalEulerAngles({0.0f, a, 0.0f});
+    }
     wheel->transform()->SetLocalPosition({driverX, dashY + 0.3f, dashZ - 0.65f});
     wheel->transform()->SetLocalEulerAngles({-55.0f, 0.0f, 0.0f});
     Box("DriverSeat", model, {0.55f, 0.5f, 0.55f}, {driverX, floorY + 0.35f, dashZ - 1.4f}, L.dash);
