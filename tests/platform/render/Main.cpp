@@ -37,6 +37,13 @@ bool OnPath(const char* program) {
 }  // namespace
 }  // namespace kerbside
 
+// The X11, D-Bus and Mesa libraries keep allocations until the process ends (some from
+// drivers already unloaded, so no suppression can name them); the sanitizer build checks
+// leaks in the tests that do not draw.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
 // Drawing needs an X display: without one the program runs itself again under Xvfb.
 int main(int argc, char** argv) {
     bool listing = false;
