@@ -486,7 +486,11 @@ void BuildWheels(SimpleCarController* bus, Rigidbody* body, Transform* root, con
     auto cap = Geometry::Cylinder(w.radius * 0.2f, 0.38f, 8);
     for (const Corner& c : corners) {
         GameObject* holder = GameObject::Create(c.collider, root);
-        holder->transform()->SetLocalPosition({c.x, w.radius + w.suspensionDistance * 0.5f, c.z});
+        // Hung so the wheel centre sits one radius above the road at rest, with the spring
+        // settled about 8 cm past its target.
+        const float restTravel = w.targetPosition * w.suspensionDistance + 0.08f;
+        holder->transform()->SetLocalPosition(
+            {c.x, w.radius + w.suspensionDistance - restTravel, c.z});
         auto* wc = holder->AddComponent<WheelCollider>();
         wc->radius = w.radius;
         wc->mass = w.mass;
