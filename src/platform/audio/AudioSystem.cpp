@@ -206,7 +206,7 @@ void AudioSystem::UpdateAudio() {
             block_.assign(static_cast<std::size_t>(frames), 0.0f);
             out = block_.data();
         }
-        if (!listenerPaused_) {
+        if (!quiet()) {
             Mix(frames, out);
         }
         if (out) {

@@ -40,6 +40,9 @@ public:
     bool silent() const { return device_ == nullptr; }
 
     bool listenerPaused() const { return listenerPaused_; }
+    // Nothing is heard while the listener is paused or the game is in the background.
+    bool quiet() const { return listenerPaused_ || inBackground_; }
+    void OnApplicationPause(bool paused) override { inBackground_ = paused; }
     void SetListenerPaused(bool paused) { listenerPaused_ = paused; }
     float listenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float volume);
@@ -67,6 +70,7 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;  // the last one hears
     bool listenerPaused_ = false;
+    bool inBackground_ = false;
     float listenerVolume_ = 1.0f;
     double frameRemainder_ = 0.0;
     std::vector<float> block_;

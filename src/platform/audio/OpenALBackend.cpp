@@ -199,7 +199,7 @@ void OpenALBackend::Sync(const std::vector<AudioSource*>& sources, const AudioSy
     alListenerfv(AL_POSITION, pos);
     alListenerfv(AL_ORIENTATION, at);
     alListenerf(AL_GAIN, system.listenerVolume());
-    const bool paused = system.listenerPaused();
+    const bool paused = system.quiet();
 
     for (AudioSource* source : sources) {
         Mirror& mirror = mirrors_[source];

@@ -131,6 +131,7 @@ void Engine::SetApplicationPaused(bool paused) {
     }
     paused_ = paused;
     world_.BroadcastApplicationPause(paused);
+    ForEachModule([paused](EngineModule& m) { m.OnApplicationPause(paused); });
     if (paused) {
         prefs_.Save();
     }

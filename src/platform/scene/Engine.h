@@ -24,6 +24,8 @@ public:
     virtual void Render() {}
     virtual void UpdateAudio() {}
     virtual void OnSceneActivated(int buildIndex) {}
+    // The game went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool paused) {}
 };
 
 struct EngineConfig {

@@ -104,6 +104,20 @@ TEST_F(AudioSourceTest, ListenerPauseFreezesEverySourceWithoutStoppingIt) {
     EXPECT_NEAR(source->time(), 1.0f, 0.02f);
 }
 
+TEST_F(AudioSourceTest, BackgroundHoldsEverySourceWithoutTouchingTheListenerPause) {
+    AudioSource* source = MakeSource(2.0f);
+    source->Play();
+    Run(0.5f);
+    engine.SetApplicationPaused(true);
+    const float held = source->time();
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(source->time(), held);
+    EXPECT_FALSE(AudioListener::pause());
+    engine.SetApplicationPaused(false);
+    Run(0.5f);
+    EXPECT_NEAR(source->time(), 1.0f, 0.02f);
+}
+
 TEST_F(AudioSourceTest, SoundRunsOnRealTimeWhileTheGameIsPaused) {
     AudioSource* source = MakeSource(2.0f);
     source->Play();
