@@ -87,12 +87,57 @@ std::shared_ptr<Texture> Blank(int w, int h) {
     return t;
 }
 
+// The generated sprites share atlas pages, so a screen of icons and panels draws in a few
+// calls. Each sprite keeps a margin of its own edge pixels against bleeding when filtered.
+class Atlas {
+public:
+    static constexpr int kSize = 2048;
+    static constexpr int kPad = 4;
+
+    void Pack(Sprite& sprite) {
+        const Texture& src = *sprite.texture;
+        int w = src.width() + 2 * kPad, h = src.height() + 2 * kPad;
+        if (w > kSize / 2 || h > kSize / 2) {
+            return;
+        }
+        if (!page_ || x_ + w > kSize) {
+            x_ = 0;
+            y_ += shelf_;
+            shelf_ = 0;
+        }
+        if (!page_ || y_ + h > kSize) {
+            page_ = Texture::Create(kSize, kSize, Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+            page_->wrapMode = WrapMode::Clamp;
+            page_->name = "Sprite atlas";
+            x_ = y_ = shelf_ = 0;
+        }
+        for (int y = -kPad; y < src.height() + kPad; ++y) {
+            for (int x = -kPad; x < src.width() + kPad; ++x) {
+                page_->SetPixel(x_ + kPad + x, y_ + kPad + y, src.GetPixel(x, y));
+            }
+        }
+        page_->Apply();
+        sprite.uvRect = Vector4(
+            static_cast<float>(x_ + kPad) / kSize, static_cast<float>(y_ + kPad) / kSize,
+            static_cast<float>(src.width()) / kSize, static_cast<float>(src.height()) / kSize);
+        sprite.texture = page_;
+        x_ += w;
+        shelf_ = std::max(shelf_, h);
+    }
+
+private:
+    std::shared_ptr<Texture> page_;
+    int x_ = 0, y_ = 0, shelf_ = 0;
+};
+
 std::shared_ptr<Sprite> Cached(const std::string& key,
                                const std::function<std::shared_ptr<Sprite>()>& make) {
     static std::map<std::string, std::shared_ptr<Sprite>> cache;
+    static Atlas atlas;
     auto& slot = cache[key];
     if (!slot) {
         slot = make();
+        atlas.Pack(*slot);
     }
     return slot;
 }

@@ -49,7 +49,8 @@ enum class IconKind {
     Check,
 };
 
-// Procedural UI sprites, drawn once with smooth edges and cached. White shapes on transparent,
+// Procedural UI sprites, drawn once with smooth edges, cached and packed on shared atlas pages
+// (so a screen of them draws in few calls). White shapes on transparent,
 // so an image's colour tints them.
 namespace Sprites {
 std::shared_ptr<Sprite> White();

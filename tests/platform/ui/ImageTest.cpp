@@ -108,5 +108,34 @@ TEST_F(ImageFillTest, SlicedPanelKeepsItsCornersWhenStretched) {
     EXPECT_NEAR(list.Area(), 600.0f * 80.0f, 0.5f);
 }
 
+TEST_F(ImageFillTest, GeneratedSpritesShareAnAtlasWithoutOverlapping) {
+    std::vector<std::shared_ptr<Sprite>> sprites = {
+        Sprites::Icon(IconKind::Pause), Sprites::Icon(IconKind::Coin), Sprites::RoundedPanel(24),
+        Sprites::Circle(), Sprites::SteeringWheel()};
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const Sprite& a = *sprites[i];
+        EXPECT_EQ(a.texture, sprites[0]->texture) << "one page, one draw call";
+        EXPECT_GE(a.uvRect.x, 0.0f);
+        EXPECT_LE(a.uvRect.x + a.uvRect.z, 1.0f);
+        EXPECT_LE(a.uvRect.y + a.uvRect.w, 1.0f);
+        for (std::size_t j = i + 1; j < sprites.size(); ++j) {
+            const Sprite& b = *sprites[j];
+            bool apart =
+                a.uvRect.x + a.uvRect.z <= b.uvRect.x || b.uvRect.x + b.uvRect.z <= a.uvRect.x ||
+                a.uvRect.y + a.uvRect.w <= b.uvRect.y || b.uvRect.y + b.uvRect.w <= a.uvRect.y;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+    // The circle's middle is opaque and its corner clear, read back through its atlas place.
+    const Sprite& circle = *sprites[3];
+    auto at = [&](float u, float v) {
+        return circle.texture->GetPixelBilinear(circle.uvRect.x + u * circle.uvRect.z,
+                                                circle.uvRect.y + v * circle.uvRect.w);
+    };
+    EXPECT_GT(at(0.5f, 0.5f).a, 0.99f);
+    EXPECT_LT(at(0.02f, 0.02f).a, 0.01f);
+    EXPECT_EQ(circle.size(), Vector2(128.0f));
+}
+
 }  // namespace
 }  // namespace kerbside
