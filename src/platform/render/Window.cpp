@@ -62,6 +62,8 @@ bool Window::Open(const WindowOptions& options) {
     }
     fullscreen_ = options.fullscreen;
     UpdateDrawableSize();
+    spdlog::info("Window {}x{} pixels through SDL's {} video driver", drawableWidth_,
+                 drawableHeight_, SDL_GetCurrentVideoDriver());
     OpenSensors();
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     if (!Engine::Current().Module<Renderer>().Initialize()) {
