@@ -1280,7 +1280,7 @@ void PhysicsWorld::FixedStep(float dt) {
     impl_->Step(dt);
 }
 
-void PhysicsWorld::Render() {
+void PhysicsWorld::PollEvents() {
     // Without a renderer nobody would draw, or clear, the lines.
     if (!DebugView::enabled || !Engine::Current().FindModule<Renderer>()) {
         return;

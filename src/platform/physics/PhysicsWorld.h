@@ -32,8 +32,9 @@ public:
     ~PhysicsWorld() override;
 
     void FixedStep(float dt) override;
-    // Feeds the debug view's lines, when it is on.
-    void Render() override;
+    // Feeds the debug view's lines (the world as the last step left it) at the start of each
+    // frame, so they are drawn in the same frame; only when the view is on.
+    void PollEvents() override;
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
                  float maxDistance, int layerMask);

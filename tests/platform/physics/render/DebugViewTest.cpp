@@ -71,7 +71,7 @@ protected:
     // Pixels close to the trigger's yellow.
     int YellowPixels() {
         engine.Step(1.0f / 60.0f);
-        engine.Module<PhysicsWorld>().Render();
+        engine.Module<PhysicsWorld>().PollEvents();
         renderer->DrawFrame(kWidth, kHeight);
         int w = 0, h = 0;
         std::vector<std::uint8_t> pixels = renderer->ReadPixels(w, h);
