@@ -23,7 +23,8 @@ class Rigidbody;
 //
 // Trigger and collision hooks go to every component of the collider's object and of its
 // body's object, enabled or not (so a disabled behaviour can switch itself on in response),
-// as long as the object is active.
+// as long as the object is active. They need a body on one side at least; collisions need a
+// dynamic one. A collider switched off or destroyed while touching gives no exit.
 class Collider : public Behaviour {
 public:
     ~Collider() override;
