@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "DisplayGuard.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
@@ -13,6 +12,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
+#include "support/DrawingTest.h"
 
 namespace kerbside {
 namespace {
@@ -21,22 +21,13 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
 // A street at night: a lamp, a pair of headlights, lit windows, rain and debug lines.
-class NightTest : public ::testing::Test {
+class NightTest : public DrawingTest {
 protected:
     void SetUp() override {
-        if (displayUnavailable) {
-            GTEST_SKIP() << "No display and no xvfb-run: install xvfb (and xauth) to run the "
-                            "drawing tests";
+        if (!OpenWindow(kWidth, kHeight)) {
+            return;
         }
-        RenderSettings::Reset();
         QualitySettings::SetQualityLevel(0);
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        ASSERT_TRUE(engine.Module<Window>().Open(options));
-        renderer = &engine.Module<Renderer>();
-        Screen::SetSize(kWidth, kHeight);
 
         auto sky = Material::Create(ShaderKind::Sky);
         sky->night = true;
@@ -96,8 +87,6 @@ protected:
     }
     static float Luma(const Vector3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
-    Engine engine{EngineConfig{false, {}}};
-    Renderer* renderer = nullptr;
     Camera* camera = nullptr;
     const Vector3 lampAt{-4.0f, 0.0f, 2.0f};
     std::vector<std::uint8_t> pixels;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DisplayGuard.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Geometry.h"
@@ -15,6 +14,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
+#include "support/DrawingTest.h"
 
 namespace kerbside {
 namespace {
@@ -27,21 +27,12 @@ const Vector4 kGround{0.45f, 0.70f, 0.35f, 1.0f};
 const Vector4 kFog{0.85f, 0.80f, 0.75f, 1.0f};
 
 // A small world drawn off-screen: ground, boxes near and far, a sun from the left.
-class RenderTest : public ::testing::Test {
+class RenderTest : public DrawingTest {
 protected:
     void SetUp() override {
-        if (displayUnavailable) {
-            GTEST_SKIP() << "No display and no xvfb-run: install xvfb (and xauth) to run the "
-                            "drawing tests";
+        if (!OpenWindow(kWidth, kHeight)) {
+            return;
         }
-        RenderSettings::Reset();
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        ASSERT_TRUE(engine.Module<Window>().Open(options)) << "the window must open on a display";
-        renderer = &engine.Module<Renderer>();
-        Screen::SetSize(kWidth, kHeight);
 
         auto sky = Material::Create(ShaderKind::Sky);
         sky->skyTopColor = kSkyTop;
@@ -100,8 +91,6 @@ protected:
         return glm::length(a - Vector3(b));
     }
 
-    Engine engine{EngineConfig{false, {}}};
-    Renderer* renderer = nullptr;
     Camera* camera = nullptr;
     Light* sun = nullptr;
     std::vector<std::uint8_t> pixels;

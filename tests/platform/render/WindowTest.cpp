@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include "DisplayGuard.h"
 #include "platform/input/Input.h"
 #include "platform/object/Behaviour.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
+#include "support/DrawingTest.h"
 
 namespace kerbside {
 namespace {

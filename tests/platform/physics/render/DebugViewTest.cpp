@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../render/DisplayGuard.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/DebugView.h"
@@ -16,6 +15,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
+#include "support/DrawingTest.h"
 
 namespace kerbside {
 namespace {
@@ -24,21 +24,12 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
 // A ground, a trigger and a four-wheeled box, seen from above and behind.
-class DebugViewTest : public ::testing::Test {
+class DebugViewTest : public DrawingTest {
 protected:
     void SetUp() override {
-        if (displayUnavailable) {
-            GTEST_SKIP() << "No display and no xvfb-run: install xvfb (and xauth) to run the "
-                            "drawing tests";
+        if (!OpenWindow(kWidth, kHeight)) {
+            return;
         }
-        RenderSettings::Reset();
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        ASSERT_TRUE(engine.Module<Window>().Open(options)) << "the window must open on a display";
-        renderer = &engine.Module<Renderer>();
-        Screen::SetSize(kWidth, kHeight);
         GameObject* cam = GameObject::Create("Camera");
         cam->AddComponent<Camera>()->fieldOfView = 60.0f;
         cam->transform()->SetPosition({0.0f, 8.0f, -12.0f});
@@ -81,9 +72,6 @@ protected:
         }
         return count;
     }
-
-    Engine engine{EngineConfig{false, {}}};
-    Renderer* renderer = nullptr;
 };
 
 TEST_F(DebugViewTest, DrawsColliderLinesOnlyWhenSwitchedOn) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DisplayGuard.h"
+#include "support/DrawingTest.h"
 
 namespace kerbside {
 
