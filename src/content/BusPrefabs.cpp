@@ -207,8 +207,9 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
             body);
     }
     // Seen from inside, the roof's front hides the back of the destination display.
-    Box("Header", model, {s.width - 0.1f, f.height - cabTop, 0.06f},
-        {0.0f, (cabTop + f.height) * 0.5f - 0.02f, bodyFront - 0.12f}, L.dash);
+    const float headerTop = f.deck > 0.0f ? f.deck + 0.55f : f.height;
+    Box("Header", model, {s.width - 0.1f, headerTop - cabTop, 0.06f},
+        {0.0f, (cabTop + headerTop) * 0.5f - 0.02f, bodyFront - 0.12f}, L.dash);
 
     if (f.hoodLength > 0.0f) {
         const float hoodHeight = 1.15f;
@@ -539,7 +540,10 @@ void BuildCameras(SimpleCarController* bus, Transform* root, const BusSpec& s, c
     }
 
     GameObject* hood = GameObject::Create("HoodCamera", root);
-    const float eye = f.clearance + (f.hoodLength > 0.0f ? 2.0f : 1.85f);
+    // Below the upper deck's floor on a double-decker, so the driver sees out.
+    const float eye = f.deck > 0.0f      ? f.deck - 0.3f
+                      : f.hoodLength > 0 ? f.clearance + 2.0f
+                                         : f.clearance + 1.85f;
     hood->transform()->SetLocalPosition({-f.halfWidth + 0.7f, eye, bodyFront - 1.75f});
     hood->transform()->SetLocalEulerAngles({11.0f, 0.0f, 0.0f});
     auto* camera = hood->AddComponent<Camera>();
