@@ -90,6 +90,8 @@ void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
                               Textures::Windows(columns, rows, wall, {0.2f, 0.28f, 0.35f, 1.0f},
                                                 0.25f, dice.state),
                               0.2f);
+            // Box uvs run in metres: the facade texture spans the building's front once.
+            facade->mainTextureScale = {1.0f / width, 1.0f / height};
             facade->emissionFromTextureAlpha = true;
             facade->emissionColor = {1.0f, 0.85f, 0.55f, 1.0f};
             Vector3 centre;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <unordered_map>
 
@@ -168,7 +169,13 @@ bool Renderer::Impl::Init() {
         !Link(particles, shaders::kParticleVertex, shaders::kParticleFragment)) {
         return false;
     }
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    // A software rasteriser (llvmpipe, softpipe) filters anisotropically at such a cost that a
+    // street scene takes minutes a frame; there the plain mipmaps are kept.
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = rendererName && (std::strstr(rendererName, "llvmpipe") ||
+                                           std::strstr(rendererName, "softpipe") ||
+                                           std::strstr(rendererName, "swrast"));
+    if (!software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
         anisotropy = std::min(anisotropy, 8.0f);
     }
