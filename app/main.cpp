@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--verbose", options.verbose, "Log debug lines");
     auto* fullscreen =
         cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen");
-    cli.add_flag("--windowed", [&options](std::int64_t) { options.fullscreen = false; },
-                 "Start in a window (the default)")
+    cli.add_flag(
+           "--windowed", [&options](std::int64_t) { options.fullscreen = false; },
+           "Start in a window (the default)")
         ->excludes(fullscreen);
     std::string size;
     cli.add_option("--size", size, "Window size, WIDTHxHEIGHT (default 1280x720)")
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
             int w = 0, h = 0;
             char x = 0;
             std::istringstream in(s);
-            if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || !in.eof() || w < 320 ||
-                h < 240 || w > 16384 || h > 16384) {
+            if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || !in.eof() || w < 320 || h < 240 ||
+                w > 16384 || h > 16384) {
                 return std::string("expected WIDTHxHEIGHT, at least 320x240, like 1280x720");
             }
             return std::string();

@@ -633,9 +633,9 @@ GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
 
 }  // namespace
 
-Prefab MakeBusPrefab(const BusSpec& spec, int index) {
-    return Prefab("Bus_" + spec.name,
-                  [spec, index](Transform* parent) { return BuildBus(spec, index, parent); });
+Prefab MakeBusPrefab(const BusSpec& design, int index) {
+    return Prefab("Bus_" + design.name,
+                  [design, index](Transform* parent) { return BuildBus(design, index, parent); });
 }
 
 std::vector<Prefab> MakeBusPrefabs(const std::vector<BusSpec>& buses) {

@@ -12,6 +12,6 @@ namespace kerbside {
 // animation states, lamps, station and hood cameras, passenger paths, colliders and tags.
 std::vector<Prefab> MakeBusPrefabs(const std::vector<BusSpec>& buses);
 // The template of bus `index` of the bus list.
-Prefab MakeBusPrefab(const BusSpec& spec, int index);
+Prefab MakeBusPrefab(const BusSpec& design, int index);
 
 }  // namespace kerbside
