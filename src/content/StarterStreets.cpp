@@ -8,6 +8,7 @@
 #include "platform/render/Geometry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticBatching.h"
 
 namespace kerbside {
 namespace {
@@ -140,7 +141,7 @@ void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
     }
 }
 
-void BuildPlaza(Transform* parent, float cx, float cz) {
+void BuildPlaza(Transform* parent, Transform* props, float cx, float cz) {
     const float size = kBlock - kRoadWidth;
     auto concrete = Lit(Vector4(1.0f), Textures::Noise(128, {0.5f, 0.5f, 0.52f, 1.0f}, 0.08f, 7));
     GameObject* slab =
@@ -167,7 +168,7 @@ void BuildPlaza(Transform* parent, float cx, float cz) {
     auto cone = Lit({1.0f, 0.42f, 0.05f, 1.0f});
     auto stripe = Lit({0.95f, 0.95f, 0.95f, 1.0f});
     for (int i = 0; i < 8; ++i) {
-        GameObject* c = GameObject::Create("Cone", parent);
+        GameObject* c = GameObject::Create("Cone", props);
         c->transform()->SetLocalPosition(
             {cx - 30.0f + (i % 2) * 3.0f, 0.0f, cz - 40.0f + i * 10.0f});
         auto* body = c->AddComponent<Rigidbody>();
@@ -200,18 +201,22 @@ StarterStreets BuildStarterStreets(Transform* parent) {
     floor->size = {3000.0f, 1.0f, 3000.0f};
     floor->center = {0.0f, -0.5f, 0.0f};
 
+    // What moves stays out of the town, whose still meshes are merged into a few draws.
+    Transform* props = GameObject::Create("StarterProps", parent)->transform();
     BuildRoads(t);
     auto pavement = Lit(Vector4(1.0f), Textures::Noise(128, {0.62f, 0.62f, 0.6f, 1.0f}, 0.06f, 11));
     Dice dice{12345u};
     for (float x : {-kBlock * 0.5f, kBlock * 0.5f}) {
         for (float z : {-kBlock * 0.5f, kBlock * 0.5f}) {
             if (x > 0.0f && z < 0.0f) {
-                BuildPlaza(t, x, z);
+                BuildPlaza(t, props, x, z);
             } else {
                 BuildBlock(t, x, z, dice, pavement);
             }
         }
     }
+
+    CombineStaticMeshes(town);
 
     StarterStreets s;
     s.spawnPosition = {2.5f, 0.05f, -150.0f};
