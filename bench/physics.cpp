@@ -105,6 +105,21 @@ void Reset(std::vector<Vehicle>& vehicles) {
     }
 }
 
+// Steps the world once per iteration; every 250 steps (untimed) the vehicles go back to their
+// starts, so the measured traffic keeps driving on the mesh.
+void StepTraffic(benchmark::State& state, std::vector<Vehicle>& vehicles) {
+    PhysicsWorld& physics = Engine::Current().Module<PhysicsWorld>();
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps % 250 == 0) {
+            state.PauseTiming();
+            Reset(vehicles);
+            state.ResumeTiming();
+        }
+        physics.FixedStep(kStep);
+    }
+}
+
 std::vector<Vehicle> MakeTraffic(bool withBus) {
     std::vector<Vehicle> vehicles;
     if (withBus) {
@@ -140,16 +155,7 @@ void BM_CityTrafficStep(benchmark::State& state) {
     BuildCity();
     BuildProps(int(state.range(0)));
     std::vector<Vehicle> vehicles = MakeTraffic(true);
-    PhysicsWorld& physics = engine.Module<PhysicsWorld>();
-    int steps = 0;
-    for (auto _ : state) {
-        if (++steps % 250 == 0) {
-            state.PauseTiming();
-            Reset(vehicles);
-            state.ResumeTiming();
-        }
-        physics.FixedStep(kStep);
-    }
+    StepTraffic(state, vehicles);
     state.counters["bodies"] = double(vehicles.size());
 }
 BENCHMARK(BM_CityTrafficStep)->Arg(0)->Arg(2000)->ArgName("props")->Unit(benchmark::kMicrosecond);
@@ -203,16 +209,7 @@ void BM_OurWheels(benchmark::State& state) {
             v.wheels[0]->ConfigureVehicleSubsteps(5.0f, 1, 1);
         }
     }
-    PhysicsWorld& physics = engine.Module<PhysicsWorld>();
-    int steps = 0;
-    for (auto _ : state) {
-        if (++steps % 250 == 0) {
-            state.PauseTiming();
-            Reset(vehicles);
-            state.ResumeTiming();
-        }
-        physics.FixedStep(kStep);
-    }
+    StepTraffic(state, vehicles);
     state.counters["per_wheel"] =
         benchmark::Counter(double(state.iterations()) * kCars * 4,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
