@@ -256,13 +256,6 @@ void World::DestroyComponentNow(Component* c) {
     needsCompact_ = true;
 }
 
-void World::DestroyImmediate(GameObject* object) {
-    if (object && !object->dead_) {
-        DestroyNow({object});
-        Compact();
-    }
-}
-
 void World::Compact() {
     if (!needsCompact_) {
         return;

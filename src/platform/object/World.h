@@ -45,12 +45,10 @@ public:
     void ApplyDestroys(double now);
 
     void Destroy(Object* object, float delay);
-    void DestroyImmediate(GameObject* object);
     // Removes every object of the scenes being left; objects kept across loads stay.
     void UnloadSceneObjects();
     void DestroyAll();
 
-    int activeScene() const { return activeScene_; }
     void SetActiveScene(int buildIndex) { activeScene_ = buildIndex; }
 
     const std::vector<GameObject*>& objects() const { return objectList_; }

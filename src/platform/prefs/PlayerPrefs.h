@@ -38,7 +38,6 @@ public:
     void DeleteKey(const std::string& key);
     // Commits pending writes; false (and the writes kept pending) if the disk refused them.
     bool Save();
-    bool HasUnsavedChanges() const { return !pending_.empty(); }
 
 private:
     using Value = std::variant<int, float, std::string>;
