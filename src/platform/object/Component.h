@@ -67,3 +67,7 @@ private:
 };
 
 }  // namespace kerbside
+
+// The lookups above are defined with GameObject; pulling it in here means no caller can see
+// their declarations without their bodies.
+#include "platform/object/GameObject.h"
