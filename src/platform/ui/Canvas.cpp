@@ -6,6 +6,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
+#include "platform/ui/CanvasSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -69,6 +70,7 @@ void Canvas::Awake() {
     }
     if (Engine::HasCurrent()) {
         Engine::Current().Module<EventSystem>();
+        Engine::Current().Module<CanvasSystem>();
     }
 }
 
