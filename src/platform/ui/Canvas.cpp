@@ -11,13 +11,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
+#include "platform/object/World.h"
+
 namespace kerbside {
 namespace {
-
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
 
 void Collect(const GameObject* object, std::vector<Graphic*>& out, bool root) {
     if (!object->activeInHierarchy()) {
@@ -75,16 +72,15 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    Registry().push_back(this);
+    gameObject()->world().registry<Canvas>().Add(this);
 }
 
 void Canvas::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    gameObject()->world().registry<Canvas>().Remove(this);
 }
 
 std::vector<Canvas*> Canvas::AllSorted() {
-    std::vector<Canvas*> sorted = Registry();
+    std::vector<Canvas*> sorted = World::Current().registry<Canvas>().items();
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return sorted;
