@@ -580,7 +580,7 @@ void Renderer::Impl::DrawLines(const Matrix4x4& viewProj) {
 
 void Renderer::Impl::DrawUI(int width, int height) {
     if (!uiSource) {
-        uiSource = Engine::Current().FindModule<UiDrawSource>();
+        uiSource = dynamic_cast<UiDrawSource*>(Engine::Current().ModuleAt(ModuleSlot::Canvases));
         if (!uiSource) {
             return;
         }
