@@ -91,6 +91,7 @@ int RunGame(const GameOptions& options) {
         window.width = options.width;
         window.height = options.height;
         window.fullscreen = options.fullscreen;
+        window.gles = options.gles;
         if (!engine.Module<Window>().Open(window)) {
             spdlog::error("Could not open the game window; --headless runs without one");
             return 1;
