@@ -5,9 +5,9 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "bus/DriveInput.h"
 #include "bus/DriveRules.h"
 #include "core/PrefKeys.h"
-#include "level/DriveInput.h"
 #include "level/GamePlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/object/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
 
