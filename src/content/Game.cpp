@@ -8,6 +8,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
 #include "core/PrefKeys.h"
@@ -54,6 +55,8 @@ int RunGame(const GameOptions& options) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
+    // The sound bank knows the game's clips before the audio system warms it up.
+    RegisterGameSounds();
     Engine engine(EngineConfig{options.headless, dataDir});
     if (auto notice = engine.prefs().TakeRecoveryNotice()) {
         spdlog::warn("{}", *notice);
