@@ -68,6 +68,7 @@ int RunGame(const GameOptions& options) {
     if (!options.gameData.empty()) {
         SetGameDataDir(options.gameData);
     }
+    spdlog::info("Game data from {}", GameDataDir().string());
     std::string error;
     if (!LoadBusCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
