@@ -80,6 +80,13 @@ int RunGame(const GameOptions& options) {
             spdlog::error("{}", error);
             return 1;
         }
+        // Like --bus 99, a recording made with a bus the list does not have cannot be driven.
+        const int buses = static_cast<int>(BusCatalog().size());
+        if (recording->bus >= buses) {
+            spdlog::error("{}:1: bus {} is not in the bus list (0 to {})", options.replay,
+                          recording->bus, buses - 1);
+            return 1;
+        }
         engine.prefs().SetInt(keys::SelectedVehicle,
                               options.bus >= 0 ? options.bus : recording->bus);
         InputRecorder::ConfigureReplay(std::move(*recording));
