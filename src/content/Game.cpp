@@ -11,6 +11,7 @@
 #include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
+#include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
 #include "level/InputRecorder.h"
 #include "platform/audio/AudioSystem.h"
@@ -52,6 +53,8 @@ int RunGame(const GameOptions& options) {
     if (options.memoryMb >= 0) {
         SystemInfo::OverrideMemorySize(options.memoryMb);
     }
+    // Chosen here too, so a run that opens on a later scene draws at the device's preset.
+    QualitySettings::SetQualityLevel(Load_Scene::QualityForDevice());
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
@@ -101,6 +104,7 @@ int RunGame(const GameOptions& options) {
         window.width = options.width;
         window.height = options.height;
         window.fullscreen = options.fullscreen;
+        window.gles = options.gles;
         if (!engine.Module<Window>().Open(window)) {
             spdlog::error("Could not open the game window; --headless runs without one");
             return 1;
