@@ -878,9 +878,14 @@ void PhysicsWorldImpl::GatherAndDeliver() {
     previous_.swap(current);
 
     std::vector<ObjectId> receivers;
-    auto live = [](ObjectId id, unsigned serial) -> Collider* {
-        auto* c = dynamic_cast<Collider*>(Object::Find(id));
-        return c && c->registeredIndex_ >= 0 && c->serial_ == serial ? c : nullptr;
+    // An id finds only the object it was taken from (a collider, a component), or nothing once
+    // that is freed; nothing is freed while callbacks run.
+    auto inWorld = [](const Collider* c, unsigned serial) {
+        return c->registeredIndex_ >= 0 && c->serial_ == serial;
+    };
+    auto live = [&inWorld](ObjectId id, unsigned serial) -> Collider* {
+        auto* c = static_cast<Collider*>(Object::Find(id));
+        return c && inWorld(c, serial) ? c : nullptr;
     };
     for (PendingEvent& e : events) {
         for (int side = 0; side < 2; ++side) {
@@ -891,13 +896,13 @@ void PhysicsWorldImpl::GatherAndDeliver() {
             }
             Receivers(self, receivers);
             for (ObjectId id : receivers) {
-                auto* comp = dynamic_cast<Component*>(Object::Find(id));
+                auto* comp = static_cast<Component*>(Object::Find(id));
                 if (!comp || !comp->gameObject()->activeInHierarchy()) {
                     continue;
                 }
                 // Re-check: an earlier callback may have switched either collider off.
-                if (!live(side == 0 ? e.a : e.b, side == 0 ? e.serialA : e.serialB) ||
-                    !live(side == 0 ? e.b : e.a, side == 0 ? e.serialB : e.serialA)) {
+                if (!inWorld(self, side == 0 ? e.serialA : e.serialB) ||
+                    !inWorld(other, side == 0 ? e.serialB : e.serialA)) {
                     break;
                 }
                 switch (e.kind) {
