@@ -95,16 +95,17 @@ void BuildFuelBar(GamePlay* g, Transform* hud) {
     theme::Icon(p, IconKind::Fuel, {0.0f, 0.5f}, {54.0f, 54.0f}, {18.0f, 0.0f}, theme::kGold);
     theme::Box("Track", p, {1.0f, 0.5f}, {320.0f, 30.0f}, {-20.0f, 0.0f},
                {0.0f, 0.0f, 0.0f, 0.45f});
-    GameObject* fill = GameObject::Create("Fill", p);
+    GameObject* holder = GameObject::Create("FuelBar", p);
+    holder->AddComponent<RectTransform>()->Place({1.0f, 0.5f}, {320.0f, 30.0f}, {-20.0f, 0.0f});
+    // The fill stretches over the bar's height; the slider sets how far across it reaches.
+    GameObject* fill = GameObject::Create("Fill", holder->transform());
     auto* fillRect = fill->AddComponent<RectTransform>();
-    fillRect->Place({1.0f, 0.5f}, {320.0f, 30.0f}, {-20.0f, 0.0f});
+    fillRect->Stretch();
     auto* fillImage = fill->AddComponent<Image>();
     fillImage->sprite = Sprites::RoundedPanel(14);
     fillImage->type = ImageType::Sliced;
     fillImage->color = theme::kGold;
     fillImage->raycastTarget = false;
-    GameObject* holder = GameObject::Create("FuelBar", p);
-    holder->AddComponent<RectTransform>()->Place({1.0f, 0.5f}, {320.0f, 30.0f}, {-20.0f, 0.0f});
     auto* bar = holder->AddComponent<Slider>();
     bar->minValue = 0.0f;
     bar->maxValue = 100.0f;
@@ -115,7 +116,7 @@ void BuildFuelBar(GamePlay* g, Transform* hud) {
 
 void BuildPauseButton(GamePlay* g, Transform* hud) {
     GameObject* o = GameObject::Create("Pause", hud);
-    o->AddComponent<RectTransform>()->Place({0.5f, 1.0f}, {110.0f, 100.0f}, {330.0f, -40.0f});
+    o->AddComponent<RectTransform>()->Place({0.5f, 1.0f}, {110.0f, 100.0f}, {-330.0f, -40.0f});
     auto* back = o->AddComponent<Image>();
     back->sprite = Sprites::RoundedPanel(28);
     back->type = ImageType::Sliced;
