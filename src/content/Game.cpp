@@ -11,6 +11,7 @@
 #include "content/BuildList.h"
 #include "content/BusData.h"
 #include "content/LevelData.h"
+#include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
 #include "level/AutoDriver.h"
 #include "level/InputRecorder.h"
@@ -54,6 +55,8 @@ int RunGame(const GameOptions& options) {
     if (options.memoryMb >= 0) {
         SystemInfo::OverrideMemorySize(options.memoryMb);
     }
+    // Chosen here too, so a run that opens on a later scene draws at the device's preset.
+    QualitySettings::SetQualityLevel(Load_Scene::QualityForDevice());
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
@@ -68,6 +71,7 @@ int RunGame(const GameOptions& options) {
     if (!options.gameData.empty()) {
         SetGameDataDir(options.gameData);
     }
+    spdlog::info("Game data from {}", GameDataDir().string());
     std::string error;
     if (!LoadBusCatalog(GameDataDir(), error) || !LoadLevelCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
@@ -95,6 +99,7 @@ int RunGame(const GameOptions& options) {
         window.width = options.width;
         window.height = options.height;
         window.fullscreen = options.fullscreen;
+        window.gles = options.gles;
         if (!engine.Module<Window>().Open(window)) {
             spdlog::error("Could not open the game window; --headless runs without one");
             return 1;
