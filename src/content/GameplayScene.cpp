@@ -1,5 +1,7 @@
 #include "content/GameplayScene.h"
 
+#include <spdlog/spdlog.h>
+
 #include "bus/FollowCam.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
@@ -11,6 +13,7 @@
 #include "content/LevelLayout.h"
 #include "content/LevelPanels.h"
 #include "content/StarterStreets.h"
+#include "core/PrefKeys.h"
 #include "effects/IgnoreCollision.h"
 #include "level/AutoDriver.h"
 #include "level/CrashShake.h"
@@ -21,6 +24,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
@@ -57,6 +61,15 @@ GameObject* Rig(const char* name, Camera*& camera) {
     return rig;
 }
 
+int SelectedBus(int count) {
+    const int saved = PlayerPrefs::GetInt(keys::SelectedVehicle, 0);
+    if (saved < 0 || saved >= count) {
+        spdlog::warn("Saved bus {} is not in the bus list; driving bus 0", saved);
+        return 0;
+    }
+    return saved;
+}
+
 }  // namespace
 
 void BuildGameplayScene() {
@@ -65,13 +78,20 @@ void BuildGameplayScene() {
     GameObject* controller = GameObject::Create("GamePlay");
     controller->AddComponent<IgnoreCollision>();
     auto* gamePlay = controller->AddComponent<GamePlay>();
-    if (InputRecorder::configuredMode() != InputRecorder::Mode::Off) {
-        controller->AddComponent<InputRecorder>();
-    }
+    InputRecorder* recorder = InputRecorder::configuredMode() != InputRecorder::Mode::Off
+                                  ? controller->AddComponent<InputRecorder>()
+                                  : nullptr;
     auto* mission = GameObject::Create("MyPassengerSystem")->AddComponent<MyPassengerSystem>();
     CreateAudioManager();
     BuildSkyAndSun();
     const StarterStreets streets = BuildStarterStreets(nullptr);
+
+    const std::vector<BusSpec>& buses = BusCatalog();
+    // The saved choice is read here only; everything after gets the resolved number.
+    const int busIndex = SelectedBus(static_cast<int>(buses.size()));
+    if (recorder) {
+        recorder->bus = busIndex;
+    }
 
     Camera* followCamera = nullptr;
     GameObject* mainCam = Rig("MainCam", followCamera);
@@ -106,7 +126,8 @@ void BuildGameplayScene() {
     GameObject* cars = GameObject::Create("Cars");
     cars->transform()->SetPosition(streets.spawnPosition);
     setup->CarsParent = cars->transform();
-    setup->Cars = MakeBusPrefabs(BusCatalog());
+    setup->Cars = MakeBusPrefabs(buses);
+    setup->SelectedVehicle = busIndex;
     BuildLevelLayout(nullptr, *setup, *mission);
     if (AutoDriver::enabled()) {
         setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute();

@@ -136,7 +136,7 @@ void BuildHandHint(GamePlay* g, Transform* hud) {
     GameObject* hint = GameObject::Create("handTutorial", hud);
     hint->AddComponent<RectTransform>()->Place({1.0f, 0.0f}, {110.0f, 110.0f}, {-350.0f, 440.0f});
     auto* image = hint->AddComponent<Image>();
-    image->sprite = Sprites::Icon(IconKind::ArrowDown);
+    image->sprite = GameSprites::Icon(IconKind::ArrowDown);
     image->color = theme::kGold;
     image->raycastTarget = false;
     hint->SetActive(false);

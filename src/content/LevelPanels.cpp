@@ -206,13 +206,13 @@ void BuildLoading(GamePlay* g, Transform* canvas) {
     GameObject* bus = GameObject::Create("Bus", t);
     bus->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {720.0f, 260.0f}, {0.0f, 90.0f});
     auto* body = bus->AddComponent<Image>();
-    body->sprite = Sprites::BusSilhouette();
+    body->sprite = GameSprites::BusSilhouette();
     body->color = theme::kGold;
     body->preserveAspect = true;
     GameObject* details = GameObject::Create("Details", bus->transform());
     details->AddComponent<RectTransform>()->Stretch();
     auto* detail = details->AddComponent<Image>();
-    detail->sprite = Sprites::BusDetails();
+    detail->sprite = GameSprites::BusDetails();
     detail->preserveAspect = true;
     Label("Caption", t, "LOADING", 60.0f, {0.5f, 0.5f}, {800.0f, 90.0f}, {0.0f, -110.0f});
     theme::Box("Track", t, {0.5f, 0.5f}, {820.0f, 36.0f}, {0.0f, -200.0f}, theme::kHud);

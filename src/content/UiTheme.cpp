@@ -76,7 +76,7 @@ Image* Icon(Transform* parent, IconKind icon, const Vector2& anchor, const Vecto
     GameObject* o = GameObject::Create("Icon", parent);
     o->AddComponent<RectTransform>()->Place(anchor, size, position);
     auto* image = o->AddComponent<Image>();
-    image->sprite = Sprites::Icon(icon);
+    image->sprite = GameSprites::Icon(icon);
     image->preserveAspect = true;
     image->color = colour;
     image->raycastTarget = false;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/GameSprites.h"
 #include "platform/object/Math.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"

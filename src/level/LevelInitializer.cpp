@@ -1,5 +1,7 @@
 #include "level/LevelInitializer.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include "bus/FollowCam.h"
@@ -41,18 +43,15 @@ void LevelInitializer::Awake() {
     if (EditorLight) {
         EditorLight->SetActive(false);
     }
-    int vehicle = PlayerPrefs::GetInt(keys::SelectedVehicle, 0);
     const int modeValue = PlayerPrefs::GetInt(keys::Mode, 0);
     GamePlay* g = GamePlay::instance;
     if (Cars.empty() || !g) {
         spdlog::error("The gameplay scene has no buses or no level controller; no level built");
         return;
     }
-    if (vehicle < 0 || vehicle >= static_cast<int>(Cars.size())) {
-        spdlog::warn("Saved bus {} is not in the bus list; driving bus 0", vehicle);
-        vehicle = 0;
-    }
-    GameObject* bus = Cars[vehicle].Instantiate(CarsParent);
+    GameObject* bus =
+        Cars[std::clamp(SelectedVehicle, 0, static_cast<int>(Cars.size()) - 1)].Instantiate(
+            CarsParent);
     g->_currentCar = bus->GetComponent<SimpleCarController>();
     g->ChangeCamera();
     if (g->OrbitCam) {

@@ -29,6 +29,8 @@ public:
     std::vector<CheckPoint> CheckPoint_Obj;
     int CheckPointsReached = 0;
     std::vector<Prefab> Cars;
+    // The bus number the scene resolved from the saved choice, an index into `Cars`.
+    int SelectedVehicle = 0;
     Transform* CarsParent = nullptr;
     GameObject* DirectionalLight = nullptr;
     GameObject* EditorLight = nullptr;
