@@ -589,6 +589,7 @@ GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
     rb->angularDrag = 0.05f;
     auto* bus = root->AddComponent<SimpleCarController>();
     bus->r_body = rb;
+    bus->CarIndex = index;
     bus->MaxSteerAngle = s.MaxSteerAngle;
     bus->MotorForce = s.MotorForce;
     bus->BrakeForce = s.BrakeForce;

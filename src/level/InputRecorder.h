@@ -65,6 +65,9 @@ public:
     static void Note(InputAction action, int argument = 0);
     static bool replaying();
 
+    // The number of the bus the level drives, set with the scene; a recording's header names it.
+    int bus = 0;
+
     void Awake() override;
     void FixedUpdate() override;
     void OnDestroy() override;
