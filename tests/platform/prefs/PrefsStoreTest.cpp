@@ -71,7 +71,7 @@ TEST_F(PrefsStoreTest, SavedValuesComeBackAndUnsavedOnesAreSavedOnClose) {
     again.Open(file);
     EXPECT_EQ(again.GetInt("Coins"), 1700);
     EXPECT_FALSE(again.HasKey("Name"));
-    EXPECT_FALSE(again.TakeRecoveryNotice().has_value());
+    EXPECT_FALSE(again.TakeNotice().has_value());
 }
 
 TEST_F(PrefsStoreTest, SavedKeysSurviveAKilledProcess) {
@@ -104,10 +104,10 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedOnceAndTheStoreStartsEmpty
     }
     PrefsStore store;
     store.Open(file);
-    auto notice = store.TakeRecoveryNotice();
+    auto notice = store.TakeNotice();
     ASSERT_TRUE(notice.has_value());
     EXPECT_NE(notice->find("saved progress"), std::string::npos);
-    EXPECT_FALSE(store.TakeRecoveryNotice().has_value());
+    EXPECT_FALSE(store.TakeNotice().has_value());
     EXPECT_FALSE(store.HasKey("Coins"));
     EXPECT_EQ(CountFilesStartingWith("prefs.sqlite.damaged-"), 1);
     // The new store works.
