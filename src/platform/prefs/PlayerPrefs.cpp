@@ -265,6 +265,12 @@ void PrefsStore::Open(const std::filesystem::path& file) {
 
 PrefsFailure PrefsStore::ConnectOrSetAside() {
     PrefsFailure failure = Connect();
+    // SQLite gives up at once where waiting could deadlock (another program's write on a
+    // rollback journal); those are waited out here.
+    while (failure.fault == Fault::Busy && Clock::now() < deadline_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        failure = Connect();
+    }
     if (failure.fault != Fault::Damaged) {
         return failure;
     }
@@ -416,7 +422,7 @@ int PrefsStore::ReadRows(sqlite3* db, std::map<std::string, Value>& out) {
                     std::fabs(v) <= FLT_MAX) {
                     out[key] = static_cast<float>(v);
                 } else {
-                    expected = "a finite number";
+                    expected = "a finite float";
                 }
                 break;
             }
@@ -433,8 +439,11 @@ int PrefsStore::ReadRows(sqlite3* db, std::map<std::string, Value>& out) {
         }
         if (expected) {
             out[key] = Unreadable{};
-            spdlog::warn("Saved progress: '{}' holds '{:.40}', not {}; it reads as the default",
-                         key, Bytes(rows, 2), expected);
+            const std::string shown = type == SQLITE_BLOB
+                                          ? fmt::format("{} bytes", sqlite3_column_bytes(rows, 2))
+                                          : fmt::format("'{:.40}'", Bytes(rows, 2));
+            spdlog::warn("Saved progress: '{}' holds {}, not {}; it reads as the default", key,
+                         shown, expected);
         }
     }
     sqlite3_finalize(rows);
