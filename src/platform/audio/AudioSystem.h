@@ -29,6 +29,8 @@ struct ListenerPose {
 // the silent backend: tests read what plays, and the mixer can write it to a WAV file.
 class AudioSystem : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::Audio;
+
     static constexpr int kMixRate = 44100;
 
     AudioSystem();
