@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/DriveRules.h"
 #include "platform/object/Behaviour.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -68,6 +69,17 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
+    // The level's triggers and the crash rule (SimpleCarControllerLevel.cpp).
+    void OnTriggerEnter(Collider* other) override;
+    void OnTriggerStay(Collider* other) override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void FinishLevel();
+    void Parking_FinishLevel();
+    void FinishLevel_CheckPoint();
+    void CheckPointReached();
+    void Allow_CanCollide();
+    void hidebanner();
+
     void CalculateSpeed();
     void GetInput();
     void Steer_By_PaddleControl();
@@ -96,12 +108,19 @@ public:
     float verticalInput() const { return m_verticalInput; }
     float steeringAngle() const { return m_steeringAngle; }
     float enginePitch() const { return pitch; }
+    float engineVolume() const { return engineVolume_; }
     bool brakeSoundOn() const { return isBrakeSoundOn; }
     bool busSitting() const { return isBusSit; }
     float suspensionTarget() const { return WC_targetDistance; }
     float suspensionDamper() const { return WC_damper; }
 
 private:
+    Routine ShowInterstitialDelay();
+    // The opening the three completions share; false when the level's outcome is already out.
+    bool BeginCompletion();
+    void PayCompletion(const char* levelKey, const char* unlockedKey, int coins, bool unlock,
+                       bool footstepsOff, bool priorityAd);
+
     float AppliedDrag = 0.07f;
     float MaxMotorForce = 0.0f;
     float MaxTurnForce = 0.0f;
@@ -110,6 +129,7 @@ private:
     float m_steeringAngle = 0.0f;
     int x = 0;
     float pitch = 0.0f;
+    float engineVolume_ = drive::kEngineCoastVolume;
     float WC_targetDistance = 0.0f;
     float WC_targetDistance2 = 0.0f;
     float WC_actualdamper = 0.0f;
