@@ -44,7 +44,11 @@ int main(int argc, char** argv) {
     cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
     cli.add_flag("--debug-draw", options.debugDraw,
                  "Draw colliders, triggers, wheel rays and contact points over the scene");
+    std::string ads = "demo";
+    cli.add_option("--ads", ads, "Adverts: demo (labelled stand-ins) or none (never available)")
+        ->check(CLI::IsMember({"demo", "none"}));
     CLI11_PARSE(cli, argc, argv);
+    options.adsNone = ads == "none";
     if (!size.empty()) {
         char x = 0;
         std::istringstream(size) >> options.width >> x >> options.height;

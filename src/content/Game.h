@@ -22,6 +22,7 @@ struct GameOptions {
     std::string gameData;    // folder of the game's data files instead of the built-in one
     std::string audioDump;   // WAV file to mix everything heard into
     bool debugDraw = false;  // draw colliders, triggers, wheel rays, contacts and markers
+    bool adsNone = false;    // no advert is ever available (tests the "no video" paths)
 };
 
 // Sets up the engine with the game's scenes and runs it; returns the process exit code.

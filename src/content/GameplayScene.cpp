@@ -6,6 +6,7 @@
 #include "bus/SimpleCarController.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
+#include "content/AdsPrefab.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
@@ -74,6 +75,7 @@ void BuildGameplayScene() {
         controller->AddComponent<InputRecorder>();
     }
     CreateAudioManager();
+    CreateAdsManager();
     BuildSkyAndSun();
     const StarterStreets streets = BuildStarterStreets(nullptr);
 

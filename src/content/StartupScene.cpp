@@ -1,5 +1,6 @@
 #include "content/StartupScene.h"
 
+#include "content/AdsPrefab.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/StartupLook.h"
 #include "core/Load_Scene.h"
@@ -11,6 +12,7 @@ namespace kerbside {
 
 void BuildStartupScene() {
     CreateAudioManager();
+    CreateAdsManager();
     GameObject::Create("Load_Scene")->AddComponent<Load_Scene>();
 
     Transform* canvas = BuildStartupBackdrop();
