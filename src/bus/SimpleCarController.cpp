@@ -1,7 +1,6 @@
 #include "bus/SimpleCarController.h"
 
 #include <algorithm>
-#include <random>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -366,9 +365,8 @@ void SimpleCarController::TogglePickCam(bool on) {
         if (PickCams.empty()) {
             return;
         }
-        static std::mt19937 rng{std::random_device{}()};
-        pickCamindex =
-            std::uniform_int_distribution<int>(0, static_cast<int>(PickCams.size()) - 1)(rng);
+        pickCamindex = std::uniform_int_distribution<int>(
+            0, static_cast<int>(PickCams.size()) - 1)(pickCamRandom);
         PickCams[pickCamindex]->gameObject()->SetActive(true);
         return;
     }

@@ -9,6 +9,8 @@
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/Application.h"
+
 namespace kerbside {
 namespace {
 
@@ -261,10 +263,27 @@ std::filesystem::path& DataDirOverride() {
     static std::filesystem::path dir;
     return dir;
 }
+
+// An installed game keeps its data beside the program (bin/ → share/kerbside); a build run
+// from its build folder reads the source tree's.
+std::filesystem::path BuiltInDataDir() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path exe = Application::executableDir();
+        if (!exe.empty()) {
+            std::error_code ec;
+            std::filesystem::path installed = exe / KERBSIDE_INSTALLED_DATA_DIR;
+            if (std::filesystem::is_regular_file(installed / "buses.json", ec)) {
+                return installed.lexically_normal();
+            }
+        }
+        return std::filesystem::path(KERBSIDE_DATA_DIR);
+    }();
+    return dir;
+}
 }  // namespace
 
 std::filesystem::path GameDataDir() {
-    return DataDirOverride().empty() ? std::filesystem::path(KERBSIDE_DATA_DIR) : DataDirOverride();
+    return DataDirOverride().empty() ? BuiltInDataDir() : DataDirOverride();
 }
 
 void SetGameDataDir(const std::filesystem::path& dir) {

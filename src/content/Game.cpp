@@ -10,6 +10,7 @@
 
 #include "content/BuildList.h"
 #include "content/BusData.h"
+#include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
 #include "level/InputRecorder.h"
 #include "platform/audio/AudioSystem.h"
@@ -54,6 +55,8 @@ int RunGame(const GameOptions& options) {
     if (options.memoryMb >= 0) {
         SystemInfo::OverrideMemorySize(options.memoryMb);
     }
+    // Chosen here too, so a run that opens on a later scene draws at the device's preset.
+    QualitySettings::SetQualityLevel(Load_Scene::QualityForDevice());
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
@@ -69,6 +72,7 @@ int RunGame(const GameOptions& options) {
     if (!options.gameData.empty()) {
         SetGameDataDir(options.gameData);
     }
+    spdlog::info("Game data from {}", GameDataDir().string());
     std::string error;
     if (!LoadBusCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
@@ -94,6 +98,7 @@ int RunGame(const GameOptions& options) {
         window.width = options.width;
         window.height = options.height;
         window.fullscreen = options.fullscreen;
+        window.gles = options.gles;
         if (!engine.Module<Window>().Open(window)) {
             spdlog::error("Could not open the game window; --headless runs without one");
             return 1;

@@ -18,6 +18,16 @@ std::string Application::version() {
     return build::kVersion;
 }
 
+std::filesystem::path Application::executableDir() {
+    char* base = SDL_GetBasePath();
+    if (!base) {
+        return {};
+    }
+    std::filesystem::path dir(base);
+    SDL_free(base);
+    return dir;
+}
+
 bool Application::OpenURL(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
         spdlog::warn("Not opening '{}': only web addresses are opened", url);

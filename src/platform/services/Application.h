@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace kerbside {
@@ -8,6 +9,8 @@ namespace kerbside {
 class Application {
 public:
     static std::string version();  // from the build
+    // The folder holding the running program (empty if the system cannot say).
+    static std::filesystem::path executableDir();
     // Opens a web page in the system browser; anything but an http(s) address is refused.
     static bool OpenURL(const std::string& url);
     static void Quit();

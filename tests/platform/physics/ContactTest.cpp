@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "PhysicsScene.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
@@ -298,7 +300,13 @@ TEST_P(MeshRayTest, LongRayFindsTheNearestWallOfAMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WallDistances, MeshRayTest,
-                         ::testing::Values(0.5f, 15.999f, 16.0f, 32.0f, 47.5f, 90.0f));
+                         ::testing::Values(0.5f, 15.999f, 16.0f, 32.0f, 47.5f, 90.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             // "15.999" reads "15_999m": test names take letters, digits and _.
+                             std::string name = fmt::format("{}m", info.param);
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST(RaycastTest, RayStartsAtOnceOnNewColliders) {
     PhysicsScene scene;
