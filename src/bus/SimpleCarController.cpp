@@ -4,14 +4,12 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "bus/DriveInput.h"
 #include "bus/DriveRules.h"
-#include "core/PrefKeys.h"
-#include "level/DriveInput.h"
 #include "level/GamePlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Animator.h"
 
@@ -82,7 +80,6 @@ void SimpleCarController::Start() {
     if (r_body && COM) {
         r_body->SetCenterOfMass(COM->localPosition());
     }
-    CarIndex = PlayerPrefs::GetInt(keys::SelectedVehicle, 0);
     AppliedDrag = 0.07f;
     ResumeAllSounds();
     for (WheelCollider* wheel : {WheelColl_FL, WheelColl_BL, WheelColl_FR, WheelColl_BR}) {

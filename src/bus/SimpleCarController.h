@@ -44,6 +44,10 @@ public:
     int MaxSpeed = 50;
     float CurrentSpeed = 0.0f;
 
+    // The bus's number in the bus list, as the level setup resolved it from the saved choice;
+    // the door states are named after it.
+    int CarIndex = 0;
+
     // Fittings.
     Animator* doorAnimator = nullptr;
     GameObject* LeftLights = nullptr;
@@ -96,7 +100,6 @@ public:
     bool busSitting() const { return isBusSit; }
     float suspensionTarget() const { return WC_targetDistance; }
     float suspensionDamper() const { return WC_damper; }
-    int carIndex() const { return CarIndex; }
 
 private:
     float AppliedDrag = 0.07f;
@@ -113,7 +116,6 @@ private:
     float WC_damper = 0.0f;
     JointSpring WC_suspensionSpring;
     bool isBrakeSoundOn = false;
-    int CarIndex = 0;
     bool isBusSit = false;
     bool doorsOpen_ = false;
 };

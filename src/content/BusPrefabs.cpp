@@ -7,6 +7,7 @@
 #include "bus/HoodCam.h"
 #include "bus/IndicatorBlink.h"
 #include "bus/SimpleCarController.h"
+#include "content/GameTextures.h"
 #include "core/PrefKeys.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -588,6 +589,7 @@ GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
     rb->angularDrag = 0.05f;
     auto* bus = root->AddComponent<SimpleCarController>();
     bus->r_body = rb;
+    bus->CarIndex = index;
     bus->MaxSteerAngle = s.MaxSteerAngle;
     bus->MotorForce = s.MotorForce;
     bus->BrakeForce = s.BrakeForce;
@@ -615,7 +617,7 @@ GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
 
     auto* livery = root->AddComponent<BusLivery>();
     for (const BusPaint& paint : s.paints) {
-        livery->textures.push_back(Textures::Livery(paint.base, paint.accent, paint.pattern));
+        livery->textures.push_back(GameTextures::Livery(paint.base, paint.accent, paint.pattern));
     }
     livery->bodyMaterial = Paint(Vector4(1.0f), 0.55f);
     livery->Apply(PlayerPrefs::GetInt(keys::BusColor(index), 0));

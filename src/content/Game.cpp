@@ -8,6 +8,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
 #include "core/Load_Scene.h"
@@ -60,6 +61,8 @@ int RunGame(const GameOptions& options) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
+    // The sound bank knows the game's clips before the audio system warms it up.
+    RegisterGameSounds();
     Engine engine(EngineConfig{options.headless, dataDir});
     if (auto notice = engine.prefs().TakeRecoveryNotice()) {
         spdlog::warn("{}", *notice);
@@ -82,6 +85,13 @@ int RunGame(const GameOptions& options) {
         auto recording = InputRecording::Load(options.replay, error);
         if (!recording) {
             spdlog::error("{}", error);
+            return 1;
+        }
+        // Like --bus 99, a recording made with a bus the list does not have cannot be driven.
+        const int buses = static_cast<int>(BusCatalog().size());
+        if (recording->bus >= buses) {
+            spdlog::error("{}:1: bus {} is not in the bus list (0 to {})", options.replay,
+                          recording->bus, buses - 1);
             return 1;
         }
         engine.prefs().SetInt(keys::SelectedVehicle,

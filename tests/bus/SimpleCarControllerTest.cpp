@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BusWorld.h"
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
 #include "platform/input/Input.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Animator.h"
