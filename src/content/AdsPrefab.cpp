@@ -3,6 +3,7 @@
 #include "ads/DemoAdvert.h"
 #include "ads/Notify.h"
 #include "ads/adsManager.h"
+#include "content/GameSprites.h"
 #include "content/MenuIcons.h"
 #include "content/MenuSettings.h"
 #include "content/UiTheme.h"
@@ -47,9 +48,9 @@ void BuildAdvertPanel(DemoAdvert* view, Transform* canvas) {
 
     RectTransform* picture =
         ui::Node("Picture", card->transform(), {0.5f, 0.5f}, {560.0f, 220.0f}, {0.0f, 20.0f});
-    ui::AddImage(picture, Sprites::BusSilhouette(), theme::kPrimary);
+    ui::AddImage(picture, GameSprites::BusSilhouette(), theme::kPrimary);
     RectTransform* details = ui::Stretched("Details", picture->transform());
-    ui::AddImage(details, Sprites::BusDetails(), theme::kWhite);
+    ui::AddImage(details, GameSprites::BusDetails(), theme::kWhite);
 
     RectTransform* note =
         ui::Node("Note", card->transform(), {0.5f, 0.0f}, {1100.0f, 90.0f}, {0.0f, 230.0f});
@@ -67,7 +68,7 @@ void BuildAdvertPanel(DemoAdvert* view, Transform* canvas) {
     ui::ButtonLook look;
     look.color = theme::kDanger;
     look.textSize = theme::kBodySize;
-    look.icon = Sprites::Icon(IconKind::Close);
+    look.icon = GameSprites::Icon(IconKind::Close);
     Button* close = ui::MakeButton("CloseAdvert", card->transform(), {0.5f, 0.0f}, {460.0f, 100.0f},
                                    {0.0f, 70.0f}, "Close", look);
     view->closeCaption = ui::CaptionOf(close);

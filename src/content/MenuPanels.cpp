@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/BusData.h"
+#include "content/GameSprites.h"
 #include "content/MenuIcons.h"
 #include "content/StartupLook.h"
 #include "content/UiTheme.h"
@@ -53,8 +54,9 @@ ButtonLook Look(const Vector4& color, std::shared_ptr<Sprite> icon = nullptr, bo
 
 // A round back button in the top-left corner.
 Button* BackButton(Transform* parent, MenuBuild& m, std::function<void()> back) {
-    Button* b = ui::MakeButton("Back", parent, {0.0f, 1.0f}, Vector2(kBackSize), {40.0f, -40.0f},
-                               "", Look(theme::kInfo, Sprites::Icon(IconKind::ArrowLeft), true));
+    Button* b =
+        ui::MakeButton("Back", parent, {0.0f, 1.0f}, Vector2(kBackSize), {40.0f, -40.0f}, "",
+                       Look(theme::kInfo, GameSprites::Icon(IconKind::ArrowLeft), true));
     UI_Manager* menu = m.ui;
     ui::OnClick(b, [menu, back] {
         menu->ButtonClickSound();
@@ -106,7 +108,7 @@ void BuildMainMenuPanel(MenuBuild& m) {
     ui::Label(tag->transform(), "City Bus Driving", theme::kBodySize, theme::kPrimary);
 
     Button* play = ui::MakeButton("PlayButton", p, {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 130.0f},
-                                  "PLAY", Look(theme::kGo, Sprites::Icon(IconKind::Play)));
+                                  "PLAY", Look(theme::kGo, GameSprites::Icon(IconKind::Play)));
     ui::CaptionOf(play)->fontSize = 72.0f;
     MenuScreens* build = m.screens;
     Clicks(play, menu, [menu, build] {
@@ -135,7 +137,8 @@ void BuildMainMenuPanel(MenuBuild& m) {
     const Side side[] = {
         {"PrivacyButton", MenuIconSprite(MenuIcon::Shield), theme::kInfo,
          [menu] { menu->PrivacyPolicy(); }},
-        {"RateButton", Sprites::Icon(IconKind::Star), theme::kPrimary, [menu] { menu->RateUs(); }},
+        {"RateButton", GameSprites::Icon(IconKind::Star), theme::kPrimary,
+         [menu] { menu->RateUs(); }},
         {"MoreButton", MenuIconSprite(MenuIcon::Cart), theme::kInfo, [menu] { menu->More(); }},
         {"ShareButton", MenuIconSprite(MenuIcon::Share), theme::kGo, [share] { share->Share(); }},
     };
@@ -186,10 +189,11 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
 
     menu->G_Previous =
         ui::MakeButton("G_Previous", p, {0.0f, 0.5f}, Vector2(140.0f), {600.0f, 40.0f}, "",
-                       Look(theme::kPrimary, Sprites::Icon(IconKind::ArrowLeft), true));
+                       Look(theme::kPrimary, GameSprites::Icon(IconKind::ArrowLeft), true));
     Clicks(menu->G_Previous, menu, [menu] { menu->PreviousCar(); });
-    menu->G_Next = ui::MakeButton("G_Next", p, {1.0f, 0.5f}, Vector2(140.0f), {-60.0f, 40.0f}, "",
-                                  Look(theme::kPrimary, Sprites::Icon(IconKind::ArrowRight), true));
+    menu->G_Next =
+        ui::MakeButton("G_Next", p, {1.0f, 0.5f}, Vector2(140.0f), {-60.0f, 40.0f}, "",
+                       Look(theme::kPrimary, GameSprites::Icon(IconKind::ArrowRight), true));
     Clicks(menu->G_Next, menu, [menu] { menu->NextCar(); });
 
     // Statistics: one display per bus, shown with its bus.
@@ -285,7 +289,7 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
     ui::Card(price, theme::kNight);
     RectTransform* coin =
         ui::Node("Coin", price->transform(), {0.0f, 0.5f}, Vector2(64.0f), {24.0f, 0.0f});
-    ui::AddImage(coin, Sprites::Icon(IconKind::Coin), theme::kCoin);
+    ui::AddImage(coin, GameSprites::Icon(IconKind::Coin), theme::kCoin);
     RectTransform* priceText = ui::Stretched("Price", price->transform());
     priceText->SetAnchoredPosition({40.0f, 0.0f});
     menu->G_CarPriceText = ui::Label(priceText->transform(), "", theme::kButtonSize, theme::kCoin);
@@ -293,11 +297,11 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
 
     menu->G_UnlockBtn =
         ui::MakeButton("G_UnlockBtn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-520.0f, 120.0f},
-                       "UNLOCK", Look(theme::kPrimary, Sprites::Icon(IconKind::Lock)));
+                       "UNLOCK", Look(theme::kPrimary, GameSprites::Icon(IconKind::Lock)));
     Clicks(menu->G_UnlockBtn, menu, [menu] { menu->UnlockCar(); });
     menu->G_Play_btn =
         ui::MakeButton("G_Play_btn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-60.0f, 120.0f}, "DRIVE",
-                       Look(theme::kGo, Sprites::Icon(IconKind::Play)));
+                       Look(theme::kGo, GameSprites::Icon(IconKind::Play)));
     Clicks(menu->G_Play_btn, menu, [menu, leaveGarage] { leaveGarage(menu->ModeSelectionPanel); });
 
     Animator* anim = PanelAnimator(panel);
@@ -467,7 +471,7 @@ void BuildLevelSelectionPanel(MenuBuild& m) {
         veil->raycastTarget = true;
         RectTransform* icon =
             ui::Node("LockIcon", lock->transform(), {0.5f, 0.5f}, Vector2(90.0f), Vector2(0.0f));
-        ui::AddImage(icon, Sprites::Icon(IconKind::Lock), theme::kMuted);
+        ui::AddImage(icon, GameSprites::Icon(IconKind::Lock), theme::kMuted);
         menu->Level_Locks.push_back(lock->gameObject());
     }
 
@@ -548,7 +552,7 @@ void BuildTopBar(MenuBuild& m) {
     ui::AddImage(pill, Sprites::RoundedPanel(50), theme::kNight, true);
     RectTransform* coin =
         ui::Node("Coin", pill->transform(), {0.0f, 0.5f}, Vector2(76.0f), {14.0f, 0.0f});
-    ui::AddImage(coin, Sprites::Icon(IconKind::Coin), theme::kCoin);
+    ui::AddImage(coin, GameSprites::Icon(IconKind::Coin), theme::kCoin);
     RectTransform* amount = ui::Stretched("MM_Coins", pill->transform());
     amount->anchorMin = {0.0f, 0.0f};
     amount->SetAnchoredPosition({-10.0f, 0.0f});
@@ -560,10 +564,10 @@ void BuildTopBar(MenuBuild& m) {
 
     Button* sound = ui::MakeButton("SoundButton", bar->transform(), {1.0f, 1.0f},
                                    Vector2(kBackSize), {-40.0f, -40.0f}, "",
-                                   Look(theme::kInfo, Sprites::Icon(IconKind::SoundOn), true));
+                                   Look(theme::kInfo, GameSprites::Icon(IconKind::SoundOn), true));
     menu->SoundImage = sound->transform()->Find("Icon")->gameObject()->GetComponent<Image>();
-    menu->SoundOn = Sprites::Icon(IconKind::SoundOn);
-    menu->SoundOff = Sprites::Icon(IconKind::SoundOff);
+    menu->SoundOn = GameSprites::Icon(IconKind::SoundOn);
+    menu->SoundOff = GameSprites::Icon(IconKind::SoundOff);
     Clicks(sound, menu, [menu] { menu->ToggleSound(); });
     menu->PickDropSprite = MenuIconSprite(MenuIcon::PickDrop);
     menu->ParkingSprite = MenuIconSprite(MenuIcon::Parking);
@@ -599,7 +603,7 @@ void BuildNoVideoNotice(MenuBuild& m) {
     m.ui->noVideo = notice;
     Button* ok =
         ui::MakeButton("OK", card->transform(), {0.5f, 0.0f}, {320.0f, 110.0f}, {0.0f, 40.0f}, "OK",
-                       Look(theme::kGo, Sprites::Icon(IconKind::Check)));
+                       Look(theme::kGo, GameSprites::Icon(IconKind::Check)));
     Clicks(ok, m.ui, [notice] { notice->SetActive(false); });
     m.nav->layers.push_back({notice, [notice] { notice->SetActive(false); }});
 }
@@ -640,8 +644,9 @@ void BuildLoadingPanel(MenuBuild& m) {
     Transform* p = panel->transform();
     Title(p, "KERBSIDE", -200.0f, theme::kTitleSize);
     RectTransform* bus = ui::Node("Bus", p, {0.5f, 0.5f}, {700.0f, 272.0f}, {0.0f, 10.0f});
-    ui::AddImage(bus, Sprites::BusSilhouette(), theme::kPrimary);
-    ui::AddImage(ui::Stretched("Details", bus->transform()), Sprites::BusDetails(), theme::kWhite);
+    ui::AddImage(bus, GameSprites::BusSilhouette(), theme::kPrimary);
+    ui::AddImage(ui::Stretched("Details", bus->transform()), GameSprites::BusDetails(),
+                 theme::kWhite);
     RectTransform* tip = ui::Node("Tip", p, {0.5f, 0.0f}, {1400.0f, 60.0f}, {0.0f, 60.0f});
     ui::Label(tip->transform(), "Tip: brake early - a full bus is heavy.", theme::kSmallSize,
               theme::kMuted, TextAnchor::MiddleCenter, false);
