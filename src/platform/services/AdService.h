@@ -39,6 +39,7 @@ private:
 // always delivered on the main thread at the start of a frame, whichever thread posts them.
 class AdService : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::Adverts;
     static constexpr float kLoadSeconds = 1.0f;  // real time until a unit is ready
     static constexpr float kInitSeconds = 0.5f;
     static constexpr float kAdvertSeconds = 5.0f;  // a rewarded advert pays after this
