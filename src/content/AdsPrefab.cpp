@@ -39,7 +39,7 @@ void BuildAdvertPanel(DemoAdvert* view, Transform* canvas) {
     RectTransform* tag =
         ui::Node("DemoTag", card->transform(), {0.0f, 1.0f}, {300.0f, 70.0f}, {40.0f, -40.0f});
     tag->pivot = {0.0f, 1.0f};
-    ui::AddImage(tag, Sprites::RoundedPanel(20), theme::kPrimary, true);
+    ui::AddImage(tag, Sprites::RoundedPanel(20), theme::kAccent, true);
     ui::Label(tag->transform(), "DEMO AD", theme::kSmallSize, theme::kInk);
 
     RectTransform* head =
@@ -48,7 +48,7 @@ void BuildAdvertPanel(DemoAdvert* view, Transform* canvas) {
 
     RectTransform* picture =
         ui::Node("Picture", card->transform(), {0.5f, 0.5f}, {560.0f, 220.0f}, {0.0f, 20.0f});
-    ui::AddImage(picture, GameSprites::BusSilhouette(), theme::kPrimary);
+    ui::AddImage(picture, GameSprites::BusSilhouette(), theme::kAccent);
     RectTransform* details = ui::Stretched("Details", picture->transform());
     ui::AddImage(details, GameSprites::BusDetails(), theme::kWhite);
 
@@ -84,7 +84,7 @@ void BuildBanner(DemoAdvert* view, Transform* canvas) {
     RectTransform* tag =
         ui::Node("Tag", strip->transform(), {0.0f, 0.5f}, {130.0f, 52.0f}, {18.0f, 0.0f});
     tag->pivot = {0.0f, 0.5f};
-    ui::AddImage(tag, Sprites::RoundedPanel(12), theme::kPrimary, true);
+    ui::AddImage(tag, Sprites::RoundedPanel(12), theme::kAccent, true);
     ui::Label(tag->transform(), "AD", 30.0f, theme::kInk);
     RectTransform* text = ui::Stretched("Text", strip->transform());
     text->SetAnchoredPosition({70.0f, 0.0f});

@@ -102,10 +102,10 @@ void BuildMainMenuPanel(MenuBuild& m) {
     Transform* p = panel->transform();
     UI_Manager* menu = m.ui;
 
-    Text* title = Title(p, "KERBSIDE", -120.0f, theme::kTitleSize);
+    Text* title = Title(p, "KERBSIDE", -120.0f, theme::kLogoSize);
     title->effectDistance = Vector2(7.0f, -7.0f);
     RectTransform* tag = ui::Node("Tagline", p, {0.5f, 1.0f}, {1200.0f, 70.0f}, {0, -300});
-    ui::Label(tag->transform(), "City Bus Driving", theme::kBodySize, theme::kPrimary);
+    ui::Label(tag->transform(), "City Bus Driving", theme::kBodySize, theme::kAccent);
 
     Button* play = ui::MakeButton("PlayButton", p, {0.5f, 0.0f}, {560.0f, 170.0f}, {0.0f, 130.0f},
                                   "PLAY", Look(theme::kGo, GameSprites::Icon(IconKind::Play)));
@@ -137,7 +137,7 @@ void BuildMainMenuPanel(MenuBuild& m) {
     const Side side[] = {
         {"PrivacyButton", MenuIconSprite(MenuIcon::Shield), theme::kInfo,
          [menu] { menu->PrivacyPolicy(); }},
-        {"RateButton", GameSprites::Icon(IconKind::Star), theme::kPrimary,
+        {"RateButton", GameSprites::Icon(IconKind::Star), theme::kAccent,
          [menu] { menu->RateUs(); }},
         {"MoreButton", MenuIconSprite(MenuIcon::Cart), theme::kInfo, [menu] { menu->More(); }},
         {"ShareButton", MenuIconSprite(MenuIcon::Share), theme::kGo, [share] { share->Share(); }},
@@ -189,11 +189,11 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
 
     menu->G_Previous =
         ui::MakeButton("G_Previous", p, {0.0f, 0.5f}, Vector2(140.0f), {600.0f, 40.0f}, "",
-                       Look(theme::kPrimary, GameSprites::Icon(IconKind::ArrowLeft), true));
+                       Look(theme::kAccent, GameSprites::Icon(IconKind::ArrowLeft), true));
     Clicks(menu->G_Previous, menu, [menu] { menu->PreviousCar(); });
     menu->G_Next =
         ui::MakeButton("G_Next", p, {1.0f, 0.5f}, Vector2(140.0f), {-60.0f, 40.0f}, "",
-                       Look(theme::kPrimary, GameSprites::Icon(IconKind::ArrowRight), true));
+                       Look(theme::kAccent, GameSprites::Icon(IconKind::ArrowRight), true));
     Clicks(menu->G_Next, menu, [menu] { menu->NextCar(); });
 
     // Statistics: one display per bus, shown with its bus.
@@ -202,7 +202,7 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
     ui::Card(stats, theme::kNight);
     RectTransform* statsTitle =
         ui::Node("StatsTitle", stats->transform(), {0.5f, 1.0f}, {440.0f, 70.0f}, {0, -20});
-    ui::Label(statsTitle->transform(), "STATS", theme::kBodySize, theme::kPrimary);
+    ui::Label(statsTitle->transform(), "STATS", theme::kBodySize, theme::kAccent);
     const char* names[] = {"Speed", "Grip", "Nitro", "Handling"};
     for (std::size_t b = 0; b < buses.size(); ++b) {
         RectTransform* display = ui::Stretched("Stats_" + std::to_string(b), stats->transform());
@@ -221,7 +221,7 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
             ui::AddImage(track, Sprites::RoundedPanel(15), Vector4(1, 1, 1, 0.14f), true);
             RectTransform* fill = ui::Stretched("Fill", track->transform(), 4.0f);
             Image* bar = ui::AddImage(fill, Sprites::RoundedPanel(11),
-                                      i == 2 ? theme::kChosen : theme::kPrimary, true);
+                                      i == 2 ? theme::kChosen : theme::kAccent, true);
             bar->type = ImageType::Filled;
             bar->fillMethod = FillMethod::Horizontal;
             bars[i] = bar;
@@ -270,7 +270,7 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
     // The colour offer, above the paints.
     RectTransform* offer =
         ui::Node("GetColorPanel", p, {0.0f, 0.0f}, {660.0f, 180.0f}, {40.0f, 320.0f});
-    ui::Card(offer, theme::kCard);
+    ui::Card(offer, theme::kPaper);
     RectTransform* offerText =
         ui::Node("Text", offer->transform(), {0.5f, 1.0f}, {600.0f, 70.0f}, {0, -14});
     ui::Label(offerText->transform(), "Unlock this paint for every bus", theme::kSmallSize,
@@ -297,7 +297,7 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
 
     menu->G_UnlockBtn =
         ui::MakeButton("G_UnlockBtn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-520.0f, 120.0f},
-                       "UNLOCK", Look(theme::kPrimary, GameSprites::Icon(IconKind::Lock)));
+                       "UNLOCK", Look(theme::kAccent, GameSprites::Icon(IconKind::Lock)));
     Clicks(menu->G_UnlockBtn, menu, [menu] { menu->UnlockCar(); });
     menu->G_Play_btn =
         ui::MakeButton("G_Play_btn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-60.0f, 120.0f}, "DRIVE",
@@ -344,7 +344,7 @@ void BuildModeSelectionPanel(MenuBuild& m) {
     };
     const Mode modes[] = {
         {1, "PickDropCard", "PICK & DROP", "Stop by stop against the clock", MenuIcon::PickDrop,
-         theme::kPrimary, "PickDrop"},
+         theme::kAccent, "PickDrop"},
         {2, "ParkingCard", "PARKING", "Into the bay without a scratch", MenuIcon::Parking,
          theme::kInfo, "Parking"},
         {3, "FreeModeCard", "FREE DRIVE", "Any weather, the whole city", MenuIcon::FreeDrive,
@@ -451,7 +451,7 @@ void BuildLevelSelectionPanel(MenuBuild& m) {
             ui::Node("Level_" + std::to_string(lvl), grid->transform(), {0.5f, 0.5f},
                      {220.0f, 190.0f}, {(col - 2) * 260.0f, (1 - row) * 225.0f});
         Button* b = ui::MakeButton("LevelButton", slot->transform(), {0.5f, 0.5f}, {220.0f, 190.0f},
-                                   Vector2(0.0f), std::to_string(lvl), Look(theme::kPrimary));
+                                   Vector2(0.0f), std::to_string(lvl), Look(theme::kAccent));
         b->GetComponent<RectTransform>()->Stretch();
         Text* caption = ui::CaptionOf(b);
         caption->fontSize = 84.0f;
@@ -478,7 +478,7 @@ void BuildLevelSelectionPanel(MenuBuild& m) {
     RectTransform* soon =
         ui::Node("LevelS_ComingSoon", p, {0.5f, 0.0f}, {760.0f, 80.0f}, {0.0f, 118.0f});
     ui::AddImage(soon, Sprites::RoundedPanel(40), theme::kNight, true);
-    ui::Label(soon->transform(), "More levels coming soon!", theme::kSmallSize, theme::kPrimary);
+    ui::Label(soon->transform(), "More levels coming soon!", theme::kSmallSize, theme::kAccent);
     menu->LevelS_ComingSoon = soon->gameObject();
 
     Animator* anim = PanelAnimator(panel);
@@ -515,7 +515,7 @@ void BuildWeatherSelectionPanel(MenuBuild& m) {
         MenuIcon icon;
         Vector4 color;
     } weathers[] = {
-        {"Weather_Day", "DAY", MenuIcon::Sun, theme::kPrimary},
+        {"Weather_Day", "DAY", MenuIcon::Sun, theme::kAccent},
         {"Weather_Night", "NIGHT & RAIN", MenuIcon::Rain, Vector4(0.2f, 0.3f, 0.62f, 1.0f)},
         {"Weather_Snow", "SNOW", MenuIcon::Snow, Vector4(0.45f, 0.72f, 0.9f, 1.0f)},
     };
@@ -581,7 +581,7 @@ RectTransform* Dialog(const char* name, Transform* canvas, const Vector2& size,
                       const std::string& heading, const std::string& body) {
     GameObject* veil = ui::Veil(name, canvas, theme::kDim);
     RectTransform* card = ui::Node("Card", veil->transform(), {0.5f, 0.5f}, size);
-    ui::Card(card, theme::kCard, 40);
+    ui::Card(card, theme::kPaper, 40);
     RectTransform* h = ui::Node("Heading", card->transform(), {0.5f, 1.0f},
                                 {size.x - 80.0f, 100.0f}, {0.0f, -40.0f});
     ui::Label(h->transform(), heading, theme::kHeadingSize * 0.8f, theme::kInk);
@@ -642,9 +642,9 @@ Toast* BuildToast(MenuBuild& m) {
 void BuildLoadingPanel(MenuBuild& m) {
     GameObject* panel = ui::Veil("LoadingPanel", m.canvas, Vector4(0.06f, 0.12f, 0.2f, 1.0f));
     Transform* p = panel->transform();
-    Title(p, "KERBSIDE", -200.0f, theme::kTitleSize);
+    Title(p, "KERBSIDE", -200.0f, theme::kLogoSize);
     RectTransform* bus = ui::Node("Bus", p, {0.5f, 0.5f}, {700.0f, 272.0f}, {0.0f, 10.0f});
-    ui::AddImage(bus, GameSprites::BusSilhouette(), theme::kPrimary);
+    ui::AddImage(bus, GameSprites::BusSilhouette(), theme::kAccent);
     ui::AddImage(ui::Stretched("Details", bus->transform()), GameSprites::BusDetails(),
                  theme::kWhite);
     RectTransform* tip = ui::Node("Tip", p, {0.5f, 0.0f}, {1400.0f, 60.0f}, {0.0f, 60.0f});

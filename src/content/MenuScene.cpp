@@ -7,6 +7,7 @@
 #include "content/GarageRoom.h"
 #include "content/MenuPanels.h"
 #include "content/MenuSettings.h"
+#include "content/StoreNoticeToast.h"
 #include "content/UiTheme.h"
 #include "menu/AnimationCompleted.h"
 #include "menu/GarageView.h"
@@ -79,6 +80,7 @@ void BuildMenuScene() {
     ui::AddImage(ring, Sprites::RoundedFrame(theme::kRadius + 14, 8), theme::kFocus, true);
     ring->gameObject()->SetActive(false);
     m.nav->focusRing = ring->gameObject();
+    BuildStoreNotice();
 }
 
 }  // namespace kerbside

@@ -3,6 +3,7 @@
 #include "content/AdsPrefab.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/StartupLook.h"
+#include "content/StoreNoticeToast.h"
 #include "core/Load_Scene.h"
 #include "core/loadingScreen.h"
 #include "platform/object/GameObject.h"
@@ -20,6 +21,7 @@ void BuildStartupScene() {
     auto* fill = GameObject::Create("Fill", bar->transform())->AddComponent<Image>();
     bar->AddComponent<loadingScreen>()->fillbar = fill;
     StyleLoadingBar(bar, fill);
+    BuildStoreNotice();
 }
 
 }  // namespace kerbside
