@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "bus/CameraClearance.h"
 #include "bus/FollowCam.h"
 #include "bus/SimpleCarController.h"
 #include "bus/SmoothFollow.h"
@@ -45,10 +46,18 @@ void BuildSkyAndSun() {
     light->shadows = true;
 }
 
-// A camera rig: the rig object holds the camera in a child, as the controls expect.
+// Added after the rig's follow component, so it places the camera once the rig has moved.
+void KeepClear(GameObject* rig, Transform* bus) {
+    rig->transform()->Find("Clearance")->gameObject()->AddComponent<CameraClearance>()->target =
+        bus;
+}
+
+// A camera rig: the rig object holds the camera, as the controls expect, under a node that
+// keeps it out of the scenery.
 GameObject* Rig(const char* name, Camera*& camera) {
     GameObject* rig = GameObject::Create(name);
-    GameObject* eye = GameObject::Create("Camera", rig->transform());
+    GameObject* clearance = GameObject::Create("Clearance", rig->transform());
+    GameObject* eye = GameObject::Create("Camera", clearance->transform());
     camera = eye->AddComponent<Camera>();
     camera->fieldOfView = 58.0f;
     camera->farClipPlane = 1500.0f;
@@ -99,6 +108,7 @@ void BuildGameplayScene() {
     follow->lookSpeed = 8.0f;
     mainCam->transform()->SetPosition(streets.spawnPosition + Vector3(0.0f, 4.2f, -13.0f));
     mainCam->transform()->LookAt(streets.spawnPosition);
+    KeepClear(mainCam, busObject->transform());
     // Tunnels lower the driving camera; it senses their gates with a small trigger.
     followCamera->gameObject()->AddComponent<TunnelCamSettings>();
     auto* sensor = followCamera->gameObject()->AddComponent<SphereCollider>();
@@ -113,6 +123,7 @@ void BuildGameplayScene() {
     orbit->target = busObject->transform();
     orbit->Configure(18.0f, 9.0f, 1.5f, 2.0f);
     orbitCam->transform()->SetPosition(streets.spawnPosition + Vector3(0.0f, 9.0f, -18.0f));
+    KeepClear(orbitCam, busObject->transform());
     orbitCamera->SetEnabled(false);
 
     gamePlay->MainCam = mainCam;
