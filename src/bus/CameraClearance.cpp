@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bus/SimpleCarController.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/Time.h"
@@ -33,10 +34,12 @@ float ClearDistance(const Vector3& from, const Vector3& direction, float limit) 
 void CameraClearance::LateUpdate() {
     Transform* self = transform();
     Transform* rig = self->parent();
-    if (!target || !rig) {
+    const SimpleCarController* bus = SimpleCarController::Instance;
+    const Transform* followed = target ? target : bus ? bus->transform() : nullptr;
+    if (!followed || !rig) {
         return;
     }
-    const Vector3 focus = target->position() + Vec3::up * focusHeight;
+    const Vector3 focus = followed->position() + Vec3::up * focusHeight;
     const Vector3 toRig = rig->position() - focus;
     const float wanted = Vec3::Magnitude(toRig);
     if (wanted < 1e-3f) {

@@ -14,7 +14,7 @@ class Transform;
 // so that it runs after the rig has moved for the frame.
 class CameraClearance : public Behaviour {
 public:
-    Transform* target = nullptr;  // the bus
+    Transform* target = nullptr;  // null: the player's bus
     float focusHeight = 1.8f;     // the point of the bus the line starts from, above its root
     float margin = 0.6f;          // kept between the camera and what it would touch
     float easeOutRate = 1.5f;     // per second
