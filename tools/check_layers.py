@@ -30,9 +30,6 @@ RUNTIME_FORBIDDEN = {
     ("physics", "render"): "physics feeds the debug view through a sink, not the renderer",
 }
 
-# Runtime edges still present while their removal lands; each goes once it has.
-KNOWN_RUNTIME_EXCEPTIONS = {("render", "ui"), ("physics", "render")}
-
 ORDER_HEADING = "Between game folders"
 STAY_HEADING = "Edges against the order that must stay"
 NAME = re.compile(r"`([a-z_]+)`")
@@ -111,7 +108,7 @@ def problem(source, target, ranks, stay):
         here, there = source.removeprefix("platform/"), target.removeprefix("platform/")
         if here in RUNTIME_ONLY and there not in RUNTIME_ONLY[here][0]:
             return f"{source} includes {target}: {RUNTIME_ONLY[here][1]}"
-        if (here, there) in RUNTIME_FORBIDDEN and (here, there) not in KNOWN_RUNTIME_EXCEPTIONS:
+        if (here, there) in RUNTIME_FORBIDDEN:
             return f"{source} includes {target}: {RUNTIME_FORBIDDEN[(here, there)]}"
         return None
     if target == "app":

@@ -44,11 +44,8 @@ class LayeringCheck(unittest.TestCase):
         (self.root / "docs").mkdir()
         shutil.copy(ROOT / "docs" / "architecture.md", self.root / "docs")
         (self.root / "src").mkdir()
-        self.saved_exceptions = check_layers.KNOWN_RUNTIME_EXCEPTIONS
-        check_layers.KNOWN_RUNTIME_EXCEPTIONS = set()
 
     def tearDown(self):
-        check_layers.KNOWN_RUNTIME_EXCEPTIONS = self.saved_exceptions
         shutil.rmtree(self.root)
 
     def write(self, relative, text):
