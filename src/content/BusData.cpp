@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
+#include "content/JsonChecker.h"
 #include "platform/services/Application.h"
 
 namespace kerbside {
@@ -16,74 +17,10 @@ namespace {
 
 using nlohmann::json;
 
-// Carries the first problem found; every reader stops once one is set.
-class Checker {
+// The bus file's reader: the shared checks plus colours.
+class Checker : public JsonChecker {
 public:
-    explicit Checker(std::string file) : file_(std::move(file)) {}
-
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    void Fail(const std::string& field, const std::string& problem) {
-        if (ok()) {
-            error_ = fmt::format("{}: {}: {}", file_, field, problem);
-        }
-    }
-
-    const json* Member(const json& object, const std::string& path, const char* key) {
-        if (!ok()) {
-            return nullptr;
-        }
-        auto it = object.find(key);
-        if (it == object.end()) {
-            Fail(path + "." + key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    float Number(const json& object, const std::string& path, const char* key, float lo, float hi) {
-        const json* v = Member(object, path, key);
-        if (!v) {
-            return 0.0f;
-        }
-        if (!v->is_number()) {
-            Fail(path + "." + key, "must be a number");
-            return 0.0f;
-        }
-        const double d = v->get<double>();
-        if (!(d >= lo && d <= hi)) {
-            Fail(path + "." + key, fmt::format("{} is outside {} to {}", d, lo, hi));
-        }
-        return static_cast<float>(d);
-    }
-
-    int Integer(const json& object, const std::string& path, const char* key, int lo, int hi) {
-        const json* v = Member(object, path, key);
-        if (!v) {
-            return 0;
-        }
-        if (!v->is_number_integer()) {
-            Fail(path + "." + key, "must be a whole number");
-            return 0;
-        }
-        const auto i = v->get<long long>();
-        if (i < lo || i > hi) {
-            Fail(path + "." + key, fmt::format("{} is outside {} to {}", i, lo, hi));
-        }
-        return static_cast<int>(i);
-    }
-
-    std::string String(const json& object, const std::string& path, const char* key) {
-        const json* v = Member(object, path, key);
-        if (!v) {
-            return {};
-        }
-        if (!v->is_string() || v->get<std::string>().empty()) {
-            Fail(path + "." + key, "must be a non-empty text");
-            return {};
-        }
-        return v->get<std::string>();
-    }
+    using JsonChecker::JsonChecker;
 
     Vector4 Colour(const json& object, const std::string& path, const char* key) {
         const std::string text = String(object, path, key);
@@ -102,10 +39,6 @@ public:
         return Vector4(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f,
                        (rgb & 0xff) / 255.0f, 1.0f);
     }
-
-private:
-    std::string file_;
-    std::string error_;
 };
 
 BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
@@ -183,19 +116,13 @@ BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
         if (!paints->is_array() || paints->size() != kPaintsPerBus) {
             c.Fail(path + ".paints", fmt::format("must list exactly {} paints", kPaintsPerBus));
         } else {
-            for (std::size_t i = 0; i < paints->size() && c.ok(); ++i) {
-                const std::string pp = fmt::format("{}.paints[{}]", path, i);
-                const json& p = (*paints)[i];
-                if (!p.is_object()) {
-                    c.Fail(pp, "must be an object");
-                    break;
-                }
+            c.EachObject(*paints, path + ".paints", [&](const json& p, const std::string& pp) {
                 BusPaint paint;
                 paint.base = c.Colour(p, pp, "base");
                 paint.accent = c.Colour(p, pp, "accent");
                 paint.pattern = c.Integer(p, pp, "pattern", 0, 2);
                 s.paints.push_back(paint);
-            }
+            });
         }
     }
     return s;
@@ -236,14 +163,11 @@ std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const st
 
 std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
                                               std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("{}: (file): cannot be read", file.string());
+    const auto text = ReadDataFile(file, error);
+    if (!text) {
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseBuses(text.str(), file.string(), error);
+    return ParseBuses(*text, file.string(), error);
 }
 
 namespace {

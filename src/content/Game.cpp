@@ -11,6 +11,7 @@
 #include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
+#include "content/city/CityData.h"
 #include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
 #include "level/InputRecorder.h"
@@ -76,6 +77,10 @@ int RunGame(const GameOptions& options) {
     if (!LoadBusCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
         return 1;
+    }
+    // A broken city file is not fatal: the gameplay scene falls back to the starter streets.
+    if (!LoadCityCatalog(GameDataDir(), error)) {
+        spdlog::error("{}", error);
     }
     if (!options.replay.empty()) {
         auto recording = InputRecording::Load(options.replay, error);

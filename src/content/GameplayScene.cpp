@@ -11,6 +11,7 @@
 #include "content/BusPrefabs.h"
 #include "content/DrivingHud.h"
 #include "content/StarterStreets.h"
+#include "content/city/CityScene.h"
 #include "core/PrefKeys.h"
 #include "level/FreeDriveStart.h"
 #include "level/GamePlay.h"
@@ -64,6 +65,24 @@ int SelectedBus(int count) {
     return saved;
 }
 
+struct StreetStart {
+    Vector3 spawnPosition{0.0f};
+    Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The generated city; the starter streets stand in when the city data could not be read, so
+// the game still drives (the reason was logged where the data was loaded).
+StreetStart BuildStreets() {
+    const CityDescription& description = CityCatalog();
+    if (description.columns.empty()) {
+        spdlog::warn("No city to drive in: building the starter streets instead");
+        const StarterStreets streets = BuildStarterStreets(nullptr);
+        return {streets.spawnPosition, streets.spawnRotation};
+    }
+    const CityLayout city = BuildCity(description, nullptr);
+    return {city.spawnPosition, city.spawnRotation};
+}
+
 }  // namespace
 
 void BuildGameplayScene() {
@@ -75,7 +94,7 @@ void BuildGameplayScene() {
                                   : nullptr;
     CreateAudioManager();
     BuildSkyAndSun();
-    const StarterStreets streets = BuildStarterStreets(nullptr);
+    const StreetStart streets = BuildStreets();
 
     const std::vector<BusSpec>& buses = BusCatalog();
     if (buses.empty()) {

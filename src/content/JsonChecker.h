@@ -1,0 +1,118 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace kerbside {
+
+// The whole text of a data file; on failure `error` names the file.
+inline std::optional<std::string> ReadDataFile(const std::filesystem::path& file,
+                                               std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = fmt::format("{}: (file): cannot be read", file.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Reads fields of a data file and keeps the first problem found as one line naming the
+// file, the field and what is wrong; every reader stops once a problem is set.
+class JsonChecker {
+public:
+    using json = nlohmann::json;
+
+    explicit JsonChecker(std::string file) : file_(std::move(file)) {}
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    void Fail(const std::string& field, const std::string& problem) {
+        if (ok()) {
+            error_ = fmt::format("{}: {}: {}", file_, field, problem);
+        }
+    }
+
+    const json* Member(const json& object, const std::string& path, const char* key) {
+        if (!ok()) {
+            return nullptr;
+        }
+        auto it = object.find(key);
+        if (it == object.end()) {
+            Fail(path + "." + key, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    float Number(const json& object, const std::string& path, const char* key, float lo, float hi) {
+        const json* v = Member(object, path, key);
+        if (!v) {
+            return 0.0f;
+        }
+        if (!v->is_number()) {
+            Fail(path + "." + key, "must be a number");
+            return 0.0f;
+        }
+        const double d = v->get<double>();
+        if (!(d >= lo && d <= hi)) {
+            Fail(path + "." + key, fmt::format("{} is outside {} to {}", d, lo, hi));
+        }
+        return static_cast<float>(d);
+    }
+
+    int Integer(const json& object, const std::string& path, const char* key, int lo, int hi) {
+        const json* v = Member(object, path, key);
+        if (!v) {
+            return 0;
+        }
+        if (!v->is_number_integer()) {
+            Fail(path + "." + key, "must be a whole number");
+            return 0;
+        }
+        const auto i = v->get<long long>();
+        if (i < lo || i > hi) {
+            Fail(path + "." + key, fmt::format("{} is outside {} to {}", i, lo, hi));
+        }
+        return static_cast<int>(i);
+    }
+
+    std::string String(const json& object, const std::string& path, const char* key) {
+        const json* v = Member(object, path, key);
+        if (!v) {
+            return {};
+        }
+        if (!v->is_string() || v->get<std::string>().empty()) {
+            Fail(path + "." + key, "must be a non-empty text");
+            return {};
+        }
+        return v->get<std::string>();
+    }
+
+    // Calls `each(item, itemPath)` for the entries of `list` (named `path`) in order while no
+    // problem is set; an entry that is not an object is the problem.
+    template <class Each>
+    void EachObject(const json& list, const std::string& path, Each each) {
+        for (std::size_t i = 0; ok() && i < list.size(); ++i) {
+            const std::string item = fmt::format("{}[{}]", path, i);
+            if (!list[i].is_object()) {
+                Fail(item, "must be an object");
+                return;
+            }
+            each(list[i], item);
+        }
+    }
+
+private:
+    std::string file_;
+    std::string error_;
+};
+
+}  // namespace kerbside
