@@ -11,6 +11,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Animator.h"
 
 namespace kerbside {
@@ -139,11 +140,16 @@ void SimpleCarController::CalculateSpeed() {
     pitch = pedals.accelerate
                 ? drive::AcceleratingPitch(CurrentSpeed, gearNumber, SpeedForGears, MaxSpeed)
                 : drive::CruisingPitch(CurrentSpeed, MaxSpeed);
+    const DriveDevices devices = DriveInput::Current();
+    const bool braking = pedals.brake || devices.down;
+    engineVolume_ = drive::EngineLoadVolume(
+        engineVolume_, !braking && (pedals.accelerate || devices.up), Time::deltaTime());
     if (audio) {
         AudioSource* engine =
             pedals.camIndex == 2 ? audio->EngineInternalSound : audio->EngineSound;
         if (engine) {
             engine->pitch = pitch;
+            engine->volume = engineVolume_;
         }
     }
 }

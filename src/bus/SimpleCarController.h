@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/DriveRules.h"
 #include "platform/object/Behaviour.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -96,6 +97,7 @@ public:
     float verticalInput() const { return m_verticalInput; }
     float steeringAngle() const { return m_steeringAngle; }
     float enginePitch() const { return pitch; }
+    float engineVolume() const { return engineVolume_; }
     bool brakeSoundOn() const { return isBrakeSoundOn; }
     bool busSitting() const { return isBusSit; }
     float suspensionTarget() const { return WC_targetDistance; }
@@ -110,6 +112,7 @@ private:
     float m_steeringAngle = 0.0f;
     int x = 0;
     float pitch = 0.0f;
+    float engineVolume_ = drive::kEngineCoastVolume;
     float WC_targetDistance = 0.0f;
     float WC_targetDistance2 = 0.0f;
     float WC_actualdamper = 0.0f;
