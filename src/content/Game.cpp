@@ -5,12 +5,14 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
 #include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
+#include "content/StoreNoticeToast.h"
 #include "content/city/CityData.h"
 #include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
@@ -43,6 +45,22 @@ std::filesystem::path DefaultDataDir() {
     return dir;
 }
 
+// The window stays a few seconds with the game stopped, so the player reads why this run's
+// progress is lost before it closes.
+void TellOfUnsavedProgress(Engine& engine, const std::string& problem) {
+    ShowStoreNotice("Your progress from this run could not be saved: " + problem +
+                    ". The game closes in a moment.");
+    Time::SetTimeScale(0.0f);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(4);
+    for (auto last = Clock::now(); Clock::now() < end;) {
+        const auto now = Clock::now();
+        engine.Step(std::chrono::duration<float>(now - last).count());
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+}
+
 }  // namespace
 
 int RunGame(const GameOptions& options) {
@@ -56,15 +74,16 @@ int RunGame(const GameOptions& options) {
     }
     // Chosen here too, so a run that opens on a later scene draws at the device's preset.
     QualitySettings::SetQualityLevel(Load_Scene::QualityForDevice());
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    // A closed terminal saves like any other stop; a file size limit fails the save instead
+    // of killing the game.
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(stop, OnStopSignal);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The sound bank knows the game's clips before the audio system warms it up.
     RegisterGameSounds();
     Engine engine(EngineConfig{options.headless, dataDir});
-    if (auto notice = engine.prefs().TakeRecoveryNotice()) {
-        spdlog::warn("{}", *notice);
-    }
     if (!options.audioDump.empty()) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
@@ -130,18 +149,25 @@ int RunGame(const GameOptions& options) {
         last = now;
         engine.Step(dt);
     }
+    if (!options.headless && !engine.prefs().Save()) {
+        TellOfUnsavedProgress(engine, engine.prefs().saveProblem());
+    }
     if (!options.screenshot.empty()) {
         Renderer* renderer = engine.FindModule<Renderer>();
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) {
             spdlog::warn("No screenshot: nothing was drawn (headless runs draw nothing)");
         }
     }
-    engine.Shutdown();
+    engine.Shutdown();  // saves, or tries once more
     if (auto* audio = engine.FindModule<AudioSystem>()) {
         audio->FinishDump();
     }
     spdlog::info("Stopped after {} frames at game time {:.3f} s", Time::frameCount(),
                  Time::timeAsDouble());
+    if (engine.prefs().hasUnsavedChanges()) {
+        spdlog::error("This run's progress was not saved: {}", engine.prefs().saveProblem());
+        return 1;
+    }
     return 0;
 }
 
