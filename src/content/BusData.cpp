@@ -2,44 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
-#include "content/JsonChecker.h"
+#include "content/DataChecker.h"
 #include "platform/services/Application.h"
 
 namespace kerbside {
 namespace {
 
+using data::Checker;
 using nlohmann::json;
-
-// The bus file's reader: the shared checks plus colours.
-class Checker : public JsonChecker {
-public:
-    using JsonChecker::JsonChecker;
-
-    Vector4 Colour(const json& object, const std::string& path, const char* key) {
-        const std::string text = String(object, path, key);
-        if (!ok()) {
-            return Vector4(1.0f);
-        }
-        const bool hex = text.size() == 7 && text[0] == '#' &&
-                         std::all_of(text.begin() + 1, text.end(), [](char c) {
-                             return std::isxdigit(static_cast<unsigned char>(c));
-                         });
-        if (!hex) {
-            Fail(path + "." + key, "must be a colour written #RRGGBB");
-            return Vector4(1.0f);
-        }
-        const unsigned rgb = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
-        return Vector4(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f,
-                       (rgb & 0xff) / 255.0f, 1.0f);
-    }
-};
 
 BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
     BusSpec s;
@@ -163,7 +138,7 @@ std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const st
 
 std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
                                               std::string& error) {
-    const auto text = ReadDataFile(file, error);
+    const auto text = data::ReadFile(file, error);
     if (!text) {
         return std::nullopt;
     }

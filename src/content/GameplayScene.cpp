@@ -3,19 +3,27 @@
 #include <spdlog/spdlog.h>
 
 #include "bus/FollowCam.h"
-#include "bus/SimpleCarController.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
 #include "content/DrivingHud.h"
+#include "content/LevelHud.h"
+#include "content/LevelLayout.h"
+#include "content/LevelPanels.h"
+#include "content/LevelProps.h"
 #include "content/StarterStreets.h"
 #include "content/city/CityScene.h"
+#include "core/GameMode.h"
 #include "core/PrefKeys.h"
-#include "level/FreeDriveStart.h"
+#include "effects/IgnoreCollision.h"
+#include "level/AutoDriver.h"
+#include "level/CrashShake.h"
 #include "level/GamePlay.h"
 #include "level/InputRecorder.h"
+#include "level/LevelInitializer.h"
+#include "passengers/MyPassengerSystem.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -66,60 +74,62 @@ int SelectedBus(int count) {
 }
 
 struct StreetStart {
+    bool city = false;
     Vector3 spawnPosition{0.0f};
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// The generated city; the starter streets stand in when the city data could not be read, so
-// the game still drives (the reason was logged where the data was loaded).
+// Free driving is in the generated city. The levels of the other modes name places on the
+// starter streets, which are built for them, and also when the city data could not be read
+// (the reason was logged where the data was loaded).
 StreetStart BuildStreets() {
     const CityDescription& description = CityCatalog();
-    if (description.columns.empty()) {
-        spdlog::warn("No city to drive in: building the starter streets instead");
-        const StarterStreets streets = BuildStarterStreets(nullptr);
-        return {streets.spawnPosition, streets.spawnRotation};
+    const bool freeDrive =
+        PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
+    if (freeDrive && !description.columns.empty()) {
+        const CityLayout city = BuildCity(description, nullptr);
+        return {true, city.spawnPosition, city.spawnRotation};
     }
-    const CityLayout city = BuildCity(description, nullptr);
-    return {city.spawnPosition, city.spawnRotation};
+    if (freeDrive) {
+        spdlog::warn("No city to drive in: building the starter streets instead");
+    }
+    const StarterStreets streets = BuildStarterStreets(nullptr);
+    BuildTunnel(nullptr);
+    return {false, streets.spawnPosition, streets.spawnRotation};
 }
 
 }  // namespace
 
 void BuildGameplayScene() {
-    // The level controller comes first: everything after it uses its instance.
+    // The level controller comes first: everything after it uses its instance. It carries the
+    // rule that layers 8 and 12 never meet.
     GameObject* controller = GameObject::Create("GamePlay");
+    controller->AddComponent<IgnoreCollision>();
     auto* gamePlay = controller->AddComponent<GamePlay>();
     InputRecorder* recorder = InputRecorder::configuredMode() != InputRecorder::Mode::Off
                                   ? controller->AddComponent<InputRecorder>()
                                   : nullptr;
+    auto* mission = GameObject::Create("MyPassengerSystem")->AddComponent<MyPassengerSystem>();
     CreateAudioManager();
     BuildSkyAndSun();
     const StreetStart streets = BuildStreets();
 
     const std::vector<BusSpec>& buses = BusCatalog();
-    if (buses.empty()) {
-        return;
-    }
     // The saved choice is read here only; everything after gets the resolved number.
-    const int index = SelectedBus(static_cast<int>(buses.size()));
+    const int busIndex = SelectedBus(static_cast<int>(buses.size()));
     if (recorder) {
-        recorder->bus = index;
+        recorder->bus = busIndex;
     }
-    GameObject* busObject = MakeBusPrefab(buses[index], index)
-                                .Instantiate(streets.spawnPosition, streets.spawnRotation);
-    auto* bus = busObject->GetComponent<SimpleCarController>();
 
     Camera* followCamera = nullptr;
     GameObject* mainCam = Rig("MainCam", followCamera);
     auto* follow = mainCam->AddComponent<FollowCam>();
-    follow->objectToFollow = busObject->transform();
     follow->offset = {0.0f, 4.2f, -13.0f};
     follow->followSpeed = 4.0f;
     follow->lookSpeed = 8.0f;
-    mainCam->transform()->SetPosition(streets.spawnPosition + Vector3(0.0f, 4.2f, -13.0f));
-    mainCam->transform()->LookAt(streets.spawnPosition);
     // Tunnels lower the driving camera; it senses their gates with a small trigger.
     followCamera->gameObject()->AddComponent<TunnelCamSettings>();
+    followCamera->gameObject()->AddComponent<CrashShake>();
     auto* sensor = followCamera->gameObject()->AddComponent<SphereCollider>();
     sensor->isTrigger = true;
     sensor->radius = 0.5f;
@@ -129,15 +139,31 @@ void BuildGameplayScene() {
     Camera* orbitCamera = nullptr;
     GameObject* orbitCam = Rig("OrbitCam", orbitCamera);
     auto* orbit = orbitCam->AddComponent<SmoothFollow>();
-    orbit->target = busObject->transform();
     orbit->Configure(18.0f, 9.0f, 1.5f, 2.0f);
-    orbitCam->transform()->SetPosition(streets.spawnPosition + Vector3(0.0f, 9.0f, -18.0f));
     orbitCamera->SetEnabled(false);
 
     gamePlay->MainCam = mainCam;
     gamePlay->OrbitCam = orbitCam;
     BuildDrivingHud(gamePlay);
-    GameObject::Create("FreeDriveStart")->AddComponent<FreeDriveStart>()->bus = bus;
+    BuildLevelHud(gamePlay);
+    BuildLevelPanels(gamePlay);
+
+    // The level set-up comes after the controller and its panels, which it uses.
+    GameObject* setupObject = GameObject::Create("LevelInitializer");
+    auto* setup = setupObject->AddComponent<LevelInitializer>();
+    GameObject* cars = GameObject::Create("Cars");
+    cars->transform()->SetPosition(streets.spawnPosition);
+    setup->CarsParent = cars->transform();
+    setup->Cars = MakeBusPrefabs(buses);
+    setup->SelectedVehicle = busIndex;
+    BuildLevelLayout(nullptr, *setup, *mission);
+    if (streets.city) {
+        setup->FreeRunSpawnPoint->SetPositionAndRotation(streets.spawnPosition,
+                                                         streets.spawnRotation);
+    }
+    if (AutoDriver::enabled()) {
+        setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute();
+    }
 }
 
 }  // namespace kerbside

@@ -53,9 +53,8 @@ TEST(BadDataTest, ABrokenCityFileFallsBackToTheStarterStreets) {
     const fs::path dir =
         fs::temp_directory_path() / ("kerbside-badcity-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    fs::copy_file(fs::path(KERBSIDE_SOURCE_DIR) / "data" / "buses.json",
-                  dir / "data" / "buses.json");
+    fs::create_directories(dir);
+    fs::copy(fs::path(KERBSIDE_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
     nlohmann::json city;
     {
         std::ifstream in(fs::path(KERBSIDE_SOURCE_DIR) / "data" / "city.json");

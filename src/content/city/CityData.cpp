@@ -1,24 +1,22 @@
 #include "content/city/CityData.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "content/BusData.h"
-#include "content/JsonChecker.h"
+#include "content/DataChecker.h"
 
 namespace kerbside {
 namespace {
 
 using nlohmann::json;
 
-class Reader : public JsonChecker {
+class Reader : public data::Checker {
 public:
-    using JsonChecker::JsonChecker;
+    using data::Checker::Checker;
 
     std::vector<float> Ascending(const json& object, const std::string& path, const char* key,
                                  std::size_t least) {
@@ -314,7 +312,7 @@ std::optional<CityDescription> ParseCity(const std::string& text, const std::str
 }
 
 std::optional<CityDescription> LoadCity(const std::filesystem::path& file, std::string& error) {
-    const auto text = ReadDataFile(file, error);
+    const auto text = data::ReadFile(file, error);
     if (!text) {
         return std::nullopt;
     }

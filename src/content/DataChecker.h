@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -9,11 +11,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace kerbside {
+#include "platform/object/Math.h"
+
+namespace kerbside::data {
+
+using nlohmann::json;
 
 // The whole text of a data file; on failure `error` names the file.
-inline std::optional<std::string> ReadDataFile(const std::filesystem::path& file,
-                                               std::string& error) {
+inline std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
     std::ifstream in(file);
     if (!in) {
         error = fmt::format("{}: (file): cannot be read", file.string());
@@ -24,13 +29,10 @@ inline std::optional<std::string> ReadDataFile(const std::filesystem::path& file
     return text.str();
 }
 
-// Reads fields of a data file and keeps the first problem found as one line naming the
-// file, the field and what is wrong; every reader stops once a problem is set.
-class JsonChecker {
+// Carries the first problem found; every reader stops once one is set.
+class Checker {
 public:
-    using json = nlohmann::json;
-
-    explicit JsonChecker(std::string file) : file_(std::move(file)) {}
+    explicit Checker(std::string file) : file_(std::move(file)) {}
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -96,6 +98,24 @@ public:
         return v->get<std::string>();
     }
 
+    Vector4 Colour(const json& object, const std::string& path, const char* key) {
+        const std::string text = String(object, path, key);
+        if (!ok()) {
+            return Vector4(1.0f);
+        }
+        const bool hex = text.size() == 7 && text[0] == '#' &&
+                         std::all_of(text.begin() + 1, text.end(), [](char c) {
+                             return std::isxdigit(static_cast<unsigned char>(c));
+                         });
+        if (!hex) {
+            Fail(path + "." + key, "must be a colour written #RRGGBB");
+            return Vector4(1.0f);
+        }
+        const unsigned rgb = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
+        return Vector4(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f,
+                       (rgb & 0xff) / 255.0f, 1.0f);
+    }
+
     // Calls `each(item, itemPath)` for the entries of `list` (named `path`) in order while no
     // problem is set; an entry that is not an object is the problem.
     template <class Each>
@@ -115,4 +135,4 @@ private:
     std::string error_;
 };
 
-}  // namespace kerbside
+}  // namespace kerbside::data
