@@ -152,6 +152,12 @@ void BuildGameplayScene() {
     KeepClear(orbitCam);
     orbitCamera->SetEnabled(false);
 
+    // Both rigs start behind the bus, so the first frames do not sweep in across the scenery.
+    for (auto [rig, offset] :
+         {std::pair{mainCam, follow->offset}, std::pair{orbitCam, Vector3(0.0f, 9.0f, -18.0f)}}) {
+        rig->transform()->SetPosition(streets.spawnPosition + streets.spawnRotation * offset);
+        rig->transform()->LookAt(streets.spawnPosition);
+    }
     gamePlay->MainCam = mainCam;
     gamePlay->OrbitCam = orbitCam;
     BuildDrivingHud(gamePlay);
