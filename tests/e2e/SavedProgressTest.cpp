@@ -14,6 +14,7 @@
 
 #include "platform/prefs/PlayerPrefs.h"
 #include "support/StoreLock.h"
+#include "support/TestFolder.h"
 
 namespace kerbside {
 namespace {
@@ -111,12 +112,7 @@ private:
 class SavedProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kerbside-saved-" + std::to_string(getpid()) + "-" +
-               std::to_string(std::hash<std::string>{}(
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name())));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestFolder("kerbside-saved");
         file = dir / "prefs.sqlite";
         PrefsStore store;
         store.Open(file);
