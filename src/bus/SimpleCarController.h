@@ -69,6 +69,17 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
+    // The level's triggers and the crash rule (SimpleCarControllerLevel.cpp).
+    void OnTriggerEnter(Collider* other) override;
+    void OnTriggerStay(Collider* other) override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void FinishLevel();
+    void Parking_FinishLevel();
+    void FinishLevel_CheckPoint();
+    void CheckPointReached();
+    void Allow_CanCollide();
+    void hidebanner();
+
     void CalculateSpeed();
     void GetInput();
     void Steer_By_PaddleControl();
@@ -104,6 +115,12 @@ public:
     float suspensionDamper() const { return WC_damper; }
 
 private:
+    Routine ShowInterstitialDelay();
+    // The opening the three completions share; false when the level's outcome is already out.
+    bool BeginCompletion();
+    void PayCompletion(const char* levelKey, const char* unlockedKey, int coins, bool unlock,
+                       bool footstepsOff, bool priorityAd);
+
     float AppliedDrag = 0.07f;
     float MaxMotorForce = 0.0f;
     float MaxTurnForce = 0.0f;

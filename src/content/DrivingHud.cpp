@@ -98,6 +98,9 @@ void BuildDrivingHud(GamePlay* g) {
                                  {130.0f, 130.0f}, Vector2(0.0f), IconKind::ArrowUp, "D");
     Button* backward = MakeButton("Backward_button", direction->transform(), {0.5f, 0.5f},
                                   {130.0f, 130.0f}, Vector2(0.0f), IconKind::ArrowDown, "R");
+    g->GamePlayCanvas = canvasObject;
+    // Hidden while paused or at a stop: the pedals first, then the direction switch.
+    g->PauseOn = {accelerate->gameObject(), brake->gameObject(), direction};
     Click(forward, g, &GamePlay::ChangeDirection);
     Click(backward, g, &GamePlay::ChangeDirection);
     backward->gameObject()->SetActive(false);

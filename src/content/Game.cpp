@@ -12,10 +12,13 @@
 #include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
+#include "content/LevelData.h"
 #include "content/StoreNoticeToast.h"
 #include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
+#include "level/AutoDriver.h"
 #include "level/InputRecorder.h"
+#include "level/LevelReport.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/DebugView.h"
 #include "platform/render/Renderer.h"
@@ -92,10 +95,12 @@ int RunGame(const GameOptions& options) {
     }
     spdlog::info("Game data from {}", GameDataDir().string());
     std::string error;
-    if (!LoadBusCatalog(GameDataDir(), error)) {
+    if (!LoadBusCatalog(GameDataDir(), error) || !LoadLevelCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
         return 1;
     }
+    WriteLevelChoice(engine.prefs(), options.mode, options.level);
+    AutoDriver::Enable(options.autodrive);
     if (!options.replay.empty()) {
         auto recording = InputRecording::Load(options.replay, error);
         if (!recording) {
@@ -135,8 +140,14 @@ int RunGame(const GameOptions& options) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const float fixedDt = options.dt > 0.0f ? options.dt : (options.headless ? 1.0f / 60.0f : 0);
+    // A headless hands-free run ends a second of frames after its level does.
+    const bool endWithLevel = options.headless && options.autodrive;
+    int framesAfterLevel = 0;
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
         if (engine.quitRequested() || stopSignal) {
+            break;
+        }
+        if (endWithLevel && LevelReport::last() && ++framesAfterLevel > 60) {
             break;
         }
         auto now = Clock::now();
@@ -162,6 +173,9 @@ int RunGame(const GameOptions& options) {
     if (engine.prefs().hasUnsavedChanges()) {
         spdlog::error("This run's progress was not saved: {}", engine.prefs().saveProblem());
         return 1;
+    }
+    if (endWithLevel && LevelReport::last() && !LevelReport::last()->completed) {
+        return 3;
     }
     return 0;
 }
