@@ -6,6 +6,7 @@
 #include "bus/FollowCam.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
+#include "content/AdsPrefab.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
@@ -91,6 +92,7 @@ void BuildGameplayScene() {
                                   : nullptr;
     auto* mission = GameObject::Create("MyPassengerSystem")->AddComponent<MyPassengerSystem>();
     CreateAudioManager();
+    CreateAdsManager();
     BuildSkyAndSun();
     const StarterStreets streets = BuildStarterStreets(nullptr);
 
