@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameMode.h"
 #include "platform/object/Behaviour.h"
 
 namespace kerbside {
@@ -42,11 +43,15 @@ public:
     GameObject* handTutorial = nullptr;
     GameObject* MainCam = nullptr;
     GameObject* OrbitCam = nullptr;
-    int camIndex = 0;
+    // The view camIndex names; ChangeCamera goes orbit → follow → hood → orbit.
+    static constexpr int OrbitCamIndex = 0;
+    static constexpr int MainCamIndex = 1;  // the follow camera
+    static constexpr int HoodCamIndex = 2;  // the driver's view, with the cab's sounds
+    int camIndex = OrbitCamIndex;
     GameObject* rain = nullptr;
     Text* Speed_txt = nullptr;
 
-    int mode = 0;
+    GameMode mode = GameMode::FreeMode;
     SimpleCarController* _currentCar = nullptr;
 
     // Panels and HUD objects.
