@@ -1,14 +1,13 @@
 #include "content/LevelData.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "content/BusData.h"
 #include "content/DataChecker.h"
+#include "content/DataFile.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -78,15 +77,6 @@ const json* Levels(Checker& c, const json& root) {
         return nullptr;
     }
     return List(c, root, "(file)", "levels", 1);
-}
-
-std::optional<json> Parse(const std::string& text, const std::string& file, std::string& error) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: (file): not valid JSON", file);
-        return std::nullopt;
-    }
-    return root;
 }
 
 void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
@@ -211,17 +201,6 @@ bool& Loaded() {
     return loaded;
 }
 
-std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("{}: (file): cannot be read", file.string());
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std::string& pickDrop,
@@ -248,7 +227,7 @@ std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std:
     };
     for (const File& f : files) {
         const std::string file = (dir / f.name).string();
-        auto root = Parse(f.text, file, error);
+        auto root = data::ParseDataJson(f.text, file, error);
         if (!root) {
             return std::nullopt;
         }
@@ -266,7 +245,7 @@ std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::st
     std::string texts[4];
     const char* names[] = {"freedrive.json", "pickdrop.json", "parking.json", "route.json"};
     for (int i = 0; i < 4; ++i) {
-        auto text = ReadText(dir / names[i], error);
+        auto text = data::ReadDataFile(dir / names[i], error);
         if (!text) {
             return std::nullopt;
         }
