@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "content/DataFile.h"
 #include "platform/object/Math.h"
 
 namespace kerbside::data {
@@ -93,6 +94,20 @@ public:
         const unsigned rgb = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
         return Vector4(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f,
                        (rgb & 0xff) / 255.0f, 1.0f);
+    }
+
+    // Calls `each(item, itemPath)` for the entries of `list` (named `path`) in order while no
+    // problem is set; an entry that is not an object is the problem.
+    template <class Each>
+    void EachObject(const json& list, const std::string& path, Each each) {
+        for (std::size_t i = 0; ok() && i < list.size(); ++i) {
+            const std::string item = fmt::format("{}[{}]", path, i);
+            if (!list[i].is_object()) {
+                Fail(item, "must be an object");
+                return;
+            }
+            each(list[i], item);
+        }
     }
 
 private:

@@ -8,7 +8,7 @@
 
 namespace kerbside::data {
 
-std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::string& error) {
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
     const std::filesystem::path folder = file.parent_path();
     if (std::filesystem::is_directory(file, ec)) {

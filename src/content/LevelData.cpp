@@ -245,7 +245,7 @@ std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::st
     std::string texts[4];
     const char* names[] = {"freedrive.json", "pickdrop.json", "parking.json", "route.json"};
     for (int i = 0; i < 4; ++i) {
-        auto text = data::ReadDataFile(dir / names[i], error);
+        auto text = data::ReadFile(dir / names[i], error);
         if (!text) {
             return std::nullopt;
         }
