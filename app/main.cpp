@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     cli.add_option("--level", options.level, "Play this level of the mode (1-15)")
         ->check(CLI::Range(1, 15))
         ->needs("--mode");
+    cli.add_option("--weather", options.weather,
+                   "Play in this weather: 0 day, 1 night and rain, 2 snow")
+        ->check(CLI::Range(0, 2));
     cli.add_flag("--autodrive", options.autodrive, "Let the hands-free driver play the level");
     CLI11_PARSE(cli, argc, argv);
     options.adsNone = ads == "none";

@@ -109,6 +109,9 @@ int RunGame(const GameOptions& options) {
         spdlog::error("{}", error);
     }
     WriteLevelChoice(engine.prefs(), options.mode, options.level);
+    if (options.weather >= 0) {
+        engine.prefs().SetInt(keys::Weather, options.weather);
+    }
     AutoDriver::Enable(options.autodrive);
     if (!options.replay.empty()) {
         auto recording = InputRecording::Load(options.replay, error);

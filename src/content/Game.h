@@ -26,6 +26,7 @@ struct GameOptions {
     bool adsNone = false;    // no advert is ever available (tests the "no video" paths)
     int mode = -1;           // >= 0: play this mode (written as the menu would before boot)
     int level = 0;           // > 0: that mode's current level
+    int weather = -1;        // >= 0: play in this weather (written as the menu would)
     bool autodrive = false;  // the hands-free driver plays the level
 };
 

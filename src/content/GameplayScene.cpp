@@ -16,6 +16,7 @@
 #include "content/LevelPanels.h"
 #include "content/LevelProps.h"
 #include "content/StarterStreets.h"
+#include "content/WeatherLook.h"
 #include "content/city/CityScene.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
@@ -37,14 +38,11 @@
 namespace kerbside {
 namespace {
 
-void BuildSkyAndSun() {
+// Sky, ambient and fog colours and the sun's colour come with the weather (WeatherLook).
+Light* BuildFogAndSun() {
     RenderSettings::Reset();
-    auto sky = Material::Create(ShaderKind::Sky);
-    RenderSettings::skybox = sky;
-    RenderSettings::ambientLight = {0.42f, 0.47f, 0.55f, 1.0f};
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
-    RenderSettings::fogColor = {0.78f, 0.86f, 0.94f, 1.0f};
     RenderSettings::fogStartDistance = 150.0f;
     RenderSettings::fogEndDistance = 700.0f;
 
@@ -54,6 +52,7 @@ void BuildSkyAndSun() {
     light->type = LightType::Directional;
     light->intensity = 1.05f;
     light->shadows = true;
+    return light;
 }
 
 // Added after the rig's follow component, so it places the camera once the rig has moved.
@@ -122,7 +121,7 @@ void BuildGameplayScene() {
     auto* mission = GameObject::Create("MyPassengerSystem")->AddComponent<MyPassengerSystem>();
     CreateAudioManager();
     CreateAdsManager();
-    BuildSkyAndSun();
+    BuildWeather(*gamePlay, BuildFogAndSun());
     const StreetStart streets = BuildStreets();
 
     const std::vector<BusSpec>& buses = BusCatalog();
