@@ -47,6 +47,11 @@ bool IsGround(const Collision& collision) {
 }  // namespace
 
 void SimpleCarController::OnTriggerEnter(Collider* other) {
+    // A used gate is switched off at once; contacts of the same step still queued for it
+    // (two of the bus's colliders meeting it together) must not count it again.
+    if (!other->enabled()) {
+        return;
+    }
     GameObject* object = other->gameObject();
     if (object->CompareTag("EventPoint")) {
         const std::string name = object->name();
