@@ -145,10 +145,11 @@ void BuildComplete(GamePlay* g, Transform* canvas) {
                 theme::kGold);
     GameObject* reward = GameObject::Create("_TextMore", card);
     reward->AddComponent<RectTransform>()->Place({0.5f, 1.0f}, {600.0f, 110.0f}, {0.0f, -300.0f});
-    theme::Icon(reward->transform(), IconKind::Coin, {0.0f, 0.5f}, {90.0f, 90.0f}, {90.0f, 0.0f},
+    // The coin, then the amount a little clear of it.
+    theme::Icon(reward->transform(), IconKind::Coin, {0.0f, 0.5f}, {90.0f, 90.0f}, {120.0f, 0.0f},
                 theme::kGold);
     Text* coins = Label("Coins", reward->transform(), "0", 80.0f, {0.5f, 0.5f}, {400.0f, 110.0f},
-                        {50.0f, 0.0f}, TextAnchor::MiddleLeft, theme::kGold);
+                        {150.0f, 0.0f}, TextAnchor::MiddleLeft, theme::kGold);
     coins->fontStyle = FontStyle::Bold;
     g->_TextMore = reward;
     Action(g, card, "Next", "NEXT LEVEL", IconKind::Play, ButtonStyle::Primary, {880.0f, 120.0f},
