@@ -36,6 +36,24 @@ const Transform* StartOf(GameObject* group) {
     return marker ? marker->transform() : nullptr;
 }
 
+// Free drive opens with the driving camera high over the city, swooping down to the bus; a
+// level opens with it already behind the bus at its start, so the first frame shows the bus.
+void PlaceDrivingCamera(GamePlay* g, GameObject* bus, GameMode mode) {
+    if (!g->MainCam) {
+        return;
+    }
+    Transform* rig = g->MainCam->transform();
+    auto* follow = g->MainCam->GetComponentInChildren<FollowCam>(true);
+    if (mode == GameMode::FreeMode || !follow) {
+        rig->SetPositionAndRotation({0.0f, 20.0f, 0.0f}, Quat::identity);
+        return;
+    }
+    const Transform* t = bus->transform();
+    rig->SetPosition(t->position() + t->forward() * follow->offset.z +
+                     t->right() * follow->offset.x + t->up() * follow->offset.y);
+    rig->LookAt(t->position());
+}
+
 }  // namespace
 
 void LevelInitializer::Awake() {
@@ -100,6 +118,7 @@ void LevelInitializer::Awake() {
                          modeValue);
             break;
     }
+    PlaceDrivingCamera(g, bus, static_cast<GameMode>(modeValue));
     AudioListener::SetPause(PlayerPrefs::GetInt(keys::SoundEnabled, 0) == 0);
 }
 
