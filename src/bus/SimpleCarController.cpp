@@ -31,7 +31,7 @@ struct Pedals {
     bool right = false;
     int direction = 1;
     GamePlay::GameControl control = GamePlay::GameControl::Paddle;
-    int camIndex = 0;
+    int camIndex = GamePlay::OrbitCamIndex;
 };
 
 Pedals ReadPedals() {
@@ -145,8 +145,8 @@ void SimpleCarController::CalculateSpeed() {
     engineVolume_ = drive::EngineLoadVolume(
         engineVolume_, !braking && (pedals.accelerate || devices.up), Time::deltaTime());
     if (audio) {
-        AudioSource* engine =
-            pedals.camIndex == 2 ? audio->EngineInternalSound : audio->EngineSound;
+        AudioSource* engine = pedals.camIndex == GamePlay::HoodCamIndex ? audio->EngineInternalSound
+                                                                        : audio->EngineSound;
         if (engine) {
             engine->pitch = pitch;
             engine->volume = engineVolume_;
@@ -412,7 +412,8 @@ void SimpleCarController::ResumeAllSounds() {
     if (audio->isIndicatorSoundOn) {
         audio->ToggleIndicatorSound(true);
     }
-    const bool interior = GamePlay::instance && GamePlay::instance->camIndex == 2;
+    const bool interior =
+        GamePlay::instance && GamePlay::instance->camIndex == GamePlay::HoodCamIndex;
     if (interior) {
         audio->ToggleAmbientInternal(true);
         audio->EngineInternal(true);

@@ -358,7 +358,7 @@ GameObject* LampGroup(const std::string& name, Transform* parent) {
     return group;
 }
 
-void BuildLamps(SimpleCarController* bus, Transform* root, const BusSpec& s, const Frame& f) {
+void BuildLamps(SimpleCarController* bus, Transform* root, const Frame& f) {
     const Looks& L = looks();
     Transform* model = root->Find("Model");
     const float lampY = f.clearance + (f.hoodLength > 0.0f ? 0.85f : 0.55f);
@@ -425,8 +425,8 @@ void BuildLamps(SimpleCarController* bus, Transform* root, const BusSpec& s, con
     bus->ReverseLights = reverse;
 }
 
-void BuildDoors(SimpleCarController* bus, Transform* root, const BusSpec& s, const Frame& f,
-                int index, std::shared_ptr<Material> body) {
+void BuildDoors(SimpleCarController* bus, Transform* root, const Frame& f, int index,
+                std::shared_ptr<Material> body) {
     const Looks& L = looks();
     GameObject* doors = GameObject::Create("Doors", root);
     auto* animator = doors->AddComponent<Animator>();
@@ -516,7 +516,7 @@ void BuildWheels(SimpleCarController* bus, Rigidbody* body, Transform* root, con
     (void)body;
 }
 
-void BuildCameras(SimpleCarController* bus, Transform* root, const BusSpec& s, const Frame& f) {
+void BuildCameras(SimpleCarController* bus, Transform* root, const Frame& f) {
     const float bodyFront = f.front - f.hoodLength;
     // Station cameras: outside by the front door, behind on the kerb side, and inside.
     struct Spot {
@@ -559,8 +559,7 @@ void BuildCameras(SimpleCarController* bus, Transform* root, const BusSpec& s, c
     bus->HoodCam = camera;
 }
 
-void BuildPassengerPaths(SimpleCarController* bus, Transform* root, const BusSpec& s,
-                         const Frame& f) {
+void BuildPassengerPaths(SimpleCarController* bus, Transform* root, const Frame& f) {
     const float floorY = f.clearance + 0.45f;
     const float bodyFront = f.front - f.hoodLength;
     for (std::size_t d = 0; d < f.doorZ.size(); ++d) {
@@ -625,11 +624,11 @@ GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
     GameObject* model = GameObject::Create("Model", root->transform());
     BuildBody(model->transform(), s, f, livery->bodyMaterial);
     BuildInterior(model->transform(), s, f);
-    BuildLamps(bus, root->transform(), s, f);
-    BuildDoors(bus, root->transform(), s, f, index, livery->bodyMaterial);
+    BuildLamps(bus, root->transform(), f);
+    BuildDoors(bus, root->transform(), f, index, livery->bodyMaterial);
     BuildWheels(bus, rb, root->transform(), s, f);
-    BuildCameras(bus, root->transform(), s, f);
-    BuildPassengerPaths(bus, root->transform(), s, f);
+    BuildCameras(bus, root->transform(), f);
+    BuildPassengerPaths(bus, root->transform(), f);
     return root;
 }
 

@@ -2,9 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include "bus/CameraClearance.h"
 #include "bus/FollowCam.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
+#include "content/AdsPrefab.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
@@ -51,10 +53,17 @@ void BuildSkyAndSun() {
     light->shadows = true;
 }
 
-// A camera rig: the rig object holds the camera in a child, as the controls expect.
+// Added after the rig's follow component, so it places the camera once the rig has moved.
+void KeepClear(GameObject* rig) {
+    rig->transform()->Find("Clearance")->gameObject()->AddComponent<CameraClearance>();
+}
+
+// A camera rig: the rig object holds the camera, as the controls expect, under a node that
+// keeps it out of the scenery.
 GameObject* Rig(const char* name, Camera*& camera) {
     GameObject* rig = GameObject::Create(name);
-    GameObject* eye = GameObject::Create("Camera", rig->transform());
+    GameObject* clearance = GameObject::Create("Clearance", rig->transform());
+    GameObject* eye = GameObject::Create("Camera", clearance->transform());
     camera = eye->AddComponent<Camera>();
     camera->fieldOfView = 58.0f;
     camera->farClipPlane = 1500.0f;
@@ -83,6 +92,7 @@ void BuildGameplayScene() {
                                   : nullptr;
     auto* mission = GameObject::Create("MyPassengerSystem")->AddComponent<MyPassengerSystem>();
     CreateAudioManager();
+    CreateAdsManager();
     BuildSkyAndSun();
     const StarterStreets streets = BuildStarterStreets(nullptr);
 
@@ -99,6 +109,7 @@ void BuildGameplayScene() {
     follow->offset = {0.0f, 4.2f, -13.0f};
     follow->followSpeed = 4.0f;
     follow->lookSpeed = 8.0f;
+    KeepClear(mainCam);
     // Tunnels lower the driving camera; it senses their gates with a small trigger.
     followCamera->gameObject()->AddComponent<TunnelCamSettings>();
     followCamera->gameObject()->AddComponent<CrashShake>();
@@ -112,6 +123,7 @@ void BuildGameplayScene() {
     GameObject* orbitCam = Rig("OrbitCam", orbitCamera);
     auto* orbit = orbitCam->AddComponent<SmoothFollow>();
     orbit->Configure(18.0f, 9.0f, 1.5f, 2.0f);
+    KeepClear(orbitCam);
     orbitCamera->SetEnabled(false);
 
     gamePlay->MainCam = mainCam;

@@ -132,19 +132,19 @@ void GamePlay::Tilt() {
 void GamePlay::ChangeCamera() {
     InputRecorder::Note(InputAction::ChangeCamera);
     AudioManager* audio = Audio();
-    const bool pickDrop = mode == 1;
+    const bool pickDrop = mode == GameMode::PickDrop;
     GameObject* hood =
         _currentCar && _currentCar->HoodCam ? _currentCar->HoodCam->gameObject() : nullptr;
     switch (camIndex) {
-        case 0:
+        case OrbitCamIndex:
             EnableRigCamera(OrbitCam, false);
             EnableRigCamera(MainCam, true);
             if (pickDrop) {
                 Show(rain, true);
             }
-            camIndex = 1;
+            camIndex = MainCamIndex;
             break;
-        case 1:
+        case MainCamIndex:
             Show(hood, true);
             if (audio) {
                 audio->ActiveInternalAudio();
@@ -153,7 +153,7 @@ void GamePlay::ChangeCamera() {
                 Show(rain, false);
             }
             EnableRigCamera(MainCam, false);
-            camIndex = 2;
+            camIndex = HoodCamIndex;
             break;
         default:
             if (audio) {
@@ -164,7 +164,7 @@ void GamePlay::ChangeCamera() {
             if (pickDrop) {
                 Show(rain, true);
             }
-            camIndex = 0;
+            camIndex = OrbitCamIndex;
             break;
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameMode.h"
 #include "platform/object/Behaviour.h"
 
 namespace kerbside {
@@ -15,7 +16,8 @@ class Slider;
 class Text;
 
 // The gameplay scene's controller. It owns a level's rules once the set-up has placed the bus
-// (GamePlayRules.cpp: start, crashes, revive, fail, next, skip, restart, menu; GamePlayClock.cpp:
+// (GamePlayRules.cpp: start, crashes, fail, finish; GamePlayExits.cpp: next, skip, restart,
+// menu; GamePlayRewards.cpp: the advert offers, revive and rating rewards; GamePlayClock.cpp:
 // the level clock; GamePlayStations.cpp: station and fuel stops; GamePlayPanels.cpp: pause,
 // resume and the panels) and the driving controls the on-screen buttons call (GamePlay.cpp):
 // held pedals and paddles, the steering scheme, direction, camera cycle, indicators,
@@ -42,11 +44,15 @@ public:
     GameObject* handTutorial = nullptr;
     GameObject* MainCam = nullptr;
     GameObject* OrbitCam = nullptr;
-    int camIndex = 0;
+    // The view camIndex names; ChangeCamera goes orbit → follow → hood → orbit.
+    static constexpr int OrbitCamIndex = 0;
+    static constexpr int MainCamIndex = 1;  // the follow camera
+    static constexpr int HoodCamIndex = 2;  // the driver's view, with the cab's sounds
+    int camIndex = OrbitCamIndex;
     GameObject* rain = nullptr;
     Text* Speed_txt = nullptr;
 
-    int mode = 0;
+    GameMode mode = GameMode::FreeMode;
     SimpleCarController* _currentCar = nullptr;
 
     // Panels and HUD objects.
@@ -95,20 +101,30 @@ public:
     void CrashOccur();
     void CrashFelt();
     void FinishLevel();
+    // Ends the level as failed: the fail panel over everything, sounds off.
+    void FailLevel(const char* reason);
+    // A level's outcome is decided once: after this nothing completes or fails it again.
+    bool OutcomeShown() const;
+
+    // Ways out of the level.
     void Next();
     void SkipLevel();
-    void WatchRewardedForSkipLevel();
-    void TakeReward_SkipLevel();
-    void WatchRewardedVideo();
-    void TakeReward_Revive();
-    void HideRevivefunction();
     void Restart();
     void MainMenu();
+
+    // Pause and the panels.
     void Pause();
     void Resume();
     void ResumeGame();
     void PauseEvent();
     void ResumeEvent();
+
+    // Advert offers, rewards and advert slots.
+    void WatchRewardedForSkipLevel();
+    void TakeReward_SkipLevel();
+    void WatchRewardedVideo();
+    void TakeReward_Revive();
+    void HideRevivefunction();
     void PriorityAd();
     void RateUsFtn(int coins);
     void hideNextButton();
@@ -117,10 +133,6 @@ public:
     void showbanner();
     void hidebanner();
     void showIntersitial();
-    // Ends the level as failed: the fail panel over everything, sounds off.
-    void FailLevel(const char* reason);
-    // A level's outcome is decided once: after this nothing completes or fails it again.
-    bool OutcomeShown() const;
 
     // Station and fuel stops.
     void EnablePickCam();

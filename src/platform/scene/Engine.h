@@ -20,6 +20,7 @@ namespace kerbside {
 enum class ModuleSlot : std::size_t {
     Window,       // SDL events become input first
     EventSystem,  // then touches reach the UI
+    Adverts,      // the advertising service's reports, before the frame's updates
     Physics,      // debug lines of the colliders
     Tweens,       // UI tweens, in their own phase
     Canvases,     // hands the UI to the renderer
@@ -35,12 +36,12 @@ public:
     virtual ~EngineModule() = default;
     virtual void PollEvents() {}
     virtual void RunTweens() {}
-    virtual void FixedStep(float dt) {}
+    virtual void FixedStep(float /*dt*/) {}
     virtual void Render() {}
     virtual void UpdateAudio() {}
-    virtual void OnSceneActivated(int buildIndex) {}
+    virtual void OnSceneActivated(int /*buildIndex*/) {}
     // The game went to the background (true) or came back (false).
-    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 };
 
 struct EngineConfig {
