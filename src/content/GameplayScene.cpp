@@ -14,7 +14,10 @@
 #include "content/LevelHud.h"
 #include "content/LevelLayout.h"
 #include "content/LevelPanels.h"
+#include "content/LevelProps.h"
 #include "content/StarterStreets.h"
+#include "content/city/CityScene.h"
+#include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "effects/IgnoreCollision.h"
 #include "level/AutoDriver.h"
@@ -79,6 +82,31 @@ int SelectedBus(int count) {
     return saved;
 }
 
+struct StreetStart {
+    bool city = false;
+    Vector3 spawnPosition{0.0f};
+    Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Free driving is in the generated city. The levels of the other modes name places on the
+// starter streets, which are built for them, and also when the city data could not be read
+// (the reason was logged where the data was loaded).
+StreetStart BuildStreets() {
+    const CityDescription& description = CityCatalog();
+    const bool freeDrive =
+        PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
+    if (freeDrive && !description.columns.empty()) {
+        const CityLayout city = BuildCity(description, nullptr);
+        return {true, city.spawnPosition, city.spawnRotation};
+    }
+    if (freeDrive) {
+        spdlog::warn("No city to drive in: building the starter streets instead");
+    }
+    const StarterStreets streets = BuildStarterStreets(nullptr);
+    BuildTunnel(nullptr);
+    return {false, streets.spawnPosition, streets.spawnRotation};
+}
+
 }  // namespace
 
 void BuildGameplayScene() {
@@ -94,7 +122,7 @@ void BuildGameplayScene() {
     CreateAudioManager();
     CreateAdsManager();
     BuildSkyAndSun();
-    const StarterStreets streets = BuildStarterStreets(nullptr);
+    const StreetStart streets = BuildStreets();
 
     const std::vector<BusSpec>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.
@@ -126,6 +154,12 @@ void BuildGameplayScene() {
     KeepClear(orbitCam);
     orbitCamera->SetEnabled(false);
 
+    // Both rigs start behind the bus, so the first frames do not sweep in across the scenery.
+    for (auto [rig, offset] :
+         {std::pair{mainCam, follow->offset}, std::pair{orbitCam, Vector3(0.0f, 9.0f, -18.0f)}}) {
+        rig->transform()->SetPosition(streets.spawnPosition + streets.spawnRotation * offset);
+        rig->transform()->LookAt(streets.spawnPosition);
+    }
     gamePlay->MainCam = mainCam;
     gamePlay->OrbitCam = orbitCam;
     BuildDrivingHud(gamePlay);
@@ -141,6 +175,10 @@ void BuildGameplayScene() {
     setup->Cars = MakeBusPrefabs(buses);
     setup->SelectedVehicle = busIndex;
     BuildLevelLayout(nullptr, *setup, *mission);
+    if (streets.city) {
+        setup->FreeRunSpawnPoint->SetPositionAndRotation(streets.spawnPosition,
+                                                         streets.spawnRotation);
+    }
     if (AutoDriver::enabled()) {
         setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute();
     }

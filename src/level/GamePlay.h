@@ -25,6 +25,8 @@ class Text;
 class GamePlay : public Behaviour {
 public:
     enum class GameControl { Paddle = 0, Steering = 1, Tilt = 2 };
+    // The scheme a saved or chosen index stands for: 0 buttons, 1 wheel, anything else tilt.
+    static GameControl ControlScheme(int index);
 
     static GamePlay* instance;
 
