@@ -2,6 +2,7 @@
 // completion of parking, route and pick-and-drop levels.
 #include <string>
 
+#include "ads/adsManager.h"
 #include "audio/AudioManager.h"
 #include "bus/SimpleCarController.h"
 #include "core/PrefKeys.h"
@@ -218,12 +219,16 @@ void SimpleCarController::FinishLevel_CheckPoint() {
                   true, true);
 }
 
-void SimpleCarController::hidebanner() {}
+void SimpleCarController::hidebanner() {
+    if (adsManager* ads = adsManager::instance) {
+        ads->HideBanner();
+    }
+}
 
 Routine SimpleCarController::ShowInterstitialDelay() {
     co_await WaitForSecondsRealtime{0.3f};
-    if (GamePlay::instance) {
-        GamePlay::instance->showIntersitial();
+    if (adsManager* ads = adsManager::instance) {
+        ads->ShowIntersitial();
     }
 }
 

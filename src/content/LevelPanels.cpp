@@ -106,8 +106,7 @@ void BuildRevive(GamePlay* g, Transform* canvas) {
                  {700.0f, 130.0f}, {0.0f, 200.0f}, [g] {
                      g->ButtonSoundClick();
                      g->WatchRewardedVideo();
-                     // No advertising network is wired in: the offer pays its reward at once.
-                     g->TakeReward_Revive();
+                     g->OfferRewarded(&GamePlay::TakeReward_Revive);
                  });
     // "No thanks" wakes after a short count, so the offer is read before it can be declined.
     GameObject* row = GameObject::Create("Decline", card);

@@ -36,18 +36,14 @@ const Transform* StartOf(GameObject* group) {
     return marker ? marker->transform() : nullptr;
 }
 
-// Free drive opens with the driving camera high over the city, swooping down to the bus; a
-// level opens with it already behind the bus at its start, so the first frame shows the bus.
-void PlaceDrivingCamera(GamePlay* g, GameObject* bus, GameMode mode) {
-    if (!g->MainCam) {
+// Every drive opens with the driving camera already behind the bus at its start, so the first
+// frame shows the bus and the camera never flies through the city to reach it.
+void PlaceDrivingCamera(GamePlay* g, GameObject* bus) {
+    auto* follow = g->MainCam ? g->MainCam->GetComponentInChildren<FollowCam>(true) : nullptr;
+    if (!follow) {
         return;
     }
-    Transform* rig = g->MainCam->transform();
-    auto* follow = g->MainCam->GetComponentInChildren<FollowCam>(true);
-    if (mode == GameMode::FreeMode || !follow) {
-        rig->SetPositionAndRotation({0.0f, 20.0f, 0.0f}, Quat::identity);
-        return;
-    }
+    Transform* rig = follow->transform();
     const Transform* t = bus->transform();
     rig->SetPosition(t->position() + t->forward() * follow->offset.z +
                      t->right() * follow->offset.x + t->up() * follow->offset.y);
@@ -118,7 +114,7 @@ void LevelInitializer::Awake() {
                          modeValue);
             break;
     }
-    PlaceDrivingCamera(g, bus, static_cast<GameMode>(modeValue));
+    PlaceDrivingCamera(g, bus);
     AudioListener::SetPause(PlayerPrefs::GetInt(keys::SoundEnabled, 0) == 0);
 }
 

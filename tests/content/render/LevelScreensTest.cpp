@@ -14,6 +14,7 @@
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/AdService.h"
 #include "platform/ui/Text.h"
 #include "support/DrawingTest.h"
 
@@ -41,6 +42,8 @@ protected:
         if (!firstPlay) {
             engine.prefs().SetInt(keys::FirstTime, 1);
         }
+        // No advert comes up over the screens (pausing and failing start interstitials).
+        engine.Module<AdService>().SetFill(false);
         engine.prefs().SetInt(keys::Mode, 3);
         engine.prefs().SetInt(keys::CheckPoint_CurrentLevel, 1);
         RegisterScenes(engine.scenes());
