@@ -177,6 +177,7 @@ Transform* BuildStartupBackdrop() {
     for (const Vector2& w : {Vector2(112.0f, 44.0f), Vector2(402.0f, 44.0f)}) {
         RectTransform* wheel = UiNode("Wheel", bus->transform(), {w.x / 512.0f, w.y / 200.0f},
                                       Vector2(84.0f / 512.0f * busSize.x), {0, 0});
+        wheel->pivot = Vector2(0.5f);  // turns about its hub
         AddImage(wheel, GameSprites::BusWheel(), Vector4(1.0f));
         motion->wheels.push_back(wheel->transform());
     }
@@ -184,7 +185,7 @@ Transform* BuildStartupBackdrop() {
         float x, y, size, speed;
     };
     const CloudPlace places[] = {{-700.0f, 0.86f, 1.0f, 22.0f},
-                                 {-80.0f, 0.74f, 0.7f, 15.0f},
+                                 {120.0f, 0.94f, 0.6f, 15.0f},
                                  {520.0f, 0.9f, 1.2f, 28.0f},
                                  {980.0f, 0.68f, 0.8f, 18.0f}};
     for (const CloudPlace& c : places) {
