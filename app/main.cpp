@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
            "--windowed", [&options](std::int64_t) { options.fullscreen = false; },
            "Start in a window (the default)")
         ->excludes(fullscreen);
+    cli.add_flag("--gles", options.gles, "Draw through OpenGL ES 3.0, as on a phone");
     std::string size;
     cli.add_option("--size", size, "Window size, WIDTHxHEIGHT (default 1280x720)")
         ->check([](const std::string& s) {

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <string>
 
+#include "audio/GameSounds.h"
+#include "audio/SynthClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/SoundBank.h"
-#include "platform/audio/SynthClips.h"
 #include "platform/object/GameObject.h"
 #include "platform/scene/Engine.h"
 
@@ -42,7 +42,7 @@ void BM_MixAllSoundsOneFrame(benchmark::State& state) {
     Engine engine;
     const std::string file = "/dev/null";
     AudioSystem::Current().StartDump(file);
-    for (const auto& entry : SoundBank::Entries()) {
+    for (const auto& entry : GameSoundRecipes()) {
         auto* source = GameObject::Create(entry.name)->AddComponent<AudioSource>();
         source->clip = SoundBank::Get(entry.name);
         source->loop = true;
@@ -52,14 +52,14 @@ void BM_MixAllSoundsOneFrame(benchmark::State& state) {
     for (auto _ : state) {
         engine.Step(kFrame);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(SoundBank::Entries().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(GameSoundRecipes().size()));
 }
 BENCHMARK(BM_MixAllSoundsOneFrame);
 
 // The same frame without the mixdown: only play state advances (the game's usual cost).
 void BM_AdvanceAllSoundsOneFrame(benchmark::State& state) {
     Engine engine;
-    for (const auto& entry : SoundBank::Entries()) {
+    for (const auto& entry : GameSoundRecipes()) {
         auto* source = GameObject::Create(entry.name)->AddComponent<AudioSource>();
         source->clip = SoundBank::Get(entry.name);
         source->loop = true;
@@ -109,6 +109,7 @@ BENCHMARK(BM_MakeAllClips)->Unit(benchmark::kMillisecond);
 // `bench_audio --engine-sweep FILE.wav` writes the engine sweep and exits; any other
 // arguments go to Google Benchmark.
 int main(int argc, char** argv) {
+    kerbside::RegisterGameSounds();
     if (argc == 3 && std::strcmp(argv[1], "--engine-sweep") == 0) {
         return kerbside::WriteEngineSweep(argv[2]);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/RoadPieces.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
 #include "platform/render/Camera.h"
@@ -52,7 +53,7 @@ struct Street {
                     mesh = Geometry::Cylinder(0.2f + (i % 3) * 0.1f, 4.0f, 8);
                     break;
                 default:
-                    mesh = Geometry::Kerb({{0, 0, 0}, {6.0f + i % 4, 0, 0}});
+                    mesh = RoadPieces::Kerb({{0, 0, 0}, {6.0f + i % 4, 0, 0}});
                     break;
             }
             GameObject* o =

@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev nlohmann-json3-dev libstb-dev libcli11-dev libspdlog-dev libfmt-dev
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    python3 libgles-dev glslang-tools
 )
 
 missing=()

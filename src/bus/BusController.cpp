@@ -1,17 +1,14 @@
 #include "bus/BusController.h"
 
 #include <algorithm>
-#include <random>
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "bus/DriveInput.h"
 #include "bus/DriveRules.h"
-#include "core/PrefKeys.h"
-#include "level/DriveInput.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Animator.h"
 
@@ -54,7 +51,6 @@ void BusController::Start() {
     if (r_body && COM) {
         r_body->SetCenterOfMass(COM->localPosition());
     }
-    CarIndex = PlayerPrefs::GetInt(keys::SelectedVehicle, 0);
     AppliedDrag = 0.07f;
     ResumeAllSounds();
     for (WheelCollider* wheel : {WheelColl_FL, WheelColl_BL, WheelColl_FR, WheelColl_BR}) {
@@ -331,9 +327,8 @@ void BusController::TogglePickCam(bool on) {
         if (PickCams.empty()) {
             return;
         }
-        static std::mt19937 rng{std::random_device{}()};
-        pickCamindex =
-            std::uniform_int_distribution<int>(0, static_cast<int>(PickCams.size()) - 1)(rng);
+        pickCamindex = std::uniform_int_distribution<int>(
+            0, static_cast<int>(PickCams.size()) - 1)(pickCamRandom);
         PickCams[pickCamindex]->gameObject()->SetActive(true);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <vector>
 
 #include "platform/object/Behaviour.h"
@@ -58,6 +59,10 @@ public:
     int MaxSpeed = 50;
     float CurrentSpeed = 0.0f;
 
+    // The bus's number in the bus list, as the scene resolved it from the saved choice; the
+    // door states are named after it.
+    int CarIndex = 0;
+
     // Fittings.
     Animator* doorAnimator = nullptr;
     GameObject* LeftLights = nullptr;
@@ -67,6 +72,8 @@ public:
     GameObject* ReverseLights = nullptr;
     std::vector<Transform*> PickCams;
     int pickCamindex = 0;
+    // Picks the station camera; tests seed it to see every camera come up.
+    std::mt19937 pickCamRandom{std::random_device{}()};
     Camera* HoodCam = nullptr;
     // Each path is a parent whose children are the points from the door to a seat, in order.
     std::vector<Transform*> WaypointsForPassengers;
@@ -108,7 +115,6 @@ public:
     bool busSitting() const { return isBusSit; }
     float suspensionTarget() const { return WC_targetDistance; }
     float suspensionDamper() const { return WC_damper; }
-    int carIndex() const { return CarIndex; }
 
 protected:
     // The controller's pedals and paddles for this step.
@@ -128,7 +134,6 @@ protected:
     float WC_damper = 0.0f;
     JointSpring WC_suspensionSpring;
     bool isBrakeSoundOn = false;
-    int CarIndex = 0;
     bool isBusSit = false;
     bool doorsOpen_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "bus/CameraCycle.h"
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"

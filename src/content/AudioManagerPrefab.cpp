@@ -1,7 +1,7 @@
 #include "content/AudioManagerPrefab.h"
 
 #include "audio/AudioManager.h"
-#include "platform/audio/SoundBank.h"
+#include "audio/GameSounds.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
 

@@ -8,6 +8,7 @@
 #include "bus/IndicatorBlink.h"
 #include "bus/SimpleCarController.h"
 #include "bus/TestCarController.h"
+#include "content/GameTextures.h"
 #include "core/PrefKeys.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -590,6 +591,7 @@ GameObject* BuildBus(const BusSpec& s, int index, BusDriver driver, Transform* p
                              ? static_cast<BusController*>(root->AddComponent<TestCarController>())
                              : root->AddComponent<SimpleCarController>();
     bus->r_body = rb;
+    bus->CarIndex = index;
     bus->MaxSteerAngle = s.MaxSteerAngle;
     bus->MotorForce = s.MotorForce;
     bus->BrakeForce = s.BrakeForce;
@@ -617,7 +619,7 @@ GameObject* BuildBus(const BusSpec& s, int index, BusDriver driver, Transform* p
 
     auto* livery = root->AddComponent<BusLivery>();
     for (const BusPaint& paint : s.paints) {
-        livery->textures.push_back(Textures::Livery(paint.base, paint.accent, paint.pattern));
+        livery->textures.push_back(GameTextures::Livery(paint.base, paint.accent, paint.pattern));
     }
     livery->bodyMaterial = Paint(Vector4(1.0f), 0.55f);
     livery->Apply(PlayerPrefs::GetInt(keys::BusColor(index), 0));

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
+#include "content/GameSprites.h"
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
@@ -52,7 +53,7 @@ Button* MakeButton(const std::string& name, Transform* parent, const Vector2& an
         GameObject* glyph = GameObject::Create("Icon", o->transform());
         glyph->AddComponent<RectTransform>()->Stretch(size.x * 0.2f);
         auto* image = glyph->AddComponent<Image>();
-        image->sprite = Sprites::Icon(icon);
+        image->sprite = GameSprites::Icon(icon);
         image->preserveAspect = true;
         image->color = kIcon;
         image->raycastTarget = false;
@@ -118,7 +119,7 @@ void BuildDrivingHud(GamePlay* g) {
     // The wheel turns about its centre.
     steering->GetComponent<RectTransform>()->pivot = Vector2(0.5f);
     auto* wheelImage = steering->AddComponent<Image>();
-    wheelImage->sprite = Sprites::SteeringWheel();
+    wheelImage->sprite = GameSprites::SteeringWheel();
     wheelImage->color = {0.95f, 0.95f, 0.97f, 0.85f};
     auto* wheel = steering->AddComponent<SteeringWheel>();
     wheel->targetGraphic = wheelImage;

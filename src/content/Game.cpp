@@ -8,8 +8,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
+#include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
 #include "level/InputRecorder.h"
 #include "platform/audio/AudioSystem.h"
@@ -51,9 +53,13 @@ int RunGame(const GameOptions& options) {
     if (options.memoryMb >= 0) {
         SystemInfo::OverrideMemorySize(options.memoryMb);
     }
+    // Chosen here too, so a run that opens on a later scene draws at the device's preset.
+    QualitySettings::SetQualityLevel(Load_Scene::QualityForDevice());
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
+    // The sound bank knows the game's clips before the audio system warms it up.
+    RegisterGameSounds();
     Engine engine(EngineConfig{options.headless, dataDir});
     if (auto notice = engine.prefs().TakeRecoveryNotice()) {
         spdlog::warn("{}", *notice);
@@ -77,6 +83,13 @@ int RunGame(const GameOptions& options) {
             spdlog::error("{}", error);
             return 1;
         }
+        // Like --bus 99, a recording made with a bus the list does not have cannot be driven.
+        const int buses = static_cast<int>(BusCatalog().size());
+        if (recording->bus >= buses) {
+            spdlog::error("{}:1: bus {} is not in the bus list (0 to {})", options.replay,
+                          recording->bus, buses - 1);
+            return 1;
+        }
         engine.prefs().SetInt(keys::SelectedVehicle,
                               options.bus >= 0 ? options.bus : recording->bus);
         InputRecorder::ConfigureReplay(std::move(*recording));
@@ -91,6 +104,7 @@ int RunGame(const GameOptions& options) {
         window.width = options.width;
         window.height = options.height;
         window.fullscreen = options.fullscreen;
+        window.gles = options.gles;
         if (!engine.Module<Window>().Open(window)) {
             spdlog::error("Could not open the game window; --headless runs without one");
             return 1;

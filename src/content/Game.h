@@ -15,6 +15,7 @@ struct GameOptions {
     int width = 1280;  // window size in points
     int height = 720;
     bool fullscreen = false;
+    bool gles = false;       // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3
     std::string screenshot;  // PNG of the last frame, written when the run ends
     int bus = -1;            // >= 0: drive this bus (written as the selected bus before boot)
     std::string record;      // file to write the player's inputs to, one line per physics step

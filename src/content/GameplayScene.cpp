@@ -70,9 +70,9 @@ void BuildGameplayScene() {
     // The level controller comes first: everything after it uses its instance.
     GameObject* controller = GameObject::Create("GamePlay");
     auto* gamePlay = controller->AddComponent<GamePlay>();
-    if (InputRecorder::configuredMode() != InputRecorder::Mode::Off) {
-        controller->AddComponent<InputRecorder>();
-    }
+    InputRecorder* recorder = InputRecorder::configuredMode() != InputRecorder::Mode::Off
+                                  ? controller->AddComponent<InputRecorder>()
+                                  : nullptr;
     CreateAudioManager();
     BuildSkyAndSun();
     const StarterStreets streets = BuildStarterStreets(nullptr);
@@ -81,7 +81,11 @@ void BuildGameplayScene() {
     if (buses.empty()) {
         return;
     }
+    // The saved choice is read here only; everything after gets the resolved number.
     const int index = SelectedBus(static_cast<int>(buses.size()));
+    if (recorder) {
+        recorder->bus = index;
+    }
     GameObject* busObject = MakeBusPrefab(buses[index], index)
                                 .Instantiate(streets.spawnPosition, streets.spawnRotation);
     auto* bus = busObject->GetComponent<SimpleCarController>();

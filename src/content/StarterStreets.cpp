@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/GameTextures.h"
+#include "content/RoadPieces.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -46,17 +48,18 @@ struct Dice {
 };
 
 void BuildRoads(Transform* parent) {
-    Geometry::RoadStripOptions options;
+    RoadPieces::RoadStripOptions options;
     options.width = kRoadWidth;
     auto asphalt = Lit(Vector4(1.0f));
     for (float c = -kBlock; c <= kBlock; c += kBlock) {
         GameObject* ns = CreateMeshObject(
-            "RoadNS", Geometry::RoadStrip({{c, 0.01f, -kTownHalf}, {c, 0.01f, kTownHalf}}, options),
+            "RoadNS",
+            RoadPieces::RoadStrip({{c, 0.01f, -kTownHalf}, {c, 0.01f, kTownHalf}}, options),
             asphalt, parent);
         ns->SetTag("Grounds");
         GameObject* ew = CreateMeshObject(
             "RoadEW",
-            Geometry::RoadStrip({{-kTownHalf, 0.012f, c}, {kTownHalf, 0.012f, c}}, options),
+            RoadPieces::RoadStrip({{-kTownHalf, 0.012f, c}, {kTownHalf, 0.012f, c}}, options),
             asphalt, parent);
         ew->SetTag("Grounds");
     }
@@ -88,8 +91,8 @@ void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
             const Vector4 wall{0.55f + dice.Next() * 0.35f, 0.5f + dice.Next() * 0.3f,
                                0.45f + dice.Next() * 0.3f, 1.0f};
             auto facade = Lit(Vector4(1.0f),
-                              Textures::Windows(columns, rows, wall, {0.2f, 0.28f, 0.35f, 1.0f},
-                                                0.25f, dice.state),
+                              GameTextures::Windows(columns, rows, wall, {0.2f, 0.28f, 0.35f, 1.0f},
+                                                    0.25f, dice.state),
                               0.2f);
             // Box uvs run in metres: the facade texture spans the building's front once.
             facade->mainTextureScale = {1.0f / width, 1.0f / height};

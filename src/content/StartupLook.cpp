@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "content/GameSprites.h"
+#include "content/GameTextures.h"
+#include "content/RoadPieces.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Geometry.h"
@@ -53,19 +56,19 @@ void BuildStreet() {
         ->transform()
         ->SetPosition({0.0f, 0.0f, 200.0f});
 
-    Geometry::RoadStripOptions road;
+    RoadPieces::RoadStripOptions road;
     road.width = kRoadWidth;
     auto asphalt = Material::Create(ShaderKind::Lit, Vector4(1.0f));
     asphalt->smoothness = 0.1f;
-    CreateMeshObject("Road",
-                     Geometry::RoadStrip({{-150.0f, 0.02f, kRoadZ}, {150.0f, 0.02f, kRoadZ}}, road),
-                     asphalt);
+    CreateMeshObject(
+        "Road", RoadPieces::RoadStrip({{-150.0f, 0.02f, kRoadZ}, {150.0f, 0.02f, kRoadZ}}, road),
+        asphalt);
     auto stone = Material::Create(ShaderKind::Lit, ColorFromHex(0xdedad2));
     auto pavement = Material::Create(ShaderKind::Lit, ColorFromHex(0xc9c4ba));
     float near = kRoadZ - kRoadWidth * 0.5f, far = kRoadZ + kRoadWidth * 0.5f;
-    CreateMeshObject("Kerb", Geometry::Kerb({{-150.0f, 0.0f, near}, {150.0f, 0.0f, near}}, 0.4f),
+    CreateMeshObject("Kerb", RoadPieces::Kerb({{-150.0f, 0.0f, near}, {150.0f, 0.0f, near}}, 0.4f),
                      stone);
-    CreateMeshObject("Kerb", Geometry::Kerb({{150.0f, 0.0f, far}, {-150.0f, 0.0f, far}}, 6.0f),
+    CreateMeshObject("Kerb", RoadPieces::Kerb({{150.0f, 0.0f, far}, {-150.0f, 0.0f, far}}, 6.0f),
                      pavement);
 
     auto box = Geometry::Box(Vector3(1.0f));
@@ -73,8 +76,8 @@ void BuildStreet() {
     std::vector<std::shared_ptr<Material>> walls;
     for (int i = 0; i < 6; ++i) {
         auto m = Material::Create(ShaderKind::Lit, Vector4(1.0f));
-        m->mainTexture =
-            Textures::Windows(4, 6, ColorFromHex(facades[i]), ColorFromHex(0x6f8fac), 0.0f, 11 + i);
+        m->mainTexture = GameTextures::Windows(4, 6, ColorFromHex(facades[i]),
+                                               ColorFromHex(0x6f8fac), 0.0f, 11 + i);
         walls.push_back(m);
     }
     auto roof = Material::Create(ShaderKind::Lit, ColorFromHex(0x9aa3ad));
@@ -162,10 +165,10 @@ Transform* BuildStartupBackdrop() {
     AddImage(shadow, Sprites::Circle(), Vector4(0.05f, 0.08f, 0.12f, 0.35f));
     RectTransform* bus = UiNode("Bus", root, {0.5f, laneY}, {820.0f, 320.0f}, {0, -14});
     bus->pivot = Vector2(0.5f, 0.0f);
-    AddImage(bus, Sprites::BusSilhouette(), kBusYellow);
+    AddImage(bus, GameSprites::BusSilhouette(), kBusYellow);
     RectTransform* details = UiNode("Details", bus->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
     details->Stretch();
-    AddImage(details, Sprites::BusDetails(), Vector4(1.0f));
+    AddImage(details, GameSprites::BusDetails(), Vector4(1.0f));
     return root;
 }
 

@@ -1,7 +1,7 @@
 #include "content/TrafficEngineSound.h"
 
+#include "audio/GameSounds.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundBank.h"
 #include "platform/object/GameObject.h"
 
 namespace kerbside {

@@ -19,9 +19,12 @@ void Load_Scene::Start() {
     Analytics::LogEvent(Application::version());
     PlayerPrefs::SetInt(keys::GameStarted, 5);
     Initialize_SavedKeys();
-    QualitySettings::SetQualityLevel(SystemInfo::systemMemorySize() >= kHighQualityMemoryMb ? 5
-                                                                                            : 0);
+    QualitySettings::SetQualityLevel(QualityForDevice());
     StartCoroutine(LoadingRoutine());
+}
+
+int Load_Scene::QualityForDevice() {
+    return SystemInfo::systemMemorySize() >= kHighQualityMemoryMb ? 5 : 0;
 }
 
 void Load_Scene::Initialize_SavedKeys() {

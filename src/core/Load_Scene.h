@@ -13,6 +13,8 @@ public:
 
     // Device memory from which the high quality preset is used.
     static constexpr int kHighQualityMemoryMb = 2300;
+    // The preset for this device's memory: 5 (high) or 0 (low).
+    static int QualityForDevice();
 
 private:
     Routine LoadingRoutine();

@@ -210,8 +210,7 @@ void InputRecorder::Awake() {
         }
         const int saved = PlayerPrefs::GetInt(keys::ControlIndex, 0);
         const int control = saved == 0 ? 0 : saved == 1 ? 1 : 2;
-        out_ << kHeader << ' ' << PlayerPrefs::GetInt(keys::SelectedVehicle, 0) << ' ' << control
-             << '\n';
+        out_ << kHeader << ' ' << bus << ' ' << control << '\n';
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
 
@@ -64,6 +64,9 @@ public:
     // A one-time button of the driving controls was pressed; a recording notes it.
     static void Note(InputAction action, int argument = 0);
     static bool replaying();
+
+    // The number of the bus the level drives, set with the scene; a recording's header names it.
+    int bus = 0;
 
     void Awake() override;
     void FixedUpdate() override;

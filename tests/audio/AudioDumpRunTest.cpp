@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../platform/audio/WavFile.h"
+#include "platform/audio/WavFile.h"
 
 namespace kerbside {
 namespace {

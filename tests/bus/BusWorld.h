@@ -5,7 +5,6 @@
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
-#include "core/PrefKeys.h"
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
@@ -25,7 +24,6 @@ struct BusWorld {
     SimpleCarController* bus = nullptr;
 
     explicit BusWorld(int index = 0, int camIndex = 0) {
-        engine.prefs().SetInt(keys::SelectedVehicle, index);
         Build(index);
         // The view the bus starts in (set after the controller woke, as the cycle would).
         controls->camIndex = camIndex;

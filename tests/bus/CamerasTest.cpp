@@ -98,6 +98,14 @@ TEST_F(HoodCamTest, ReleasedItReturnsToCentreAtTwiceTheRateWithoutOvershoot) {
 
 TEST_F(HoodCamTest, ASmallTurnSnapsAndTheRightPaddleStopsPastItsLimit) {
     Frames(1);
+    // A short frame leaves the turn inside a degree, where only the snap brings it back.
+    g->Left = true;
+    engine.Step(0.01f);
+    ASSERT_LT(hood->turn(), 0.0f);
+    ASSERT_GE(hood->turn(), -1.0f);
+    g->Left = false;
+    engine.Step(0.001f);
+    EXPECT_EQ(hood->turn(), 0.0f);
     g->Right = true;
     Frames(1);
     EXPECT_NEAR(hood->turn(), 1.2f, 1e-4f);
@@ -197,6 +205,15 @@ TEST(SmoothFollow, PullsBackOneUnitAtSpeedAndSettlesWhenStanding) {
         engine.Step(0.02f);
     }
     EXPECT_NEAR(follow->currentDistance(), 11.0f, 1e-3f);
+
+    // From 30° to a bus at 350° the camera turns back through 0°, never the long way round.
+    bus->transform()->SetRotation(Quat::Euler(0.0f, 350.0f, 0.0f));
+    for (int i = 0; i < 300; ++i) {
+        engine.Step(0.02f);
+        const float heading = follow->transform()->eulerAngles().y;
+        ASSERT_TRUE(heading <= 30.5f || heading >= 349.5f) << "frame " << i << ": " << heading;
+    }
+    EXPECT_NEAR(follow->transform()->eulerAngles().y, 350.0f, 0.5f);
 }
 
 TEST(WheelPoseFollower, PutsTheMeshOnTheSimulatedWheel) {

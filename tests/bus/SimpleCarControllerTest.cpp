@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BusWorld.h"
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
 #include "platform/input/Input.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Animator.h"
@@ -45,6 +45,7 @@ struct BranchCase {
     float drag;             // < 0: the bus's braking drag
     float torqueOfMax;      // rear motor torque as a multiple of the configured torque; NaN: gear
     float suspensionShift;  // front target relative to the base
+    bool fromRest = false;  // braking a bus that never moved: no nose dip
 };
 
 TEST(SimpleCarController, EachInputBranchSetsTorqueBrakesDragAndSuspension) {
@@ -53,6 +54,7 @@ TEST(SimpleCarController, EachInputBranchSetsTorqueBrakesDragAndSuspension) {
         // Both pedals: brakes, and the motor keeps the last drive input against them.
         {"both", true, true, 1, 1.0f, true, -1.0f, gearTorque, 0.2f},
         {"brake", false, true, 1, 1.0f, true, -1.0f, gearTorque, 0.2f},
+        {"brake at rest", false, true, 1, 0.0f, true, -1.0f, gearTorque, 0.0f, true},
         {"coast", false, false, 1, 0.0f, false, 0.07f, 0.0f, 0.0f},
         {"accelerate", true, false, 1, 1.0f, false, 0.0f, gearTorque, -0.2f},
         // Reverse: twice the configured torque, backwards, whatever the gear.
@@ -65,8 +67,10 @@ TEST(SimpleCarController, EachInputBranchSetsTorqueBrakesDragAndSuspension) {
         const float configured = BusCatalog()[0].MotorForce;
         const float base = BusCatalog()[0].wheel.targetPosition;
         // Accelerate to a little speed, so the nose-dip rule (speed above 1) applies.
-        w.Pedals(true, false);
-        ASSERT_TRUE(w.StepUntil([&] { return w.bus->CurrentSpeed >= 3.0f; }, 500));
+        if (!c.fromRest) {
+            w.Pedals(true, false);
+            ASSERT_TRUE(w.StepUntil([&] { return w.bus->CurrentSpeed >= 3.0f; }, 500));
+        }
         w.Pedals(c.accelerate, c.brake);
         w.controls->Direction = c.direction;
         w.Steps(1);
@@ -144,6 +148,11 @@ TEST(SimpleCarController, BrakeHissStartsOnceAndTheAirReleasesWhenSlow) {
     w.Steps(1);
     EXPECT_TRUE(w.bus->brakeSoundOn());
     EXPECT_TRUE(w.audio().BrakeSound->isPlaying());
+    EXPECT_FALSE(w.audio().PressureRelease->isPlaying());
+    // At exactly 5 the hiss goes on; the air is let out only below it.
+    ASSERT_TRUE(w.StepUntil([&] { return w.bus->CurrentSpeed <= 5.0f; }, 1500));
+    ASSERT_EQ(w.bus->CurrentSpeed, 5.0f);
+    EXPECT_TRUE(w.bus->brakeSoundOn());
     EXPECT_FALSE(w.audio().PressureRelease->isPlaying());
     ASSERT_TRUE(w.StepUntil([&] { return w.bus->CurrentSpeed < 5.0f; }, 1500));
     w.Steps(1);
@@ -232,6 +241,8 @@ TEST(SimpleCarController, DoorStatesCarryTheBusNumberAndFreezeTheBody) {
         w.bus->OpenDoors();
         EXPECT_EQ(w.bus->doorAnimator->currentStateName(), "opendoor" + n);
         EXPECT_TRUE(w.bus->r_body->isKinematic());
+        w.audio().ToggleFootSteps(true);  // the boarding walk
+        ASSERT_TRUE(w.audio().Footsteps->isPlaying());
         w.bus->CloseDoors();
         EXPECT_EQ(w.bus->doorAnimator->currentStateName(), "closedoor" + n);
         EXPECT_FALSE(w.bus->r_body->isKinematic());
@@ -347,14 +358,21 @@ TEST(SimpleCarController, LampsAndStationCameras) {
     w.bus->PickCams[1]->gameObject()->SetActive(true);
     w.bus->TogglePickCam(false);
     EXPECT_FALSE(w.bus->PickCams[1]->gameObject()->activeSelf());
-    for (int i = 0; i < 20; ++i) {
+    // Every camera, the last included, comes up.
+    w.bus->pickCamRandom.seed(7);
+    std::vector<int> timesShown(w.bus->PickCams.size(), 0);
+    for (int i = 0; i < 100; ++i) {
         w.bus->TogglePickCam(true);
         const int shown = w.bus->pickCamindex;
         ASSERT_GE(shown, 0);
         ASSERT_LT(shown, static_cast<int>(w.bus->PickCams.size()));
+        ++timesShown[shown];
         EXPECT_TRUE(w.bus->PickCams[shown]->gameObject()->activeSelf());
         w.bus->TogglePickCam(false);
         EXPECT_FALSE(w.bus->PickCams[shown]->gameObject()->activeSelf());
+    }
+    for (std::size_t i = 0; i < timesShown.size(); ++i) {
+        EXPECT_GT(timesShown[i], 0) << "camera " << i << " never shown";
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(StartupTest, FreshInstallGetsExactlyTheFirstRunValues) {
 
 TEST_F(StartupTest, LaterStartKeepsProgressButRewritesTheEveryStartKeys) {
     PrefsStore& p = engine.prefs();
-    p.SetInt("Coins", 3500);
+    p.SetInt("Coins", 0);  // spent down to nothing: only a missing key gets the first-run 1000
     p.SetInt("Parking_LevelsUnlocked_s", 7);
     p.SetInt("ColorUnlocked_0", 1);
     p.SetInt("ColorUnlocked_3", 1);
@@ -74,7 +74,7 @@ TEST_F(StartupTest, LaterStartKeepsProgressButRewritesTheEveryStartKeys) {
     p.SetInt("CameFromScene", 3);
     engine.Boot(scenes::Startup);
     engine.Step(0.016f);
-    EXPECT_EQ(p.GetInt("Coins"), 3500);
+    EXPECT_EQ(p.GetInt("Coins", -1), 0);
     EXPECT_EQ(p.GetInt("Parking_LevelsUnlocked_s"), 7);
     EXPECT_EQ(p.GetInt("ColorUnlocked_3"), 1);
     EXPECT_EQ(p.GetInt("Bus_2_Color_"), 3);

@@ -142,5 +142,20 @@ TEST_F(DriveReplayTest, ARecordingReplaysAndABadOneStopsWithItsLine) {
     EXPECT_NE(log.find("bad.txt:3: held buttons"), std::string::npos) << log;
 }
 
+// Like --bus 99: a recording made with a bus the list does not have stops start-up with one
+// line naming the file, before any scene is built.
+TEST_F(DriveReplayTest, ARecordingWithABusOutsideTheListStopsNamingTheFile) {
+    {
+        std::ofstream out(dir / "bus9.txt");
+        out << "kerbside-input 1 9 0\n1000 0000 0 0\n";
+    }
+    int status = 0;
+    const std::string log = Run("--replay '" + (dir / "bus9.txt").string() + "'", 10, &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(log.find("bus9.txt:1: bus 9 is not in the bus list (0 to 5)"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Scene 2"), std::string::npos) << "the game went on starting";
+}
+
 }  // namespace
 }  // namespace kerbside

@@ -28,10 +28,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    int RunGame(int frames) {
+    int RunGame(int frames, const std::string& extra = "") {
         std::string command = std::string(KERBSIDE_BINARY) + " --headless --data-dir '" +
                               dir.string() + "' --frames " + std::to_string(frames) +
-                              " --dt 0.016 > '" + (dir.string() + ".out") + "' 2>&1";
+                              " --dt 0.016 " + extra + " > '" + (dir.string() + ".out") + "' 2>&1";
         fs::create_directories(dir);
         return std::system(command.c_str());
     }
@@ -80,6 +80,15 @@ TEST_F(HeadlessRunTest, FreshStartWritesFirstRunValuesAndOpensTheMenuAtEightSeco
         sawVersion |= event["event"] == build::kVersion && event["params"].empty();
     }
     EXPECT_TRUE(sawVersion);
+}
+
+TEST_F(HeadlessRunTest, ARunOpeningOnALaterSceneDrawsAtTheDevicesPreset) {
+    ASSERT_EQ(RunGame(5, "--scene 2 --memory-mb 1024"), 0) << ReadFile(dir.string() + ".out");
+    const std::string log = ReadFile(dir / "kerbside.log");
+    const auto quality = log.find("Quality level 0");
+    ASSERT_NE(quality, std::string::npos) << log;
+    EXPECT_LT(quality, log.find("Scene 2 ")) << "chosen before the scene is built";
+    EXPECT_EQ(log.find("Quality level 5"), std::string::npos) << log;
 }
 
 TEST_F(HeadlessRunTest, SecondStartKeepsProgressAndResetsCameFromScene) {

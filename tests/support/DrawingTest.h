@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -33,8 +36,17 @@ protected:
             return false;
         }
         renderer = &engine.Module<Renderer>();
+        const char* es = std::getenv("KERBSIDE_GLES");
+        EXPECT_EQ(renderer->gles(), es && std::string(es) == "1") << "the context asked for";
         Screen::SetSize(width, height);
         return true;
+    }
+
+    // A GL error raised while drawing fails the test that drew.
+    void TearDown() override {
+        if (renderer) {
+            EXPECT_EQ(renderer->DrainGlErrors(), 0) << "GL errors (see the log lines above)";
+        }
     }
 
     Engine engine{EngineConfig{false, {}}};

@@ -5,48 +5,34 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SynthDsp.h"
 
 namespace kerbside {
 
-// Names of the synthesised clips.
-namespace sounds {
-inline constexpr const char* Engine = "Engine";
-inline constexpr const char* EngineInterior = "EngineInterior";
-inline constexpr const char* TrafficEngine = "TrafficEngine";
-inline constexpr const char* AmbientOutside = "AmbientOutside";
-inline constexpr const char* AmbientInside = "AmbientInside";
-inline constexpr const char* BrakeHiss = "BrakeHiss";
-inline constexpr const char* Crash = "Crash";
-inline constexpr const char* Horn = "Horn";
-inline constexpr const char* IndicatorTick = "IndicatorTick";
-inline constexpr const char* ReverseBeeper = "ReverseBeeper";
-inline constexpr const char* GearShift = "GearShift";
-inline constexpr const char* FuelHum = "FuelHum";
-inline constexpr const char* BusStopChime = "BusStopChime";
-inline constexpr const char* Footsteps = "Footsteps";
-inline constexpr const char* DoorOpen = "DoorOpen";
-inline constexpr const char* PressureRelease = "PressureRelease";
-inline constexpr const char* ButtonClick = "ButtonClick";
-inline constexpr const char* BlockClick = "BlockClick";
-inline constexpr const char* CardShuffle = "CardShuffle";
-inline constexpr const char* Music = "Music";
-}  // namespace sounds
+// How to make one named clip: its length, whether it repeats seamlessly, and the function
+// that synthesises its samples at synth::kRate.
+struct ClipRecipe {
+    std::string name;
+    bool loop = false;
+    float seconds = 0.0f;
+    synth::Buffer (*make)() = nullptr;
+};
 
-// The game's clip library. A clip is handed out at once and its samples are made the first
-// time something needs them (the device, the mixer), then shared; the same name always gives
-// the same samples.
+// The library of synthesised clips. The game registers its recipes at start-up; a clip is
+// handed out at once and its samples are made the first time something needs them (the
+// device, the mixer), then shared; the same name always gives the same samples.
 class SoundBank {
 public:
-    struct Entry {
-        const char* name;
-        bool loop;  // made to repeat seamlessly
-    };
-    static const std::vector<Entry>& Entries();
-    // Null for a name the bank does not know.
+    // Adds recipes in order; a name already known keeps its first recipe, so registering the
+    // same list again changes nothing.
+    static void Register(const std::vector<ClipRecipe>& recipes);
+    static std::vector<ClipRecipe> Recipes();
+    // Null, with a warning, for a name the bank does not know.
     static std::shared_ptr<AudioClip> Get(const std::string& name);
     static bool IsLoop(const std::string& name);
-    // Makes every clip's samples now; the audio system runs this off the main thread at
-    // start-up when a sound device is open, so no sound waits for its first use.
+    // Makes every registered clip's samples now, in registration order; the audio system
+    // runs this off the main thread at start-up when a sound device is open, so no sound
+    // waits for its first use.
     static void MakeAll();
 };
 

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-namespace kerbside {
+#include "platform/base/ObjectId.h"
 
-// Identity of a runtime object: a slot index plus the generation the slot had when the object
-// took it. A slot is reused only with a new generation, so a stale id never finds an object.
-struct ObjectId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-    bool operator==(const ObjectId&) const = default;
-};
+namespace kerbside {
 
 // Base of everything that has a lifetime in a scene: game objects and their components.
 class Object {

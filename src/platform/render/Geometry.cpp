@@ -3,136 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/MeshBuilder.h"
+
 namespace kerbside::Geometry {
 namespace {
 
 constexpr float kTau = 2.0f * Mathf::PI;
 
-// Builds meshes with the world's winding: a triangle is front-facing when it runs clockwise
-// as seen from the side its normal points to. Triangles are turned round when needed, so
-// callers only say which way a face looks.
-class Builder {
-public:
-    std::uint32_t Vertex(const Vector3& p, const Vector3& n, const Vector2& uv,
-                         const Vector4& color = Vector4(1.0f)) {
-        mesh_->positions.push_back(p);
-        mesh_->normals.push_back(n);
-        mesh_->uvs.push_back(uv);
-        mesh_->colors.push_back(color);
-        return static_cast<std::uint32_t>(mesh_->positions.size() - 1);
-    }
-    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const Vector3& facing) {
-        const auto& p = mesh_->positions;
-        Vector3 n = glm::cross(p[b] - p[a], p[c] - p[a]);
-        if (glm::dot(n, facing) < 0.0f) {
-            std::swap(b, c);
-        }
-        mesh_->indices.insert(mesh_->indices.end(), {a, b, c});
-    }
-    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        const auto& n = mesh_->normals;
-        Triangle(a, b, c, n[a] + n[b] + n[c]);
-    }
-    void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-        Triangle(a, b, c);
-        Triangle(a, c, d);
-    }
-    // A flat rectangle around `center` facing `normal`, spanned by half-vectors `r` and `u`.
-    void Face(const Vector3& center, const Vector3& normal, const Vector3& r, const Vector3& u,
-              const Vector2& uvSize, const Vector4& color = Vector4(1.0f)) {
-        std::uint32_t a = Vertex(center - r - u, normal, {0.0f, 0.0f}, color);
-        std::uint32_t b = Vertex(center - r + u, normal, {0.0f, uvSize.y}, color);
-        std::uint32_t c = Vertex(center + r + u, normal, uvSize, color);
-        std::uint32_t d = Vertex(center + r - u, normal, {uvSize.x, 0.0f}, color);
-        Triangle(a, b, c, normal);
-        Triangle(a, c, d, normal);
-    }
-    std::shared_ptr<Mesh> Finish() {
-        mesh_->RecalculateBounds();
-        return mesh_;
-    }
-    Mesh& mesh() { return *mesh_; }
-
-private:
-    std::shared_ptr<Mesh> mesh_ = Mesh::Create();
-};
-
-struct Frame {
-    Vector3 position;
-    Vector3 right;
-    float distance;
-};
-
-// Points of a polyline with a sideways vector (mitred at corners) and the distance along it.
-std::vector<Frame> Frames(const std::vector<Vector3>& line) {
-    std::vector<Frame> frames;
-    float distance = 0.0f;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        Vector3 prev = i > 0 ? line[i] - line[i - 1] : Vector3(0.0f);
-        Vector3 next = i + 1 < line.size() ? line[i + 1] - line[i] : Vector3(0.0f);
-        prev.y = 0.0f;
-        next.y = 0.0f;
-        Vector3 dir = Vec3::Normalized(Vec3::Normalized(prev) + Vec3::Normalized(next));
-        if (dir == Vector3(0.0f)) {
-            dir = Vec3::forward;
-        }
-        Vector3 right{dir.z, 0.0f, -dir.x};
-        // Keep the strip's width at a corner.
-        Vector3 seg = Vec3::Normalized(next != Vector3(0.0f) ? next : prev);
-        Vector3 segRight{seg.z, 0.0f, -seg.x};
-        float cosHalf = std::max(glm::dot(right, segRight), 0.35f);
-        if (i > 0) {
-            distance += Vec3::Distance(line[i], line[i - 1]);
-        }
-        frames.push_back({line[i], right / cosHalf, distance});
-    }
-    return frames;
-}
-
-Frame FrameAt(const std::vector<Frame>& frames, float distance) {
-    for (std::size_t i = 1; i < frames.size(); ++i) {
-        if (distance <= frames[i].distance || i + 1 == frames.size()) {
-            const Frame& a = frames[i - 1];
-            const Frame& b = frames[i];
-            float span = std::max(b.distance - a.distance, 1e-6f);
-            float t = Mathf::Clamp01((distance - a.distance) / span);
-            return {glm::mix(a.position, b.position, t), glm::mix(a.right, b.right, t), distance};
-        }
-    }
-    return frames.front();
-}
-
-// A strip between lateral offsets `from` and `to` along the frames' stretch [start, end].
-void Strip(Builder& b, const std::vector<Frame>& frames, float from, float to, float start,
-           float end, float lift, const Vector4& color, bool metricUv) {
-    std::vector<Frame> part{FrameAt(frames, start)};
-    for (const Frame& f : frames) {
-        if (f.distance > start && f.distance < end) {
-            part.push_back(f);
-        }
-    }
-    part.push_back(FrameAt(frames, end));
-    std::uint32_t prevL = 0, prevR = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const Frame& f = part[i];
-        Vector3 up{0.0f, lift, 0.0f};
-        float v = metricUv ? f.distance : f.distance / std::max(to - from, 1e-3f);
-        std::uint32_t l = b.Vertex(f.position + f.right * from + up, Vec3::up,
-                                   {metricUv ? from : 0.0f, v}, color);
-        std::uint32_t r =
-            b.Vertex(f.position + f.right * to + up, Vec3::up, {metricUv ? to : 1.0f, v}, color);
-        if (i > 0) {
-            b.Quad(prevL, l, r, prevR);
-        }
-        prevL = l;
-        prevR = r;
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<Mesh> Box(const Vector3& size) {
-    Builder b;
+    MeshBuilder b;
     Vector3 h = size * 0.5f;
     b.Face({0, 0, -h.z}, Vec3::back, {h.x, 0, 0}, {0, h.y, 0}, {size.x, size.y});
     b.Face({0, 0, h.z}, Vec3::forward, {h.x, 0, 0}, {0, h.y, 0}, {size.x, size.y});
@@ -165,7 +46,7 @@ std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int segments
         }
         return c;
     };
-    Builder b;
+    MeshBuilder b;
     struct FaceAxes {
         int normalAxis;
         float sign;
@@ -210,7 +91,7 @@ std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int segments
 
 std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
     segments = std::max(segments, 3);
-    Builder b;
+    MeshBuilder b;
     float hy = height * 0.5f;
     std::vector<std::uint32_t> bottom, top;
     for (int i = 0; i <= segments; ++i) {
@@ -248,7 +129,7 @@ std::shared_ptr<Mesh> Ball(float radius, int segments, int rings, float lift) {
     if (lift > 0.0f && rings % 2 == 1) {
         ++rings;
     }
-    Builder b;
+    MeshBuilder b;
     std::vector<std::uint32_t> grid;
     for (int j = 0; j <= rings; ++j) {
         float polar = Mathf::PI * j / rings;  // 0 at the top
@@ -306,7 +187,7 @@ std::shared_ptr<Mesh> Capsule(float radius, float height, int segments) {
 
 std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
     segments = std::max(segments, 3);
-    Builder b;
+    MeshBuilder b;
     float slope = radius / std::max(height, 1e-6f);
     for (int i = 0; i < segments; ++i) {
         float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments, am = (a0 + a1) * 0.5f;
@@ -335,7 +216,7 @@ std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
 
 std::shared_ptr<Mesh> Plane(float width, float depth, int subdivisions, const Vector2& uvScale) {
     subdivisions = std::max(subdivisions, 1);
-    Builder b;
+    MeshBuilder b;
     std::vector<std::uint32_t> grid;
     for (int j = 0; j <= subdivisions; ++j) {
         for (int i = 0; i <= subdivisions; ++i) {
@@ -351,82 +232,6 @@ std::shared_ptr<Mesh> Plane(float width, float depth, int subdivisions, const Ve
             b.Quad(grid[j * w + i], grid[(j + 1) * w + i], grid[(j + 1) * w + i + 1],
                    grid[j * w + i + 1]);
         }
-    }
-    return b.Finish();
-}
-
-std::shared_ptr<Mesh> RoadStrip(const std::vector<Vector3>& centreLine, const RoadStripOptions& o) {
-    Builder b;
-    if (centreLine.size() < 2) {
-        return b.Finish();
-    }
-    std::vector<Frame> frames = Frames(centreLine);
-    float length = frames.back().distance;
-    float half = o.width * 0.5f;
-    Strip(b, frames, -half, half, 0.0f, length, 0.0f, o.asphaltColor, true);
-    float lw = o.lineWidth * 0.5f;
-    if (o.edgeLines) {
-        float edge = half - 0.25f;
-        Strip(b, frames, -edge - lw, -edge + lw, 0.0f, length, o.markingHeight, o.markingColor,
-              true);
-        Strip(b, frames, edge - lw, edge + lw, 0.0f, length, o.markingHeight, o.markingColor, true);
-    }
-    int lanes = std::max(o.lanes, 1);
-    float laneWidth = o.width / lanes;
-    for (int k = 1; k < lanes; ++k) {
-        float offset = -half + laneWidth * k;
-        bool centre = lanes % 2 == 0 && k == lanes / 2;
-        if (o.dashLength <= 0.0f || (centre && lanes >= 4)) {
-            Strip(b, frames, offset - lw, offset + lw, 0.0f, length, o.markingHeight,
-                  o.markingColor, true);
-            continue;
-        }
-        float period = o.dashLength + o.gapLength;
-        for (float s = o.gapLength * 0.5f; s < length; s += period) {
-            Strip(b, frames, offset - lw, offset + lw, s, std::min(s + o.dashLength, length),
-                  o.markingHeight, o.markingColor, true);
-        }
-    }
-    return b.Finish();
-}
-
-std::shared_ptr<Mesh> Kerb(const std::vector<Vector3>& line, float width, float height) {
-    Builder b;
-    if (line.size() < 2) {
-        return b.Finish();
-    }
-    std::vector<Frame> frames = Frames(line);
-    Vector3 up{0.0f, height, 0.0f};
-    std::uint32_t pTopIn = 0, pTopOut = 0, pInTop = 0, pInLow = 0, pOutTop = 0, pOutLow = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const Frame& f = frames[i];
-        Vector3 side = Vec3::Normalized(f.right);
-        Vector3 in = f.position;
-        Vector3 out = f.position + f.right * width;
-        float v = f.distance;
-        std::uint32_t topIn = b.Vertex(in + up, Vec3::up, {0.0f, v});
-        std::uint32_t topOut = b.Vertex(out + up, Vec3::up, {width, v});
-        std::uint32_t inTop = b.Vertex(in + up, -side, {height, v});
-        std::uint32_t inLow = b.Vertex(in, -side, {0.0f, v});
-        std::uint32_t outTop = b.Vertex(out + up, side, {height, v});
-        std::uint32_t outLow = b.Vertex(out, side, {0.0f, v});
-        if (i > 0) {
-            b.Quad(pTopIn, topIn, topOut, pTopOut);
-            b.Quad(pInLow, inLow, inTop, pInTop);
-            b.Quad(pOutLow, outLow, outTop, pOutTop);
-        }
-        if (i == 0 || i + 1 == frames.size()) {
-            Vector3 along = Vec3::Normalized(i == 0 ? line[1] - line[0] : line[i] - line[i - 1]);
-            along.y = 0.0f;
-            Vector3 n = i == 0 ? -along : along;
-            b.Face((in + out) * 0.5f + up * 0.5f, n, (out - in) * 0.5f, up * 0.5f, {width, height});
-        }
-        pTopIn = topIn;
-        pTopOut = topOut;
-        pInTop = inTop;
-        pInLow = inLow;
-        pOutTop = outTop;
-        pOutLow = outLow;
     }
     return b.Finish();
 }

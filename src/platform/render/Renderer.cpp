@@ -49,7 +49,8 @@ struct Program {
 
 GLuint CompileStage(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {shaders::VersionLine(!epoxy_is_desktop_gl()), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -243,7 +244,8 @@ bool Renderer::Impl::Init() {
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;  // glDrawBuffer is desktop-only; this form is in ES too
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -777,8 +779,10 @@ bool Renderer::Initialize() {
     if (impl_->ready) {
         return true;
     }
-    if (epoxy_gl_version() < 33) {
-        spdlog::error("OpenGL 3.3 is needed; this context offers {}.{}", epoxy_gl_version() / 10,
+    const bool es = !epoxy_is_desktop_gl();
+    if (epoxy_gl_version() < (es ? 30 : 33)) {
+        spdlog::error("{} is needed; this context offers {}.{}",
+                      es ? "OpenGL ES 3.0" : "OpenGL 3.3", epoxy_gl_version() / 10,
                       epoxy_gl_version() % 10);
         return false;
     }
@@ -824,7 +828,25 @@ void Renderer::Render() {
 void Renderer::DrawFrame(int width, int height) {
     if (impl_->ready) {
         impl_->Draw(width, height);
+#ifndef NDEBUG
+        DrainGlErrors();
+#endif
     }
+}
+
+bool Renderer::gles() const {
+    return impl_->ready && !epoxy_is_desktop_gl();
+}
+
+int Renderer::DrainGlErrors() {
+    if (!impl_->ready) {
+        return drawErrors_;
+    }
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        ++drawErrors_;
+        spdlog::error("GL error 0x{:04x} in frame {}", e, impl_->frame);
+    }
+    return drawErrors_;
 }
 
 std::vector<std::uint8_t> Renderer::ReadPixels(int& width, int& height) {

@@ -35,12 +35,18 @@ public:
 
     // The last drawn frame, RGBA8, top row first.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height);
+    // Reads and logs every pending GL error; returns how many there have been so far. Debug
+    // builds drain after each frame, so a test can fail on the frame that raised one.
+    int DrainGlErrors();
+    // True on an OpenGL ES context.
+    bool gles() const;
     bool SaveScreenshot(const std::filesystem::path& file);
     const RenderStats& stats() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    int drawErrors_ = 0;
 };
 
 }  // namespace kerbside

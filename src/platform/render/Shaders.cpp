@@ -2,7 +2,7 @@
 
 namespace kerbside::shaders {
 
-const char* const kLitVertex = R"(#version 330 core
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -34,8 +34,9 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+const char* const kLitFragment = R"(
 precision highp float;
+precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -150,7 +151,7 @@ void main() {
 }
 )";
 
-const char* const kDepthVertex = R"(#version 330 core
+const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
@@ -163,12 +164,12 @@ void main() {
 }
 )";
 
-const char* const kDepthFragment = R"(#version 330 core
+const char* const kDepthFragment = R"(
 void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 layout(location = 0) in vec2 aPos;
 out vec2 vNdc;
 void main() {
@@ -177,7 +178,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = R"(
 precision highp float;
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
@@ -232,7 +233,7 @@ void main() {
 }
 )";
 
-const char* const kUiVertex = R"(#version 330 core
+const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -246,7 +247,7 @@ void main() {
 }
 )";
 
-const char* const kUiFragment = R"(#version 330 core
+const char* const kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -257,7 +258,7 @@ void main() {
 }
 )";
 
-const char* const kLineVertex = R"(#version 330 core
+const char* const kLineVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -268,7 +269,7 @@ void main() {
 }
 )";
 
-const char* const kLineFragment = R"(#version 330 core
+const char* const kLineFragment = R"(
 precision mediump float;
 in vec4 vColor;
 out vec4 fragColor;
@@ -277,7 +278,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
+const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iSeed;
 uniform mat4 uViewProj;
@@ -310,11 +311,11 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
+const char* const kParticleFragment = R"(
 precision mediump float;
 in vec2 vCorner;
 uniform vec4 uColor;
-uniform int uSnow;
+uniform highp int uSnow;  // as in the vertex stage, where int is highp
 out vec4 fragColor;
 void main() {
     float a;
@@ -326,5 +327,18 @@ void main() {
     fragColor = vec4(uColor.rgb, uColor.a * clamp(a, 0.0, 1.0));
 }
 )";
+
+const char* VersionLine(bool es) {
+    return es ? "#version 300 es\n" : "#version 330 core\n";
+}
+
+const std::vector<Pair>& All() {
+    static const std::vector<Pair> all{
+        {"lit", kLitVertex, kLitFragment},    {"depth", kDepthVertex, kDepthFragment},
+        {"sky", kSkyVertex, kSkyFragment},    {"ui", kUiVertex, kUiFragment},
+        {"line", kLineVertex, kLineFragment}, {"particle", kParticleVertex, kParticleFragment},
+    };
+    return all;
+}
 
 }  // namespace kerbside::shaders

@@ -1,6 +1,9 @@
 #pragma once
 
-// GLSL sources of the renderer, kept to what GLSL ES 3.0 also accepts.
+#include <vector>
+
+// GLSL sources of the renderer, kept to what GLSL ES 3.0 also accepts. They carry no version
+// line: the renderer puts the one its context needs in front.
 namespace kerbside::shaders {
 
 extern const char* const kLitVertex;
@@ -17,5 +20,16 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 
 constexpr int kMaxLights = 32;
+
+// "#version 330 core" for desktop OpenGL, "#version 300 es" for OpenGL ES.
+const char* VersionLine(bool es);
+
+struct Pair {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+// Every program the renderer links.
+const std::vector<Pair>& All();
 
 }  // namespace kerbside::shaders

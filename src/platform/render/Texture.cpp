@@ -13,14 +13,6 @@ std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
 }
 
-// A small deterministic hash for grain and window patterns.
-float Hash(unsigned x, unsigned y, unsigned seed) {
-    unsigned h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xffffu) / 65535.0f;
-}
-
 }  // namespace
 
 Vector4 ColorFromHex(std::uint32_t rgb, float alpha) {
@@ -90,6 +82,13 @@ void Texture::BlendPixel(int x, int y, const Vector4& c, float coverage) {
 
 namespace Textures {
 
+float Hash(unsigned x, unsigned y, unsigned seed) {
+    unsigned h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffu) / 65535.0f;
+}
+
 std::shared_ptr<Texture> White() {
     static std::shared_ptr<Texture> white = [] {
         auto t = Texture::Create(1, 1);
@@ -108,77 +107,6 @@ std::shared_ptr<Texture> Checker(int size, int cells, const Vector4& a, const Ve
         }
     }
     t->name = "Checker";
-    return t;
-}
-
-std::shared_ptr<Texture> RoadMarkings(int size) {
-    auto t = Texture::Create(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-            float grain = (Hash(x, y, 7) - 0.5f) * 0.06f;
-            Vector4 c{0.30f + grain, 0.31f + grain, 0.33f + grain, 1.0f};
-            bool edge = std::abs(u - 0.06f) < 0.012f || std::abs(u - 0.94f) < 0.012f;
-            bool dash = std::abs(u - 0.5f) < 0.012f && v < 0.5f;
-            if (edge || dash) {
-                c = Vector4(0.93f, 0.93f, 0.90f, 1.0f);
-            }
-            t->SetPixel(x, y, c);
-        }
-    }
-    t->name = "RoadMarkings";
-    return t;
-}
-
-std::shared_ptr<Texture> Windows(int columns, int rows, const Vector4& wall, const Vector4& glass,
-                                 float litShare, unsigned seed) {
-    const int cellW = 16, cellH = 16;
-    auto t = Texture::Create(columns * cellW, rows * cellH, Vector4(Vector3(wall), 0.0f));
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            bool lit = Hash(c, r, seed) < litShare;
-            float shade = 0.85f + Hash(c, r, seed + 1) * 0.3f;
-            Vector4 g =
-                lit ? Vector4(1.0f, 0.86f, 0.55f, 1.0f) : Vector4(Vector3(glass) * shade, 0.0f);
-            for (int y = 3; y < cellH - 3; ++y) {
-                for (int x = 3; x < cellW - 3; ++x) {
-                    // A lighter top pane reads as sky reflected in the glass.
-                    Vector4 px = g;
-                    if (!lit && y > cellH - 7) {
-                        px = Vector4(glm::mix(Vector3(g), Vector3(1.0f), 0.25f), 0.0f);
-                    }
-                    t->SetPixel(c * cellW + x, r * cellH + y, px);
-                }
-            }
-        }
-    }
-    t->name = "Windows";
-    return t;
-}
-
-std::shared_ptr<Texture> Livery(const Vector4& base, const Vector4& accent, int pattern) {
-    const int w = 256, h = 128;
-    auto t = Texture::Create(w, h, base);
-    Vector4 skirt{Vector3(base) * 0.55f, 1.0f};
-    for (int y = 0; y < h; ++y) {
-        float v = (y + 0.5f) / h;
-        for (int x = 0; x < w; ++x) {
-            float u = (x + 0.5f) / w;
-            Vector4 c = base;
-            if (v < 0.12f) {
-                c = skirt;
-            } else if (pattern % 3 == 0 && v > 0.30f && v < 0.40f) {
-                c = accent;
-            } else if (pattern % 3 == 1 && v > 0.2f + 0.25f * u && v < 0.32f + 0.25f * u) {
-                c = accent;
-            } else if (pattern % 3 == 2 && v > 0.82f) {
-                c = accent;
-            }
-            t->SetPixel(x, y, c);
-        }
-    }
-    t->wrapMode = WrapMode::Clamp;
-    t->name = "Livery";
     return t;
 }
 

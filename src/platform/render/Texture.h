@@ -51,15 +51,10 @@ private:
 
 // Textures made at start-up; each call returns a fresh texture.
 namespace Textures {
+// A small deterministic hash of a cell and a seed, 0..1, for grain and patterns.
+float Hash(unsigned x, unsigned y, unsigned seed);
 std::shared_ptr<Texture> White();  // shared 1×1
 std::shared_ptr<Texture> Checker(int size, int cells, const Vector4& a, const Vector4& b);
-// Asphalt grain with a dashed centre line and solid edge lines, one tile along v.
-std::shared_ptr<Texture> RoadMarkings(int size = 256);
-// A facade: rows of windows on a wall; lit windows glow in the alpha channel (emission).
-std::shared_ptr<Texture> Windows(int columns, int rows, const Vector4& wall, const Vector4& glass,
-                                 float litShare, unsigned seed);
-// Bus paint: a base colour with a stripe and a darker skirt; `accent` colours the stripe.
-std::shared_ptr<Texture> Livery(const Vector4& base, const Vector4& accent, int pattern = 0);
 // Vertical gradient from `bottom` to `top`.
 std::shared_ptr<Texture> Gradient(int height, const Vector4& bottom, const Vector4& top);
 // Soft grain around `color`, for grass, pavement, concrete.

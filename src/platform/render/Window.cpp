@@ -1,6 +1,8 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <cstdlib>
+#include <string>
 
 #include <spdlog/spdlog.h>
 
@@ -33,9 +35,12 @@ bool Window::Open(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
         spdlog::info("No sensor support: {}", SDL_GetError());
     }
+    const char* esFromEnvironment = std::getenv("KERBSIDE_GLES");
+    const bool es = options.gles || (esFromEnvironment && std::string(esFromEnvironment) == "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -51,7 +56,8 @@ bool Window::Open(const WindowOptions& options) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        spdlog::error("Could not create an OpenGL 3.3 context: {}", SDL_GetError());
+        spdlog::error("Could not create an {} context: {}", es ? "OpenGL ES 3.0" : "OpenGL 3.3",
+                      SDL_GetError());
         Close();
         return false;
     }

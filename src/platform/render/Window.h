@@ -13,6 +13,9 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool hidden = false;  // tests draw without showing a window
+    // An OpenGL ES 3.0 context, as on a phone. KERBSIDE_GLES=1 in the environment asks for it
+    // too, so the drawing tests can run on either.
+    bool gles = false;
     std::string title = "Kerbside";
 };
 

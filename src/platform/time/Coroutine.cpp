@@ -212,7 +212,7 @@ void CoroutineScheduler::ResumeDue() {
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = entries_[i];
-        if (e.stopped || e.handle.done() || !Object::Find(e.owner)) {
+        if (e.stopped || e.handle.done() || !ObjectIds::IsLive(e.owner)) {
             e.stopped = true;
             continue;
         }

@@ -61,7 +61,7 @@ void Invoker::RunDue(double now) {
             if (e.cancelled || e.due > now) {
                 break;
             }
-            if (!Object::Find(e.owner)) {
+            if (!ObjectIds::IsLive(e.owner)) {
                 e.cancelled = true;
                 break;
             }

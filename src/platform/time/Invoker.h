@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/object/Object.h"
+#include "platform/base/ObjectId.h"
 
 namespace kerbside {
 

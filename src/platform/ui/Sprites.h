@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/object/Math.h"
 #include "platform/render/Texture.h"
@@ -22,37 +24,14 @@ public:
                                                const Vector4& border = Vector4(0.0f));
 };
 
-enum class IconKind {
-    AccelPedal,
-    BrakePedal,
-    ArrowLeft,
-    ArrowRight,
-    ArrowUp,
-    ArrowDown,
-    IndicatorLeft,
-    IndicatorRight,
-    Headlight,
-    Horn,
-    Camera,
-    Pause,
-    Play,
-    SoundOn,
-    SoundOff,
-    Coin,
-    Lock,
-    Door,
-    Fuel,
-    Home,
-    Restart,
-    Close,
-    Star,
-    Check,
-};
-
 // Procedural UI sprites, drawn once with smooth edges, cached and packed on shared atlas pages
 // (so a screen of them draws in few calls). White shapes on transparent,
 // so an image's colour tints them.
 namespace Sprites {
+// The sprite made by `make` for `key`, made once and packed on the atlas; the game draws its
+// own pictures (see platform/ui/SpriteShapes.h) under keys of its own.
+std::shared_ptr<Sprite> Cached(const std::string& key,
+                               const std::function<std::shared_ptr<Sprite>()>& make);
 std::shared_ptr<Sprite> White();
 // A rounded rectangle that stretches without bending its corners (sliced).
 std::shared_ptr<Sprite> RoundedPanel(int radius = 32);
@@ -62,12 +41,6 @@ std::shared_ptr<Sprite> Circle();
 std::shared_ptr<Sprite> Ring(float thicknessShare = 0.12f);
 // A soft top-to-bottom shade (white to grey), for glossy buttons and backgrounds.
 std::shared_ptr<Sprite> VerticalGradient();
-std::shared_ptr<Sprite> Icon(IconKind kind);
-std::shared_ptr<Sprite> SteeringWheel();
-// A side view of a city bus for loading screens: the body (white, to be tinted with the
-// paint colour) and, drawn over it in the same rectangle, the windows, lamps and wheels.
-std::shared_ptr<Sprite> BusSilhouette();
-std::shared_ptr<Sprite> BusDetails();
 }  // namespace Sprites
 
 }  // namespace kerbside

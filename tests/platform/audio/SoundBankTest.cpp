@@ -1,102 +1,45 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/audio/SoundBank.h"
-#include "platform/audio/SynthClips.h"
-#include "platform/audio/SynthDsp.h"
 
 namespace kerbside {
 namespace {
 
-// The |value| below which `share` of the values lie.
-float Quantile(std::vector<float> v, float share) {
-    for (float& x : v) {
-        x = std::abs(x);
+synth::Buffer Rising() {
+    synth::Buffer b(synth::Samples(0.1f));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        b[i] = static_cast<float>(i) / b.size();
     }
-    const auto k = static_cast<std::size_t>(share * (v.size() - 1));
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
-    return v[k];
+    return b;
 }
 
-float Rms(const std::vector<float>& x) {
-    double sum = 0.0;
-    for (float s : x) {
-        sum += double(s) * s;
-    }
-    return static_cast<float>(std::sqrt(sum / x.size()));
+synth::Buffer Silence() {
+    return synth::Buffer(synth::Samples(0.2f), 0.0f);
 }
 
-class SoundBankTest : public ::testing::TestWithParam<SoundBank::Entry> {};
+TEST(SoundBank, RegisteredRecipesAreMadeOnceAndTheFirstRecipeOfANameStays) {
+    SoundBank::Register({{"BankTone", true, 0.1f, Rising}, {"BankQuiet", false, 0.2f, Silence}});
+    // The same name again, with another recipe: ignored, so a clip never changes its samples.
+    SoundBank::Register({{"BankTone", false, 0.2f, Silence}});
 
-TEST_P(SoundBankTest, LevelIsSafeAndCentred) {
-    const auto clip = SoundBank::Get(GetParam().name);
-    ASSERT_NE(clip, nullptr);
-    const std::vector<float>& x = clip->data();
-    ASSERT_GT(x.size(), 1000u);
-    EXPECT_EQ(clip->frequency(), synth::kRate);
-    double sum = 0.0;
-    float peak = 0.0f;
-    for (float s : x) {
-        ASSERT_TRUE(std::isfinite(s));
-        sum += s;
-        peak = std::max(peak, std::abs(s));
-    }
-    EXPECT_LT(20.0f * std::log10(peak), -1.0f) << "peak";
-    EXPECT_LT(std::abs(sum / x.size()), 1e-3) << "DC offset";
-    EXPECT_GT(20.0f * std::log10(Rms(x)), -40.0f) << "all but silent";
-}
+    const auto tone = SoundBank::Get("BankTone");
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(SoundBank::Get("BankTone"), tone);
+    EXPECT_EQ(tone->data(), Rising());
+    EXPECT_EQ(tone->frequency(), synth::kRate);
+    EXPECT_EQ(tone->samples(), synth::Samples(0.1f));
+    EXPECT_TRUE(SoundBank::IsLoop("BankTone"));
+    EXPECT_FALSE(SoundBank::IsLoop("BankQuiet"));
 
-// A one-shot starts and ends in silence. A loop's last sample must run on into its first like
-// any two neighbours do: neither the value nor the slope may jump at the seam. A click is a
-// step far beyond the clip's own.
-TEST_P(SoundBankTest, StartsAndEndsWithoutAClick) {
-    const auto clip = SoundBank::Get(GetParam().name);
-    const std::vector<float>& x = clip->data();
-    const std::size_t n = x.size();
-    if (!GetParam().loop) {
-        EXPECT_LT(std::abs(x.front()), 1e-3f);
-        EXPECT_LT(std::abs(x.back()), 1e-3f);
-        return;
-    }
-    // A sound device starts a loop with no fade, so it must start close to silence.
-    EXPECT_LT(std::abs(x.front()), 0.01f) << "starts mid-wave";
-    std::vector<float> step(n), bend(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        step[i] = x[(i + 1) % n] - x[i];
-        bend[i] = x[(i + 2) % n] - 2.0f * x[(i + 1) % n] + x[i];
-    }
-    const float stepLimit = Quantile(step, 0.999f) + 1e-4f;
-    const float bendLimit = Quantile(bend, 0.999f) + 1e-4f;
-    EXPECT_LE(std::abs(step[n - 1]), stepLimit) << "value jumps at the seam";
-    EXPECT_LE(std::abs(bend[n - 2]), bendLimit) << "slope jumps at the seam";
-    EXPECT_LE(std::abs(bend[n - 1]), bendLimit) << "slope jumps at the seam";
-}
-
-INSTANTIATE_TEST_SUITE_P(AllClips, SoundBankTest, ::testing::ValuesIn(SoundBank::Entries()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SoundBank, ClipsAreMadeOnceAndAlwaysTheSame) {
-    const auto first = SoundBank::Get(sounds::Horn);
-    EXPECT_EQ(SoundBank::Get(sounds::Horn), first);
-    EXPECT_EQ(synth::Horn(), first->data());
     EXPECT_EQ(SoundBank::Get("NoSuchSound"), nullptr);
-    EXPECT_TRUE(SoundBank::IsLoop(sounds::Engine));
-    EXPECT_FALSE(SoundBank::IsLoop(sounds::Crash));
+    EXPECT_FALSE(SoundBank::IsLoop("NoSuchSound"));
 }
 
-// Clips the bus plays fast must keep their content low enough that pitch 2.7 raises none of
-// it past the Nyquist frequency, where it would fold back as a buzz.
-TEST(SoundBank, EngineLoopsLeaveRoomForPitchingUp) {
-    constexpr float kTopPitch = 2.7f;
-    for (const char* name : {sounds::Engine, sounds::EngineInterior, sounds::TrafficEngine}) {
-        std::vector<float> x = SoundBank::Get(name)->data();
-        const float whole = Rms(x);
-        for (int stage = 0; stage < 4; ++stage) {
-            synth::FilterOnce(x, synth::Biquad::HighPass(0.5f * synth::kRate / kTopPitch));
-        }
-        EXPECT_LT(20.0f * std::log10(Rms(x) / whole), -60.0f) << name;
+TEST(SoundBank, WarmUpMakesEveryRegisteredClip) {
+    SoundBank::Register({{"WarmA", false, 0.2f, Silence}, {"WarmB", true, 0.1f, Rising}});
+    SoundBank::MakeAll();
+    for (const ClipRecipe& recipe : SoundBank::Recipes()) {
+        EXPECT_TRUE(SoundBank::Get(recipe.name)->ready()) << recipe.name;
     }
 }
 

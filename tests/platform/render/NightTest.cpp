@@ -64,8 +64,16 @@ protected:
         head->transform()->LookAt({6.0f, 0.0f, 6.0f});
 
         auto facade = Material::Create(ShaderKind::Lit, Vector4(1.0f));
-        facade->mainTexture = Textures::Windows(4, 4, Vector4(0.3f, 0.3f, 0.3f, 1.0f),
-                                                Vector4(0.2f, 0.25f, 0.3f, 1.0f), 1.0f, 3);
+        // A wall of lit windows: the panes glow through the texture's alpha, the wall does not.
+        auto windows = Texture::Create(64, 64, Vector4(0.3f, 0.3f, 0.3f, 0.0f));
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (x % 16 >= 3 && x % 16 < 13 && y % 16 >= 3 && y % 16 < 13) {
+                    windows->SetPixel(x, y, Vector4(1.0f, 0.86f, 0.55f, 1.0f));
+                }
+            }
+        }
+        facade->mainTexture = windows;
         facade->emissionColor = Vector4(1.0f, 0.8f, 0.5f, 1.0f);
         facade->emissionFromTextureAlpha = true;
         GameObject* building = CreateMeshObject("Building", Geometry::Box(Vector3(1.0f)), facade);

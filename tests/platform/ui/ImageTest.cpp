@@ -3,6 +3,8 @@
 #include "UiTestSupport.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteShapes.h"
+#include "platform/ui/Sprites.h"
 
 namespace kerbside {
 namespace {
@@ -109,9 +111,19 @@ TEST_F(ImageFillTest, SlicedPanelKeepsItsCornersWhenStretched) {
 }
 
 TEST_F(ImageFillTest, GeneratedSpritesShareAnAtlasWithoutOverlapping) {
-    std::vector<std::shared_ptr<Sprite>> sprites = {
-        Sprites::Icon(IconKind::Pause), Sprites::Icon(IconKind::Coin), Sprites::RoundedPanel(24),
-        Sprites::Circle(), Sprites::SteeringWheel()};
+    // A picture of the caller's own, as the game draws its icons, joins the runtime's shapes.
+    const auto own = Sprites::Cached("image-test-disc", [] {
+        auto t = SpriteShapes::Blank(200, 100);
+        SpriteShapes::Paint(
+            *t,
+            [](Vector2 p) {
+                return SpriteShapes::Circle(p, {50, 50}, 40);
+            },
+            Vector4(1.0f));
+        return Sprite::FromTexture(t);
+    });
+    std::vector<std::shared_ptr<Sprite>> sprites = {own, Sprites::Ring(), Sprites::RoundedPanel(24),
+                                                    Sprites::Circle(), Sprites::RoundedFrame()};
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const Sprite& a = *sprites[i];
         EXPECT_EQ(a.texture, sprites[0]->texture) << "one page, one draw call";

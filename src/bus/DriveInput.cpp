@@ -1,4 +1,4 @@
-#include "level/DriveInput.h"
+#include "bus/DriveInput.h"
 
 #include "platform/input/Input.h"
 #include "platform/object/Ref.h"

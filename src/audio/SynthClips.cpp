@@ -1,4 +1,4 @@
-#include "platform/audio/SynthClips.h"
+#include "audio/SynthClips.h"
 
 #include <algorithm>
 #include <array>

@@ -57,7 +57,10 @@ protected:
             }
         }
     }
-    void TearDown() override { DebugView::enabled = false; }
+    void TearDown() override {
+        DebugView::enabled = false;
+        DrawingTest::TearDown();
+    }
 
     // Pixels close to the trigger's yellow.
     int YellowPixels() {

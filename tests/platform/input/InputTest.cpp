@@ -1,12 +1,37 @@
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Application.h"
 
 namespace kerbside {
 namespace {
 
-class InputTest : public UiFixture {};
+// An engine with a 1920×1080 screen, input reset before and after.
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        Screen::SetSize(1920, 1080);
+    }
+    void TearDown() override {
+        Input::Reset();
+        Screen::SetSize(1920, 1080);
+    }
+
+    // The game reads the devices every frame (the UI's event system does), which moves held
+    // touches on from Began to Stationary; a test frame does the same.
+    void Frame() {
+        engine.Step(1.0f / 60.0f);
+        Input::Sync();
+    }
+    void Touch(int finger, TouchPhase phase, Vector2 at) {
+        Input::InjectTouch(finger, phase, at);
+        Frame();
+    }
+
+    Engine engine;
+};
 
 TEST_F(InputTest, QuickTapShowsBeganThenEndedInSeparateFrames) {
     Input::InjectTouch(5, TouchPhase::Began, {100, 100});

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/Sprites.h"
+
+namespace kerbside {
+
+enum class IconKind {
+    AccelPedal,
+    BrakePedal,
+    ArrowLeft,
+    ArrowRight,
+    ArrowUp,
+    ArrowDown,
+    IndicatorLeft,
+    IndicatorRight,
+    Headlight,
+    Horn,
+    Camera,
+    Pause,
+    Play,
+    SoundOn,
+    SoundOff,
+    Coin,
+    Lock,
+    Door,
+    Fuel,
+    Home,
+    Restart,
+    Close,
+    Star,
+    Check,
+};
+
+// The game's own pictures, drawn like the runtime's sprites and packed on the same atlas.
+namespace GameSprites {
+std::shared_ptr<Sprite> Icon(IconKind kind);
+std::shared_ptr<Sprite> SteeringWheel();
+// A side view of a city bus for loading screens: the body (white, to be tinted with the
+// paint colour) and, drawn over it in the same rectangle, the windows, lamps and wheels.
+std::shared_ptr<Sprite> BusSilhouette();
+std::shared_ptr<Sprite> BusDetails();
+}  // namespace GameSprites
+
+}  // namespace kerbside
