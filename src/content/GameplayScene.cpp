@@ -1,7 +1,5 @@
 #include "content/GameplayScene.h"
 
-#include <spdlog/spdlog.h>
-
 #include "bus/FollowCam.h"
 #include "bus/SimpleCarController.h"
 #include "bus/SmoothFollow.h"
@@ -9,41 +7,19 @@
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
+#include "content/DaySky.h"
 #include "content/DrivingHud.h"
 #include "content/StarterStreets.h"
-#include "core/PrefKeys.h"
 #include "level/FreeDriveStart.h"
 #include "level/GamePlay.h"
 #include "level/InputRecorder.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/RenderSettings.h"
 
 namespace kerbside {
 namespace {
-
-void BuildSkyAndSun() {
-    RenderSettings::Reset();
-    auto sky = Material::Create(ShaderKind::Sky);
-    RenderSettings::skybox = sky;
-    RenderSettings::ambientLight = {0.42f, 0.47f, 0.55f, 1.0f};
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::Linear;
-    RenderSettings::fogColor = {0.78f, 0.86f, 0.94f, 1.0f};
-    RenderSettings::fogStartDistance = 150.0f;
-    RenderSettings::fogEndDistance = 700.0f;
-
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetLocalEulerAngles({50.0f, 35.0f, 0.0f});
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->intensity = 1.05f;
-    light->shadows = true;
-}
 
 // A camera rig: the rig object holds the camera in a child, as the controls expect.
 GameObject* Rig(const char* name, Camera*& camera) {
@@ -53,15 +29,6 @@ GameObject* Rig(const char* name, Camera*& camera) {
     camera->fieldOfView = 58.0f;
     camera->farClipPlane = 1500.0f;
     return rig;
-}
-
-int SelectedBus(int count) {
-    const int saved = PlayerPrefs::GetInt(keys::SelectedVehicle, 0);
-    if (saved < 0 || saved >= count) {
-        spdlog::warn("Saved bus {} is not in the bus list; driving bus 0", saved);
-        return 0;
-    }
-    return saved;
 }
 
 }  // namespace
@@ -74,7 +41,7 @@ void BuildGameplayScene() {
                                   ? controller->AddComponent<InputRecorder>()
                                   : nullptr;
     CreateAudioManager();
-    BuildSkyAndSun();
+    BuildDaySky(150.0f, 700.0f);
     const StarterStreets streets = BuildStarterStreets(nullptr);
 
     const std::vector<BusSpec>& buses = BusCatalog();
@@ -82,7 +49,7 @@ void BuildGameplayScene() {
         return;
     }
     // The saved choice is read here only; everything after gets the resolved number.
-    const int index = SelectedBus(static_cast<int>(buses.size()));
+    const int index = SelectedBusIndex();
     if (recorder) {
         recorder->bus = index;
     }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/AudioManager.h"
+#include "bus/CameraCycle.h"
 #include "bus/SimpleCarController.h"
 #include "core/PrefKeys.h"
 #include "level/InputRecorder.h"
@@ -27,15 +28,6 @@ void Show(GameObject* object, bool shown) {
 
 bool Showing(GameObject* object) {
     return object && object->activeSelf();
-}
-
-void EnableRigCamera(GameObject* rig, bool enabled) {
-    if (!rig) {
-        return;
-    }
-    if (auto* camera = rig->GetComponentInChildren<Camera>(true)) {
-        camera->SetEnabled(enabled);
-    }
 }
 
 AudioManager* Audio() {
@@ -156,41 +148,12 @@ void GamePlay::Tilt() {
 
 void GamePlay::ChangeCamera() {
     InputRecorder::Note(InputAction::ChangeCamera);
-    AudioManager* audio = Audio();
-    const bool pickDrop = mode == 1;
     GameObject* hood =
         _currentCar && _currentCar->HoodCam ? _currentCar->HoodCam->gameObject() : nullptr;
-    switch (camIndex) {
-        case 0:
-            EnableRigCamera(OrbitCam, false);
-            EnableRigCamera(MainCam, true);
-            if (pickDrop) {
-                Show(rain, true);
-            }
-            camIndex = 1;
-            break;
-        case 1:
-            Show(hood, true);
-            if (audio) {
-                audio->ActiveInternalAudio();
-            }
-            if (pickDrop) {
-                Show(rain, false);
-            }
-            EnableRigCamera(MainCam, false);
-            camIndex = 2;
-            break;
-        default:
-            if (audio) {
-                audio->ActiveExternalAudio();
-            }
-            Show(hood, false);
-            EnableRigCamera(OrbitCam, true);
-            if (pickDrop) {
-                Show(rain, true);
-            }
-            camIndex = 0;
-            break;
+    camIndex = StepCameraCycle(camIndex, {MainCam, OrbitCam, hood});
+    // Pick-and-drop levels show their rain in the outside views only.
+    if (mode == 1) {
+        Show(rain, camIndex != 2);
     }
 }
 
