@@ -45,7 +45,17 @@ int main(int argc, char** argv) {
     cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
     cli.add_flag("--debug-draw", options.debugDraw,
                  "Draw colliders, triggers, wheel rays and contact points over the scene");
+    cli.add_option("--mode", options.mode,
+                   "Play this mode: 0 free drive, 1 pick and drop, 2 parking, 3 route")
+        ->check(CLI::Range(0, 3));
+    cli.add_option("--level", options.level, "Play this level of the mode (1-15)")
+        ->check(CLI::Range(1, 15))
+        ->needs("--mode");
+    cli.add_flag("--autodrive", options.autodrive, "Let the hands-free driver play the level");
     CLI11_PARSE(cli, argc, argv);
+    if (options.mode >= 0 && cli.count("--scene") == 0) {
+        options.scene = 2;
+    }
     if (!size.empty()) {
         char x = 0;
         std::istringstream(size) >> options.width >> x >> options.height;

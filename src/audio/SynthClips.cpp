@@ -10,6 +10,9 @@ namespace {
 
 constexpr float kLoopPeakDb = -3.0f;
 constexpr float kShotPeakDb = -2.0f;
+// A pure tone carries over everything else: at the loops' level the beeper was piercing and
+// drove the mix into its limiter.
+constexpr float kBeeperPeakDb = -8.0f;
 
 float Sine(float hz, float t, float phase = 0.0f) {
     return std::sin(kTwoPi * hz * t + phase);
@@ -183,7 +186,7 @@ Buffer DieselEngine() {
                    {1.0f, 0.86f, 1.08f, 0.93f, 1.04f, 0.9f},
                    0.45f,
                    {{{185.0f, 0.012f, 0.55f}, {470.0f, 0.006f, 0.35f}, {1150.0f, 0.003f, 0.2f}}},
-                   0.35f,
+                   0.22f,
                    1900.0f,
                    0.12f,
                    4200.0f,
@@ -388,7 +391,7 @@ Buffer IndicatorTick() {
     Buffer x(static_cast<std::size_t>(n), 0.0f);
     auto relay = [](float scale) {
         return [scale](float tau) {
-            return Strike(tau, 0.0004f, 0.003f) *
+            return Strike(tau, 0.0004f, 0.01f) *
                        (Sine(2000.0f * scale, tau) + 0.6f * Sine(3300.0f * scale, tau)) +
                    0.5f * Strike(tau, 0.0005f, 0.012f) * Sine(850.0f * scale, tau);
         };
@@ -408,7 +411,7 @@ Buffer ReverseBeeper() {
         const float env = SmoothStep01(tau / 0.006f) * SmoothStep01((0.5f - tau) / 0.006f);
         return env * (Sine(1000.0f, tau) + 0.18f * Sine(2000.0f, tau) + 0.08f * Sine(3000.0f, tau));
     });
-    Normalize(x, kLoopPeakDb);
+    Normalize(x, kBeeperPeakDb);
     return x;
 }
 

@@ -3,7 +3,8 @@
 #include "platform/audio/SynthDsp.h"
 
 // The game's sounds, made in code. Loops join end to start without a click; one-shots start
-// and end in silence. All are mono at synth::kRate, peaking at -2 or -3 dBFS.
+// and end in silence. All are mono at synth::kRate, peaking at -2 or -3 dBFS; the reverse
+// beeper, a pure tone, lower.
 namespace kerbside::synth {
 
 // Firing rate of the engine loops at pitch 1; the pitch scales it.

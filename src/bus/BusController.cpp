@@ -8,8 +8,11 @@
 #include "bus/DriveRules.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Animator.h"
 
 namespace kerbside {
@@ -35,6 +38,11 @@ void ShowObject(GameObject* object, bool shown) {
 }
 
 }  // namespace
+
+bool BusController::IsGround(const Collision& collision) {
+    return (collision.gameObject && collision.gameObject->CompareTag("Grounds")) ||
+           (collision.collider && collision.collider->gameObject()->CompareTag("Grounds"));
+}
 
 void BusController::Start() {
     MaxTurnForce = TurnForce;
@@ -101,6 +109,10 @@ void BusController::CalculateSpeed() {
     MotorForce = drive::GearTorque(CurrentSpeed, MaxSpeed, MaxMotorForce, x, n);
 
     const BusPedals pedals = ReadPedals();
+    const DriveDevices devices = DriveInput::Current();
+    const bool braking = pedals.brake || devices.down;
+    engineVolume_ = drive::EngineLoadVolume(
+        engineVolume_, !braking && (pedals.accelerate || devices.up), Time::deltaTime());
     pitch = pedals.gearPitch
                 ? drive::AcceleratingPitch(CurrentSpeed, gearNumber, SpeedForGears, MaxSpeed)
                 : drive::CruisingPitch(CurrentSpeed, MaxSpeed);
@@ -109,6 +121,7 @@ void BusController::CalculateSpeed() {
             pedals.camIndex == 2 ? audio->EngineInternalSound : audio->EngineSound;
         if (engine) {
             engine->pitch = pitch;
+            engine->volume = engineVolume_;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "bus/DriveRules.h"
 #include "platform/object/Behaviour.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -10,6 +11,7 @@ namespace kerbside {
 
 class Animator;
 class Camera;
+class Collision;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -111,6 +113,7 @@ public:
     float verticalInput() const { return m_verticalInput; }
     float steeringAngle() const { return m_steeringAngle; }
     float enginePitch() const { return pitch; }
+    float engineVolume() const { return engineVolume_; }
     bool brakeSoundOn() const { return isBrakeSoundOn; }
     bool busSitting() const { return isBusSit; }
     float suspensionTarget() const { return WC_targetDistance; }
@@ -119,6 +122,8 @@ public:
 protected:
     // The controller's pedals and paddles for this step.
     virtual BusPedals ReadPedals() const = 0;
+    // A contact with a surface that never counts as a crash.
+    static bool IsGround(const Collision& collision);
 
     float AppliedDrag = 0.07f;
     float MaxMotorForce = 0.0f;
@@ -128,6 +133,7 @@ protected:
     float m_steeringAngle = 0.0f;
     int x = 0;
     float pitch = 0.0f;
+    float engineVolume_ = drive::kEngineCoastVolume;
     float WC_targetDistance = 0.0f;
     float WC_targetDistance2 = 0.0f;
     float WC_actualdamper = 0.0f;

@@ -53,6 +53,12 @@ float CruisingPitch(float speed, int maxSpeed) {
     return 0.9f + 2.2f * speed / static_cast<float>(maxSpeed);
 }
 
+float EngineLoadVolume(float current, bool pulling, float dt) {
+    constexpr float kEaseSeconds = 0.2f;
+    const float target = pulling ? kEnginePullVolume : kEngineCoastVolume;
+    return current + (target - current) * (1.0f - std::exp(-std::max(dt, 0.0f) / kEaseSeconds));
+}
+
 float PaddleStep(float input, bool left, bool right, float turnForce, float backForce) {
     if (left) {
         return input > -1.0f ? input - turnForce / 100.0f : input;

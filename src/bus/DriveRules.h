@@ -26,6 +26,13 @@ float GearTorque(float speed, int maxSpeed, float maxMotorForce, int gear, int g
 float AcceleratingPitch(float speed, int gear, const std::vector<int>& thresholds, int maxSpeed);
 float CruisingPitch(float speed, int maxSpeed);
 
+// Engine sound volume: an engine pulling is louder than one coasting or braking at the same
+// pitch. Eased towards the new level over a fifth of a second, so a pedal press swells rather
+// than jumps.
+inline constexpr float kEngineCoastVolume = 0.4f;
+inline constexpr float kEnginePullVolume = 0.7f;
+float EngineLoadVolume(float current, bool pulling, float dt);
+
 // One physics step of paddle steering: towards the held side by `turnForce` hundredths,
 // else back to the centre by `backForce` hundredths, snapping when close.
 float PaddleStep(float input, bool left, bool right, float turnForce, float backForce);

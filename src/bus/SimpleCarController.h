@@ -14,8 +14,26 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // The level's triggers and the crash rule (SimpleCarControllerLevel.cpp).
+    void OnTriggerEnter(Collider* other) override;
+    void OnTriggerStay(Collider* other) override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void FinishLevel();
+    void Parking_FinishLevel();
+    void FinishLevel_CheckPoint();
+    void CheckPointReached();
+    void Allow_CanCollide();
+    void hidebanner();
+
 protected:
     BusPedals ReadPedals() const override;
+
+private:
+    Routine ShowInterstitialDelay();
+    // The opening the three completions share; false when the level's outcome is already out.
+    bool BeginCompletion();
+    void PayCompletion(const char* levelKey, const char* unlockedKey, int coins, bool unlock,
+                       bool footstepsOff, bool priorityAd);
 };
 
 }  // namespace kerbside

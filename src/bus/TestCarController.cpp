@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "bus/CameraCycle.h"
 #include "bus/DriveInput.h"
+#include "level/GamePlay.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -20,11 +21,6 @@ void Show(Button* button, bool shown) {
     if (button) {
         button->gameObject()->SetActive(shown);
     }
-}
-
-bool IsGround(const Collision& collision) {
-    return (collision.gameObject && collision.gameObject->CompareTag("Grounds")) ||
-           (collision.collider && collision.collider->gameObject()->CompareTag("Grounds"));
 }
 
 }  // namespace
@@ -65,8 +61,11 @@ BusPedals TestCarController::ReadPedals() const {
     return p;
 }
 
+// A level controller's grace period holds here too; with none, as on the test drive, every
+// hard knock is heard.
 void TestCarController::OnCollisionEnter(const Collision& collision) {
-    if (CurrentSpeed < 10.0f || IsGround(collision)) {
+    const GamePlay* level = GamePlay::instance;
+    if (CurrentSpeed < 10.0f || IsGround(collision) || (level && !level->CanCollide)) {
         return;
     }
     if (AudioManager* audio = AudioManager::instance) {

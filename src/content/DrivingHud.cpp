@@ -44,6 +44,9 @@ void BuildDrivingHud(GamePlay* g) {
     Held(brake, g, &GamePlay::ToogleBrake);
     Button* forward = pedals.forward;
     Button* backward = pedals.backward;
+    g->GamePlayCanvas = canvasObject;
+    // Hidden while paused or at a stop: the pedals first, then the direction switch.
+    g->PauseOn = {accelerate->gameObject(), brake->gameObject(), pedals.direction};
     Click(forward, g, &GamePlay::ChangeDirection);
     Click(backward, g, &GamePlay::ChangeDirection);
     g->Forward_button = forward->gameObject();

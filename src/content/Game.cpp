@@ -5,15 +5,20 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
 #include "audio/GameSounds.h"
 #include "content/BuildList.h"
 #include "content/BusData.h"
+#include "content/LevelData.h"
+#include "content/StoreNoticeToast.h"
 #include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
+#include "level/AutoDriver.h"
 #include "level/InputRecorder.h"
+#include "level/LevelReport.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/DebugView.h"
 #include "platform/render/Renderer.h"
@@ -42,6 +47,22 @@ std::filesystem::path DefaultDataDir() {
     return dir;
 }
 
+// The window stays a few seconds with the game stopped, so the player reads why this run's
+// progress is lost before it closes.
+void TellOfUnsavedProgress(Engine& engine, const std::string& problem) {
+    ShowStoreNotice("Your progress from this run could not be saved: " + problem +
+                    ". The game closes in a moment.");
+    Time::SetTimeScale(0.0f);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(4);
+    for (auto last = Clock::now(); Clock::now() < end;) {
+        const auto now = Clock::now();
+        engine.Step(std::chrono::duration<float>(now - last).count());
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+}
+
 }  // namespace
 
 int RunGame(const GameOptions& options) {
@@ -55,15 +76,16 @@ int RunGame(const GameOptions& options) {
     }
     // Chosen here too, so a run that opens on a later scene draws at the device's preset.
     QualitySettings::SetQualityLevel(Load_Scene::QualityForDevice());
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    // A closed terminal saves like any other stop; a file size limit fails the save instead
+    // of killing the game.
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(stop, OnStopSignal);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The sound bank knows the game's clips before the audio system warms it up.
     RegisterGameSounds();
     Engine engine(EngineConfig{options.headless, dataDir});
-    if (auto notice = engine.prefs().TakeRecoveryNotice()) {
-        spdlog::warn("{}", *notice);
-    }
     if (!options.audioDump.empty()) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
@@ -73,10 +95,12 @@ int RunGame(const GameOptions& options) {
     }
     spdlog::info("Game data from {}", GameDataDir().string());
     std::string error;
-    if (!LoadBusCatalog(GameDataDir(), error)) {
+    if (!LoadBusCatalog(GameDataDir(), error) || !LoadLevelCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
         return 1;
     }
+    WriteLevelChoice(engine.prefs(), options.mode, options.level);
+    AutoDriver::Enable(options.autodrive);
     if (!options.replay.empty()) {
         auto recording = InputRecording::Load(options.replay, error);
         if (!recording) {
@@ -116,8 +140,14 @@ int RunGame(const GameOptions& options) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const float fixedDt = options.dt > 0.0f ? options.dt : (options.headless ? 1.0f / 60.0f : 0);
+    // A headless hands-free run ends a second of frames after its level does.
+    const bool endWithLevel = options.headless && options.autodrive;
+    int framesAfterLevel = 0;
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
         if (engine.quitRequested() || stopSignal) {
+            break;
+        }
+        if (endWithLevel && LevelReport::last() && ++framesAfterLevel > 60) {
             break;
         }
         auto now = Clock::now();
@@ -125,18 +155,28 @@ int RunGame(const GameOptions& options) {
         last = now;
         engine.Step(dt);
     }
+    if (!options.headless && !engine.prefs().Save()) {
+        TellOfUnsavedProgress(engine, engine.prefs().saveProblem());
+    }
     if (!options.screenshot.empty()) {
         Renderer* renderer = engine.FindModule<Renderer>();
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) {
             spdlog::warn("No screenshot: nothing was drawn (headless runs draw nothing)");
         }
     }
-    engine.Shutdown();
+    engine.Shutdown();  // saves, or tries once more
     if (auto* audio = engine.FindModule<AudioSystem>()) {
         audio->FinishDump();
     }
     spdlog::info("Stopped after {} frames at game time {:.3f} s", Time::frameCount(),
                  Time::timeAsDouble());
+    if (engine.prefs().hasUnsavedChanges()) {
+        spdlog::error("This run's progress was not saved: {}", engine.prefs().saveProblem());
+        return 1;
+    }
+    if (endWithLevel && LevelReport::last() && !LevelReport::last()->completed) {
+        return 3;
+    }
     return 0;
 }
 

@@ -23,6 +23,9 @@ struct GameOptions {
     std::string gameData;    // folder of the game's data files instead of the built-in one
     std::string audioDump;   // WAV file to mix everything heard into
     bool debugDraw = false;  // draw colliders, triggers, wheel rays, contacts and markers
+    int mode = -1;           // >= 0: play this mode (written as the menu would before boot)
+    int level = 0;           // > 0: that mode's current level
+    bool autodrive = false;  // the hands-free driver plays the level
 };
 
 // Sets up the engine with the game's scenes and runs it; returns the process exit code.

@@ -2,6 +2,7 @@
 
 #include "content/AudioManagerPrefab.h"
 #include "content/StartupLook.h"
+#include "content/StoreNoticeToast.h"
 #include "core/Load_Scene.h"
 #include "core/loadingScreen.h"
 #include "platform/object/GameObject.h"
@@ -18,6 +19,7 @@ void BuildStartupScene() {
     auto* fill = GameObject::Create("Fill", bar->transform())->AddComponent<Image>();
     bar->AddComponent<loadingScreen>()->fillbar = fill;
     StyleLoadingBar(bar, fill);
+    BuildStoreNotice();
 }
 
 }  // namespace kerbside

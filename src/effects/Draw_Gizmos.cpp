@@ -1,8 +1,8 @@
 #include "effects/Draw_Gizmos.h"
 
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/DebugView.h"
-#include "platform/render/DebugLines.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 

@@ -6,6 +6,7 @@
 #include "bus/CameraCycle.h"
 #include "bus/SimpleCarController.h"
 #include "core/PrefKeys.h"
+#include "level/GamePlayParts.h"
 #include "level/InputRecorder.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
@@ -16,42 +17,16 @@
 
 namespace kerbside {
 
-GamePlay* GamePlay::instance = nullptr;
-
 namespace {
 
-void Show(GameObject* object, bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
-
-bool Showing(GameObject* object) {
-    return object && object->activeSelf();
-}
+using gameplay::Show;
+using gameplay::Showing;
 
 AudioManager* Audio() {
     return AudioManager::instance;
 }
 
 }  // namespace
-
-void GamePlay::Awake() {
-    instance = this;
-    camIndex = 0;
-}
-
-void GamePlay::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
-
-void GamePlay::Start() {
-    Control_Index = PlayerPrefs::GetInt(keys::ControlIndex, 0);
-    mode = PlayerPrefs::GetInt(keys::Mode, 0);
-    SwitchControl();
-}
 
 void GamePlay::ToogleAccelerate(bool held) {
     Accelerate = held;

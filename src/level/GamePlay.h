@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/object/Behaviour.h"
 
@@ -9,10 +11,14 @@ namespace kerbside {
 class Button;
 class GameObject;
 class SimpleCarController;
+class Slider;
 class Text;
 
-// The gameplay scene's controller. This part holds the driving controls the on-screen buttons
-// call: held pedals and paddles, the steering scheme, direction, camera cycle, indicators,
+// The gameplay scene's controller. It owns a level's rules once the set-up has placed the bus
+// (GamePlayRules.cpp: start, crashes, revive, fail, next, skip, restart, menu; GamePlayClock.cpp:
+// the level clock; GamePlayStations.cpp: station and fuel stops; GamePlayPanels.cpp: pause,
+// resume and the panels) and the driving controls the on-screen buttons call (GamePlay.cpp):
+// held pedals and paddles, the steering scheme, direction, camera cycle, indicators,
 // headlights, horn, doors, and the speed read-out. The bus polls the flags every physics step.
 class GamePlay : public Behaviour {
 public:
@@ -43,11 +49,97 @@ public:
     int mode = 0;
     SimpleCarController* _currentCar = nullptr;
 
+    // Panels and HUD objects.
+    GameObject* GamePlayCanvas = nullptr;
+    std::vector<GameObject*> PauseOn;
+    GameObject* Pause_Panel = nullptr;
+    GameObject* Fail_Panel = nullptr;
+    GameObject* RevivePanel = nullptr;
+    GameObject* CompletePanel = nullptr;
+    GameObject* SkipCongratesPanel = nullptr;
+    GameObject* CompleteCongratesPanel = nullptr;
+    GameObject* Fail_Next_btn = nullptr;
+    GameObject* Fail_Skip_btn = nullptr;
+    GameObject* Loading = nullptr;
+    Text* TimeDisplay = nullptr;
+    GameObject* CountDownTime = nullptr;
+    GameObject* RewardTime = nullptr;
+    Text* Crash = nullptr;
+    Slider* FuelBar = nullptr;
+    GameObject* SelectControllerPanel = nullptr;
+    GameObject* _TextMore = nullptr;
+    GameObject* XP_Panel = nullptr;
+    Text* XP_val = nullptr;
+    GameObject* Env1 = nullptr;
+    GameObject* Env2 = nullptr;
+    GameObject* snow = nullptr;
+    GameObject* ClockPanel = nullptr;  // shown while a level clock runs
+    // Felt on a counted crash: a short shake of the driving view, the counter flashing.
+    GameObject* CrashFlash = nullptr;
+
+    // Per-level state.
+    int time = 0;
+    int CollisionAmountAllowed = 3;
+    int CollisionAmountDone = 0;
+    bool CanCollide = true;
+    bool OnceSpawn = false;
+
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+
+    // Level rules.
+    void CrashOccur();
+    void CrashFelt();
+    void FinishLevel();
+    void Next();
+    void SkipLevel();
+    void WatchRewardedForSkipLevel();
+    void TakeReward_SkipLevel();
+    void WatchRewardedVideo();
+    void TakeReward_Revive();
+    void HideRevivefunction();
+    void Restart();
+    void MainMenu();
+    void Pause();
+    void Resume();
+    void ResumeGame();
+    void PauseEvent();
+    void ResumeEvent();
+    void PriorityAd();
+    void RateUsFtn(int coins);
+    void hideNextButton();
+    void WatchRewardedForDoubleCash();
+    void TakeReward_DoubleCash();
+    void showbanner();
+    void hidebanner();
+    void showIntersitial();
+    // Ends the level as failed: the fail panel over everything, sounds off.
+    void FailLevel(const char* reason);
+    // A level's outcome is decided once: after this nothing completes or fails it again.
+    bool OutcomeShown() const;
+
+    // Station and fuel stops.
+    void EnablePickCam();
+    void DisablePickCam();
+    void OpenGate();
+    void ActivateFuelWindow();
+    void StartFilling();
+    void FillComplete();
+    void Level6Function();
+
+    // "00:00" style: whole minutes, a colon, two digits of seconds.
+    static std::string ClockText(int seconds);
+    int levelIndex() const { return level; }
+    int levelTime() const { return LevelTime; }
+    bool atStop() const { return atStop_; }
+    // Game seconds since the level's start step.
+    float levelSeconds() const;
+    // The level number the menu stored for this mode (1-based, as saved).
+    int storedLevel() const;
 
     void ToogleAccelerate(bool held);
     void ToogleBrake(bool held);
@@ -75,6 +167,13 @@ public:
     bool headLightsOn() const { return isHeadLights; }
 
 private:
+    Routine LevelClock();
+    Routine ShowInterstitialDelay();
+    void StartClock();
+    // Next and SkipLevel: on to the menu's level list or the next level.
+    void GoOn(bool menuPastLastLevel);
+    void StartInterstitial();
+    void SilenceCarriedOverSounds();
     void MarkChoice(kerbside::Button* chosen);
     void ShowBrakeLights();
     void ReadShortcuts();
@@ -88,6 +187,11 @@ private:
     int updatetimer = 0;
     bool keyBrakeHeld_ = false;
     bool hornKeyHeld_ = false;
+    int level = 0;
+    int LevelTime = 0;
+    bool atStop_ = false;
+    float levelStartTime_ = 0.0f;
+    Coroutine clock_;
 };
 
 }  // namespace kerbside

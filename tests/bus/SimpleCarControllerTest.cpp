@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "BusWorld.h"
 #include "bus/DriveInput.h"
 #include "platform/input/Input.h"
@@ -184,6 +187,31 @@ TEST(SimpleCarController, InteriorViewGetsTheGearPitchAndTheExteriorTheSpeedPitc
     EXPECT_FLOAT_EQ(w.audio().EngineInternalSound->pitch, gearPitch);
     EXPECT_FLOAT_EQ(w.audio().EngineSound->pitch, 0.5f + 2.0f * speed / w.bus->MaxSpeed);
     EXPECT_FLOAT_EQ(w.audio().Ambient->volume, speed / w.bus->MaxSpeed);
+}
+
+// The engine pulls louder than it coasts, in whichever view is heard, and the level eases
+// from one to the other instead of jumping with the pedal.
+TEST(SimpleCarController, EngineIsLouderPullingThanCoastingAndEasesBetween) {
+    for (int view : {0, 2}) {
+        BusWorld w(0, view);
+        AudioSource* engine = view == 2 ? w.audio().EngineInternalSound : w.audio().EngineSound;
+        w.Steps(30);
+        const float coasting = engine->volume;
+        w.Pedals(true, false);
+        w.Steps(40);
+        const float pulling = engine->volume;
+        EXPECT_GT(20.0f * std::log10(pulling / coasting), 3.0f) << "view " << view;
+        w.Pedals(false, true);  // braking is not pulling either
+        float lastVolume = engine->volume;
+        float biggestStep = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            w.Steps(1);
+            biggestStep = std::max(biggestStep, std::abs(engine->volume - lastVolume));
+            lastVolume = engine->volume;
+        }
+        EXPECT_NEAR(engine->volume, coasting, 0.01f) << "view " << view;
+        EXPECT_LT(biggestStep, 0.3f * (pulling - coasting)) << "view " << view;
+    }
 }
 
 TEST(SimpleCarController, SteeringFollowsTheChosenScheme) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "level/InputRecorder.h"
+#include "platform/audio/WavFile.h"
 
 namespace kerbside {
 namespace {
@@ -118,6 +119,42 @@ TEST_F(DriveReplayTest, AReplayedMinuteEndsAtTheSamePlaceEveryTime) {
         << first.x << " " << first.z << " vs " << second.x << " " << second.z;
     // The drive went somewhere: the bus left its spawn point.
     EXPECT_GT(Vec3::Distance(first, Vector3(2.5f, 0.0f, -150.0f)), 30.0f);
+}
+
+// The loudest stretch of an ordinary drive: reversing with the beeper, then pulling away
+// under full throttle, coasting and cruising with the indicator ticking.
+TEST_F(DriveReplayTest, TheDumpOfADriveThatReversesAndIndicatesNeverClips) {
+    const fs::path script = dir / "loud.txt";
+    {
+        std::ofstream out(script);
+        out << "kerbside-input 1 0 0\n";
+        for (int i = 0; i < 1300; ++i) {
+            const bool accelerate = (i >= 50 && i < 200) || (i >= 270 && i < 650) || i >= 900;
+            const bool brake = i >= 200 && i < 260;
+            out << (accelerate ? '1' : '0') << (brake ? '1' : '0') << "00 0000 0 0";
+            if (i == 50 || i == 260) {
+                out << " ChangeDirection";
+            }
+            if (i == 950 || i == 1150) {
+                out << " ToggleLeftIndicator";
+            }
+            out << '\n';
+        }
+    }
+    const fs::path wav = dir / "drive.wav";
+    int status = 0;
+    Run("--replay '" + script.string() + "' --audio-dump '" + wav.string() + "'", 1310, &status);
+    ASSERT_EQ(status, 0);
+    const testing::Wav dump = testing::ReadWav(wav);
+    ASSERT_NEAR(dump.samples.size() / double(dump.rate), 26.2, 0.1);
+    int clipped = 0;
+    double sum = 0.0;
+    for (float s : dump.samples) {
+        clipped += std::abs(s) >= 0.999f ? 1 : 0;
+        sum += double(s) * s;
+    }
+    EXPECT_EQ(clipped, 0);
+    EXPECT_GT(10.0 * std::log10(sum / dump.samples.size()), -20.0) << "the drive is heard";
 }
 
 TEST_F(DriveReplayTest, ARecordingReplaysAndABadOneStopsWithItsLine) {

@@ -4,13 +4,13 @@
 
 #include "effects/Draw_Gizmos.h"
 #include "effects/IgnoreCollision.h"
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/DebugView.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/DebugLines.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 

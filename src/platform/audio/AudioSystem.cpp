@@ -210,6 +210,7 @@ void AudioSystem::UpdateAudio() {
             Mix(frames, out);
         }
         if (out) {
+            limiter_.Process(out, frames);
             for (float s : block_) {
                 dumpPeak_ = std::max(dumpPeak_, std::abs(s));
                 WriteU16(dump_, static_cast<std::uint16_t>(static_cast<std::int16_t>(
@@ -234,6 +235,7 @@ bool AudioSystem::StartDump(const std::filesystem::path& file) {
     dumpPath_ = file;
     dumpFrames_ = 0;
     dumpPeak_ = 0.0f;
+    limiter_ = MixLimiter();
     WriteWavHeader(dump_, 0);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/MixLimiter.h"
 #include "platform/object/Math.h"
 #include "platform/scene/Engine.h"
 
@@ -29,6 +30,8 @@ struct ListenerPose {
 // the silent backend: tests read what plays, and the mixer can write it to a WAV file.
 class AudioSystem : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::Audio;
+
     static constexpr int kMixRate = 44100;
 
     AudioSystem();
@@ -49,7 +52,8 @@ public:
     ListenerPose listenerPose() const;
 
     // Mixes everything heard from now on into a 16-bit mono WAV file until FinishDump (or the
-    // end of the game). Returns false (and logs why) when the file cannot be written.
+    // end of the game), through a limiter as the device's output is. Returns false (and logs
+    // why) when the file cannot be written.
     bool StartDump(const std::filesystem::path& file);
     void FinishDump();
     bool dumping() const { return dump_.is_open(); }
@@ -74,6 +78,7 @@ private:
     float listenerVolume_ = 1.0f;
     double frameRemainder_ = 0.0;
     std::vector<float> block_;
+    MixLimiter limiter_;
     std::ofstream dump_;
     std::filesystem::path dumpPath_;
     std::uint32_t dumpFrames_ = 0;

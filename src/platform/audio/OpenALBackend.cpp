@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,7 +67,9 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open() {
     if (!device) {
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The device's limiter keeps the mix from clipping when loud sounds pile up.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) {
             alcDestroyContext(context);

@@ -35,6 +35,8 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
+    World& world() const { return *world_; }
+
     // The build-list number of the scene that owns this object; -1 once kept across loads.
     int scene() const;
 

@@ -158,6 +158,11 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
 
 }  // namespace Quat
 
+void Bounds::Encapsulate(const Vector3& p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+}
+
 namespace Mathf {
 
 float Clamp(float v, float lo, float hi) {

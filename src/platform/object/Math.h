@@ -51,6 +51,15 @@ float Angle(const Quaternion& a, const Quaternion& b);
 }  // namespace Quat
 
 // A half-line from `origin` along `direction` (normalised when made with the constructor).
+// An axis-aligned box.
+struct Bounds {
+    Vector3 min{0.0f};
+    Vector3 max{0.0f};
+    Vector3 center() const { return (min + max) * 0.5f; }
+    Vector3 extents() const { return (max - min) * 0.5f; }
+    void Encapsulate(const Vector3& p);
+};
+
 struct Ray {
     Ray() = default;
     Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::normalize(d)) {}

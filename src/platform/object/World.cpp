@@ -13,6 +13,11 @@ constexpr int kUnloadSweeps = 4;
 
 World* World::current_ = nullptr;
 
+std::size_t RegistryBase::NextSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 World& World::Current() {
     return *current_;
 }

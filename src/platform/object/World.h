@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/Registry.h"
 
 namespace kerbside {
 
@@ -56,6 +57,19 @@ public:
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
 
+    // The enabled components of kind T that asked to be listed (see Registry).
+    template <class T>
+    Registry<T>& registry() {
+        const std::size_t slot = Registry<T>::Slot();
+        if (slot >= registries_.size()) {
+            registries_.resize(slot + 1);
+        }
+        if (!registries_[slot]) {
+            registries_[slot] = std::make_unique<Registry<T>>();
+        }
+        return static_cast<Registry<T>&>(*registries_[slot]);
+    }
+
     // Lifecycle entry points used by GameObject and Behaviour.
     void OnComponentAdded(Component* component);
     void OnActivationChanged(GameObject* root);
@@ -85,6 +99,7 @@ private:
         double due;
     };
     std::vector<TimedDestroy> timedDestroys_;
+    std::vector<std::unique_ptr<RegistryBase>> registries_;  // by Registry<T>::Slot()
     int buildDepth_ = 0;
     int activeScene_ = 0;
     bool needsCompact_ = false;

@@ -12,21 +12,15 @@ namespace kerbside {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (registeredIndex_ >= 0 && Engine::HasCurrent()) {
-        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
-            world->impl().Remove(this);
-        }
-    }
+    PhysicsWorldImpl::Leave(this);
 }
 
 void Collider::OnEnable() {
-    Engine::Current().Module<PhysicsWorld>().impl().Add(this);
+    PhysicsWorldImpl::Join(this);
 }
 
 void Collider::OnDisable() {
-    if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
-        world->impl().Remove(this);
-    }
+    PhysicsWorldImpl::Leave(this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -4,7 +4,6 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
-#include "platform/render/Mesh.h"
 
 class btCollisionObject;
 class btCollisionShape;

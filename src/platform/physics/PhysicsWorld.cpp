@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -12,8 +13,6 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/render/DebugLines.h"
-#include "platform/render/Renderer.h"
 
 namespace kerbside {
 namespace {
@@ -1281,8 +1280,7 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::PollEvents() {
-    // Without a renderer nobody would draw, or clear, the lines.
-    if (!DebugView::enabled || !Engine::Current().FindModule<Renderer>()) {
+    if (!DebugView::enabled || !DebugLines::drawn()) {
         return;
     }
     for (const PhysicsDebugLine& line : impl_->DebugLines()) {

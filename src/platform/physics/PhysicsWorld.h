@@ -28,6 +28,8 @@ struct PhysicsDebugLine {
 // Get it with Engine::Current().Module<PhysicsWorld>().
 class PhysicsWorld : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::Physics;
+
     PhysicsWorld();
     ~PhysicsWorld() override;
 

@@ -67,6 +67,22 @@ public:
     PhysicsWorldImpl();
     ~PhysicsWorldImpl();
 
+    // Colliders, bodies and wheels join the current engine's world when enabled and leave it
+    // when disabled or destroyed; leaving twice, or without a world, is harmless.
+    template <class Part>
+    static void Join(Part* part) {
+        Engine::Current().Module<PhysicsWorld>().impl().Add(part);
+    }
+    template <class Part>
+    static void Leave(Part* part) {
+        if (part->registeredIndex_ < 0 || !Engine::HasCurrent()) {
+            return;
+        }
+        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+            world->impl().Remove(part);
+        }
+    }
+
     void Add(Collider* c);
     void Remove(Collider* c);
     void Add(Rigidbody* rb);

@@ -12,21 +12,15 @@ namespace kerbside {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (registeredIndex_ >= 0 && Engine::HasCurrent()) {
-        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
-            world->impl().Remove(this);
-        }
-    }
+    PhysicsWorldImpl::Leave(this);
 }
 
 void Rigidbody::OnEnable() {
-    Engine::Current().Module<PhysicsWorld>().impl().Add(this);
+    PhysicsWorldImpl::Join(this);
 }
 
 void Rigidbody::OnDisable() {
-    if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
-        world->impl().Remove(this);
-    }
+    PhysicsWorldImpl::Leave(this);
 }
 
 btRigidBody* Rigidbody::LiveBody() {

@@ -27,21 +27,15 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 WheelCollider::WheelCollider() = default;
 
 WheelCollider::~WheelCollider() {
-    if (registeredIndex_ >= 0 && Engine::HasCurrent()) {
-        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
-            world->impl().Remove(this);
-        }
-    }
+    PhysicsWorldImpl::Leave(this);
 }
 
 void WheelCollider::OnEnable() {
-    Engine::Current().Module<PhysicsWorld>().impl().Add(this);
+    PhysicsWorldImpl::Join(this);
 }
 
 void WheelCollider::OnDisable() {
-    if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
-        world->impl().Remove(this);
-    }
+    PhysicsWorldImpl::Leave(this);
 }
 
 float WheelCollider::rpm() const {

@@ -7,14 +7,9 @@
 #include "platform/object/GameObject.h"
 #include "platform/services/Application.h"
 
-namespace kerbside {
-namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-}  // namespace
+#include "platform/object/World.h"
 
+namespace kerbside {
 float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(pixelHeight(), 1));
 }
@@ -74,17 +69,16 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
 }
 
 void Camera::OnEnable() {
-    Registry().push_back(this);
+    gameObject()->world().registry<Camera>().Add(this);
 }
 
 void Camera::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    gameObject()->world().registry<Camera>().Remove(this);
 }
 
 Camera* Camera::current() {
     Camera* best = nullptr;
-    for (Camera* c : Registry()) {
+    for (Camera* c : World::Current().registry<Camera>().items()) {
         if (!best || c->depth > best->depth) {
             best = c;
         }
@@ -93,7 +87,7 @@ Camera* Camera::current() {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Registry()) {
+    for (Camera* c : World::Current().registry<Camera>().items()) {
         if (c->CompareTag("MainCamera")) {
             return c;
         }
@@ -102,7 +96,7 @@ Camera* Camera::main() {
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return Registry();
+    return World::Current().registry<Camera>().items();
 }
 
 }  // namespace kerbside

@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
-namespace kerbside {
-namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> lights;
-    return lights;
-}
-}  // namespace
+#include "platform/object/World.h"
 
+namespace kerbside {
 void Light::OnEnable() {
-    Registry().push_back(this);
+    gameObject()->world().registry<Light>().Add(this);
 }
 
 void Light::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    gameObject()->world().registry<Light>().Remove(this);
 }
 
 const std::vector<Light*>& Light::All() {
-    return Registry();
+    return World::Current().registry<Light>().items();
 }
 
 }  // namespace kerbside

@@ -7,11 +7,6 @@ namespace {
 std::atomic<std::uint64_t> nextMeshId{1};
 }
 
-void Bounds::Encapsulate(const Vector3& p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-}
-
 Mesh::Mesh() : id_(nextMeshId++) {}
 
 void Mesh::RecalculateBounds() {

@@ -8,15 +8,6 @@
 
 namespace kerbside {
 
-// An axis-aligned box.
-struct Bounds {
-    Vector3 min{0.0f};
-    Vector3 max{0.0f};
-    Vector3 center() const { return (min + max) * 0.5f; }
-    Vector3 extents() const { return (max - min) * 0.5f; }
-    void Encapsulate(const Vector3& p);
-};
-
 // A range of the index list drawn with one material.
 struct SubMesh {
     std::uint32_t indexStart = 0;

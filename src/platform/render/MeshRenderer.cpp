@@ -5,14 +5,9 @@
 #include "platform/object/GameObject.h"
 #include "platform/render/MeshFilter.h"
 
-namespace kerbside {
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> renderers;
-    return renderers;
-}
-}  // namespace
+#include "platform/object/World.h"
 
+namespace kerbside {
 void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) {
     if (materials.empty()) {
         materials.push_back(std::move(material));
@@ -44,16 +39,15 @@ Bounds MeshRenderer::bounds() const {
 }
 
 void MeshRenderer::OnEnable() {
-    Registry().push_back(this);
+    gameObject()->world().registry<MeshRenderer>().Add(this);
 }
 
 void MeshRenderer::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    gameObject()->world().registry<MeshRenderer>().Remove(this);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() {
-    return Registry();
+    return World::Current().registry<MeshRenderer>().items();
 }
 
 GameObject* CreateMeshObject(const std::string& name, std::shared_ptr<Mesh> mesh,

@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
-namespace kerbside {
-namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> systems;
-    return systems;
-}
-}  // namespace
+#include "platform/object/World.h"
 
+namespace kerbside {
 void ParticleSystem::OnEnable() {
-    Registry().push_back(this);
+    gameObject()->world().registry<ParticleSystem>().Add(this);
 }
 
 void ParticleSystem::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    gameObject()->world().registry<ParticleSystem>().Remove(this);
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() {
-    return Registry();
+    return World::Current().registry<ParticleSystem>().items();
 }
 
 }  // namespace kerbside

@@ -13,19 +13,18 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DebugLines.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/render/Window.h"
 #include "platform/services/Application.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
 
 namespace kerbside {
 namespace {
@@ -140,7 +139,8 @@ struct Renderer::Impl {
     Target present;  // colour is a renderbuffer; read back for screenshots
     RenderQueue queue;
     RenderStats stats;
-    UIDrawList uiList;
+    UiDrawSource* uiSource = nullptr;
+    std::uint64_t uploadedUiVersion = 0;
     Matrix4x4 lightViewProj{1.0f};
     bool shadowsOn = false;
     float anisotropy = 1.0f;
@@ -281,6 +281,7 @@ void Renderer::Impl::Release() {
     glDeleteTextures(1, &shadowTex);
     DestroyTarget(scene);
     DestroyTarget(present);
+    uploadedUiVersion = 0;
     ready = false;
 }
 
@@ -580,10 +581,13 @@ void Renderer::Impl::DrawLines(const Matrix4x4& viewProj) {
 }
 
 void Renderer::Impl::DrawUI(int width, int height) {
-    uiList.Clear();
-    for (Canvas* canvas : Canvas::AllSorted()) {
-        canvas->BuildDrawList(uiList);
+    if (!uiSource) {
+        uiSource = dynamic_cast<UiDrawSource*>(Engine::Current().ModuleAt(ModuleSlot::Canvases));
+        if (!uiSource) {
+            return;
+        }
     }
+    const UIDrawList& uiList = uiSource->UiDrawData();
     if (uiList.indices.empty()) {
         return;
     }
@@ -596,12 +600,15 @@ void Renderer::Impl::DrawUI(int width, int height) {
     glUniform2f(ui.U("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(ui.U("uTex"), 0);
     glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, uiList.vertices.size() * sizeof(UIVertex), uiList.vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, uiList.indices.size() * sizeof(std::uint32_t),
-                 uiList.indices.data(), GL_STREAM_DRAW);
+    if (uiList.version != uploadedUiVersion) {
+        uploadedUiVersion = uiList.version;
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, uiList.vertices.size() * sizeof(UIVertex),
+                     uiList.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, uiList.indices.size() * sizeof(std::uint32_t),
+                     uiList.indices.data(), GL_STREAM_DRAW);
+    }
     for (const auto& cmd : uiList.commands) {
         Bind(cmd.texture, 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
@@ -769,10 +776,13 @@ void Renderer::Impl::Draw(int width, int height) {
     }
 }
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+    DebugLines::AddDrawer();
+}
 
 Renderer::~Renderer() {
     impl_->Release();
+    DebugLines::RemoveDrawer();
 }
 
 bool Renderer::Initialize() {

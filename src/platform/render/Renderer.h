@@ -21,6 +21,8 @@ struct RenderStats {
 // one (headless) it does nothing.
 class Renderer : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::Renderer;
+
     Renderer();
     ~Renderer() override;
 

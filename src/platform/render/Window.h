@@ -23,6 +23,8 @@ struct WindowOptions {
 // events: quit, resize, focus and minimise (app pause), F11 and Alt+Enter for fullscreen.
 class Window : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::Window;
+
     ~Window() override;
 
     // Opens the window, makes its GL 3.3 context current and sets up the Renderer module.

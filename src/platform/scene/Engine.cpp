@@ -42,7 +42,10 @@ Engine::~Engine() {
     Shutdown();
     routines_.Clear();
     world_.DestroyAll();
-    modules_.clear();
+    // Last first: the renderer frees its GL objects while the window's context still exists.
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
+        it->reset();
+    }
     currentEngine = previous_;
     if (previous_) {
         Time::Bind(&previous_->time_);
@@ -99,8 +102,8 @@ void Engine::RunFixedSteps() {
     }
 }
 
-// The frame, in this order and nowhere else:
-//   1. events and input;
+// The frame, in this order and nowhere else (modules within a phase in ModuleSlot order):
+//   1. events and input, then UI tweens;
 //   2. Start for components that became active;
 //   3. fixed steps while the scaled-time accumulator allows (capped per frame):
 //      FixedUpdate → physics step (wheel sub-steps inside) → trigger and collision callbacks
@@ -113,6 +116,7 @@ void Engine::RunFixedSteps() {
 void Engine::Step(float dt) {
     AdvanceClock(dt);
     ForEachModule([](EngineModule& m) { m.PollEvents(); });
+    ForEachModule([](EngineModule& m) { m.RunTweens(); });
     world_.RunStarts();
     RunFixedSteps();
     world_.RunUpdate();

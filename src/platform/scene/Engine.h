@@ -1,9 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <typeindex>
-#include <vector>
 
 #include "platform/object/World.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -14,12 +15,26 @@
 
 namespace kerbside {
 
+// The platform modules, in the order they take part in every phase of the frame, however late
+// each was created. Each module class names its place as `static constexpr ModuleSlot kSlot`.
+enum class ModuleSlot : std::size_t {
+    Window,       // SDL events become input first
+    EventSystem,  // then touches reach the UI
+    Physics,      // debug lines of the colliders
+    Tweens,       // UI tweens, in their own phase
+    Canvases,     // hands the UI to the renderer
+    Renderer,
+    Audio,
+    Count
+};
+
 // A platform service that takes part in the frame: input, physics, rendering, audio. Each
 // overrides the phases it needs; the engine calls them at their place in the frame order.
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
     virtual void PollEvents() {}
+    virtual void RunTweens() {}
     virtual void FixedStep(float dt) {}
     virtual void Render() {}
     virtual void UpdateAudio() {}
@@ -55,25 +70,24 @@ public:
     Invoker& invoker() { return invoker_; }
 
     // The module of type M, created on first use. Modules take part in the frame in the order
-    // they were created.
+    // of ModuleSlot, not the order they were created in.
     template <class M>
     M& Module() {
-        for (auto& m : modules_) {
-            if (auto* found = dynamic_cast<M*>(m.get())) {
-                return *found;
-            }
+        std::unique_ptr<EngineModule>& slot = modules_[static_cast<std::size_t>(M::kSlot)];
+        if (!slot) {
+            slot = std::make_unique<M>();
         }
-        modules_.push_back(std::make_unique<M>());
-        return static_cast<M&>(*modules_.back());
+        assert(dynamic_cast<M*>(slot.get()) && "two module kinds share one slot");
+        return static_cast<M&>(*slot);
     }
     template <class M>
     M* FindModule() {
-        for (auto& m : modules_) {
-            if (auto* found = dynamic_cast<M*>(m.get())) {
-                return found;
-            }
-        }
-        return nullptr;
+        EngineModule* m = modules_[static_cast<std::size_t>(M::kSlot)].get();
+        assert(!m || dynamic_cast<M*>(m));
+        return static_cast<M*>(m);
+    }
+    EngineModule* ModuleAt(ModuleSlot slot) {
+        return modules_[static_cast<std::size_t>(slot)].get();
     }
 
     // Builds scene `buildIndex` at once; the first frame follows.
@@ -88,11 +102,13 @@ public:
     void Shutdown();
 
 private:
-    // By index: a module's hook may create another module.
+    // By slot: a module's hook may create another module, which joins at its own place.
     template <class Fn>
     void ForEachModule(Fn fn) {
-        for (std::size_t i = 0; i < modules_.size(); ++i) {
-            fn(*modules_[i]);
+        for (auto& m : modules_) {
+            if (m) {
+                fn(*m);
+            }
         }
     }
     void AdvanceClock(float dt);
@@ -105,7 +121,7 @@ private:
     PrefsStore prefs_;
     World world_;
     SceneManager scenes_;
-    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::array<std::unique_ptr<EngineModule>, static_cast<std::size_t>(ModuleSlot::Count)> modules_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     bool paused_ = false;

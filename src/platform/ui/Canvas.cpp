@@ -6,17 +6,15 @@
 #include "platform/object/GameObject.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
+#include "platform/ui/CanvasSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
+#include "platform/object/World.h"
+
 namespace kerbside {
 namespace {
-
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
 
 void Collect(const GameObject* object, std::vector<Graphic*>& out, bool root) {
     if (!object->activeInHierarchy()) {
@@ -69,20 +67,20 @@ void Canvas::Awake() {
     }
     if (Engine::HasCurrent()) {
         Engine::Current().Module<EventSystem>();
+        Engine::Current().Module<CanvasSystem>();
     }
 }
 
 void Canvas::OnEnable() {
-    Registry().push_back(this);
+    gameObject()->world().registry<Canvas>().Add(this);
 }
 
 void Canvas::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    gameObject()->world().registry<Canvas>().Remove(this);
 }
 
 std::vector<Canvas*> Canvas::AllSorted() {
-    std::vector<Canvas*> sorted = Registry();
+    std::vector<Canvas*> sorted = World::Current().registry<Canvas>().items();
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return sorted;

@@ -15,6 +15,8 @@ class Selectable;
 // that control until it ends; the mouse also highlights what it hovers.
 class EventSystem : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::EventSystem;
+
     void PollEvents() override;
 
     // The topmost graphic under a screen point that stops touches (null: the 3D view's).

@@ -5,38 +5,12 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
+#include "platform/render/UiDrawList.h"
 
 namespace kerbside {
 
 class RectTransform;
 class Texture;
-
-struct UIVertex {
-    Vector2 position;  // screen pixels, y up
-    Vector2 uv;
-    Vector4 color;
-};
-
-// UI triangles of a frame: runs of indices that share one texture.
-struct UIDrawList {
-    struct Command {
-        const Texture* texture = nullptr;  // null: white
-        std::uint32_t indexStart = 0;
-        std::uint32_t indexCount = 0;
-    };
-    std::vector<UIVertex> vertices;
-    std::vector<std::uint32_t> indices;
-    std::vector<Command> commands;
-
-    void Clear();
-    // Adds a quad given by four corners (bottom-left, bottom-right, top-right, top-left).
-    void AddQuad(const Texture* texture, const Vector2 corners[4], const Vector2 uvs[4],
-                 const Vector4& color);
-    // Adds a convex polygon as a fan around its first vertex.
-    void AddFan(const Texture* texture, const std::vector<UIVertex>& polygon);
-    // Total screen area covered by the triangles (tests and fill checks).
-    float Area() const;
-};
 
 // Something drawn on a canvas. `color` is the game's; the tint is what a control's state adds.
 class Graphic : public Behaviour {

@@ -32,6 +32,8 @@ float Eased(Ease ease, float t) {
 // Runs the tweens of one engine at the start of each frame.
 class TweenRunner : public EngineModule {
 public:
+    static constexpr ModuleSlot kSlot = ModuleSlot::Tweens;
+
     struct Job {
         Tween::Id id;
         float from;
@@ -47,7 +49,7 @@ public:
         bool begun = false;
     };
 
-    void PollEvents() override {
+    void RunTweens() override {
         std::vector<Job> jobs;
         jobs.swap(jobs_);
         for (Job& job : jobs) {

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/object/GameObject.h"
 #include "platform/scene/Engine.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kRate = AudioSystem::kMixRate;
+// The mix reaches the file through the limiter's look-ahead.
+constexpr std::size_t kLag = MixLimiter::kLatency;
 
 std::shared_ptr<AudioClip> SineClip(float hz, float seconds) {
     std::vector<float> s(static_cast<std::size_t>(seconds * kRate));
@@ -107,7 +110,7 @@ TEST_F(MixdownTest, DumpFollowsVolumePitchPauseAndTheListenerPause) {
     EXPECT_NEAR(Peak(x, 0, a), 0.5f, 0.01f);
     EXPECT_NEAR(ZeroCrossingHz(x, 0, a), 441.0f, 3.0f);
     EXPECT_NEAR(ZeroCrossingHz(x, a + settle, b), 882.0f, 6.0f);
-    EXPECT_LT(Peak(x, b + 2, c), 1e-4f);
+    EXPECT_LT(Peak(x, b + 2 + kLag, c), 1e-4f);
     EXPECT_LT(Peak(x, c, d), 1e-4f);
     EXPECT_NEAR(Peak(x, d + settle, e), 0.25f, 0.01f);
 }
@@ -122,7 +125,7 @@ TEST_F(MixdownTest, VolumeChangesGlideInsteadOfJumping) {
     Run(10);
     const testing::Wav wav = Finish();
     float biggestStep = 0.0f;
-    for (std::size_t i = 100; i < wav.samples.size(); ++i) {
+    for (std::size_t i = 100 + kLag; i < wav.samples.size(); ++i) {
         biggestStep = std::max(biggestStep, std::abs(wav.samples[i] - wav.samples[i - 1]));
     }
     EXPECT_LT(biggestStep, 0.01f);  // a step would be 0.7
@@ -137,7 +140,7 @@ TEST_F(MixdownTest, OneShotsAddUpAndEndOnTheirOwn) {
     EXPECT_FALSE(source->isPlaying());  // the source's own clip never started
     const testing::Wav wav = Finish();
     EXPECT_NEAR(Peak(wav.samples, 0, kRate / 4), 0.75f, 0.01f);
-    EXPECT_LT(Peak(wav.samples, kRate / 4 + 2, kRate / 2), 1e-4f);
+    EXPECT_LT(Peak(wav.samples, kRate / 4 + 2 + kLag, kRate / 2), 1e-4f);
 }
 
 }  // namespace

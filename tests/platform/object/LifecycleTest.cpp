@@ -167,6 +167,32 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(objectRef->GetComponent<Recorder>(), nullptr);
 }
 
+// Lists itself with its world while enabled, as lights and cameras do.
+class Listed : public Behaviour {
+public:
+    void OnEnable() override { gameObject()->world().registry<Listed>().Add(this); }
+    void OnDisable() override { gameObject()->world().registry<Listed>().Remove(this); }
+};
+
+TEST_F(LifecycleTest, RegistriesHoldEnabledComponentsOfTheirOwnEngineOnly) {
+    auto* a = GameObject::Create("a")->AddComponent<Listed>();
+    auto* b = GameObject::Create("b")->AddComponent<Listed>();
+    a->SetEnabled(false);
+    EXPECT_EQ(World::Current().registry<Listed>().items(), std::vector<Listed*>{b});
+    a->SetEnabled(true);
+    EXPECT_EQ(World::Current().registry<Listed>().items(), (std::vector<Listed*>{b, a}));
+    {
+        Engine inner;
+        EXPECT_TRUE(World::Current().registry<Listed>().items().empty());
+        GameObject::Create("c")->AddComponent<Listed>();
+        EXPECT_EQ(World::Current().registry<Listed>().items().size(), 1u);
+    }
+    EXPECT_EQ(World::Current().registry<Listed>().items(), (std::vector<Listed*>{b, a}));
+    Destroy(b->gameObject());
+    engine.Step(0.02f);
+    EXPECT_EQ(World::Current().registry<Listed>().items(), std::vector<Listed*>{a});
+}
+
 TEST_F(LifecycleTest, FindByNameAndTagSkipsInactiveObjects) {
     GameObject* bus = GameObject::Create("Bus");
     bus->SetTag("Player");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
-#include "platform/render/DebugLines.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DebugLines.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"

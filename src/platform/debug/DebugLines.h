@@ -6,7 +6,9 @@
 
 namespace kerbside {
 
-// Line segments drawn over the scene in the frame they are added in, then dropped.
+// Line segments drawn over the scene in the frame they are added in, then dropped. Producers
+// (the physics debug view, markers) add them; a drawer (the renderer) reads them, so neither
+// needs to know the other.
 class DebugLines {
 public:
     struct Segment {
@@ -22,6 +24,10 @@ public:
                           const Vector4& color = Vector4(0, 1, 0, 1));
     static const std::vector<Segment>& segments();
     static void Clear();
+    // Drawers say they exist, so producers of costly lines can skip them when nobody draws.
+    static void AddDrawer();
+    static void RemoveDrawer();
+    static bool drawn();
     static bool enabled;  // off: Add does nothing
 };
 

@@ -1,4 +1,4 @@
-#include "platform/render/DebugLines.h"
+#include "platform/debug/DebugLines.h"
 
 #include <cmath>
 
@@ -14,6 +14,7 @@ std::vector<DebugLines::Segment>& Store() {
 
 // Lines live for the frame they were added in, drawn or not (headless runs never draw).
 int storedFrame = -1;
+int drawers = 0;
 
 int CurrentFrame() {
     return Engine::HasCurrent() ? Time::frameCount() : 0;
@@ -78,6 +79,18 @@ const std::vector<DebugLines::Segment>& DebugLines::segments() {
 
 void DebugLines::Clear() {
     Store().clear();
+}
+
+void DebugLines::AddDrawer() {
+    ++drawers;
+}
+
+void DebugLines::RemoveDrawer() {
+    --drawers;
+}
+
+bool DebugLines::drawn() {
+    return drawers > 0;
 }
 
 }  // namespace kerbside

@@ -1,0 +1,308 @@
+#include "content/LevelData.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "content/BusData.h"
+#include "content/DataChecker.h"
+#include "core/PrefKeys.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace kerbside {
+namespace {
+
+using data::Checker;
+using data::json;
+
+// A place by name; its kind (the text before the colon) must be one of `kinds`.
+StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
+                       std::initializer_list<const char*> kinds) {
+    if (!c.ok() || !value) {
+        return {};
+    }
+    if (!value->is_string() || value->get<std::string>().empty()) {
+        c.Fail(field, "must be a non-empty text");
+        return {};
+    }
+    const std::string name = value->get<std::string>();
+    const StreetPlace* place = FindStreetPlace(name);
+    if (!place) {
+        c.Fail(field, fmt::format("\"{}\" is not a place on the map", name));
+        return {};
+    }
+    const std::string kind = name.substr(0, name.find(':'));
+    if (std::none_of(kinds.begin(), kinds.end(), [&](const char* k) { return kind == k; })) {
+        c.Fail(field, fmt::format("\"{}\" is not a {} place", name, *kinds.begin()));
+        return {};
+    }
+    return *place;
+}
+
+StreetPlace Place(Checker& c, const json& object, const std::string& path, const char* key,
+                  std::initializer_list<const char*> kinds) {
+    return PlaceValue(c, c.Member(object, path, key), path + "." + key, kinds);
+}
+
+const json* List(Checker& c, const json& object, const std::string& path, const char* key,
+                 std::size_t least) {
+    const json* list = c.Member(object, path, key);
+    if (list && (!list->is_array() || list->size() < least)) {
+        c.Fail(path + "." + key, least == 0 ? std::string("must be a list")
+                                            : fmt::format("must list at least {}", least));
+        return nullptr;
+    }
+    return c.ok() ? list : nullptr;
+}
+
+std::vector<StreetPlace> Route(Checker& c, const json& level, const std::string& path) {
+    std::vector<StreetPlace> route;
+    if (!level.contains("route")) {
+        return route;
+    }
+    const json* list = List(c, level, path, "route", 0);
+    for (std::size_t i = 0; list && i < list->size() && c.ok(); ++i) {
+        route.push_back(PlaceValue(c, &(*list)[i], fmt::format("{}.route[{}]", path, i),
+                                   {"via", "stop", "fuel", "bay", "cp", "finish", "start"}));
+    }
+    return route;
+}
+
+const json* Levels(Checker& c, const json& root) {
+    if (!root.is_object()) {
+        c.Fail("(file)", "must be an object with a \"levels\" list");
+        return nullptr;
+    }
+    return List(c, root, "(file)", "levels", 1);
+}
+
+std::optional<json> Parse(const std::string& text, const std::string& file, std::string& error) {
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        error = fmt::format("{}: (file): not valid JSON", file);
+        return std::nullopt;
+    }
+    return root;
+}
+
+void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
+    const json* levels = Levels(c, root);
+    for (std::size_t l = 0; levels && l < levels->size() && c.ok(); ++l) {
+        const std::string path = fmt::format("levels[{}]", l);
+        const json& j = (*levels)[l];
+        if (!j.is_object()) {
+            c.Fail(path, "must be an object");
+            break;
+        }
+        PickDropLevelSpec level;
+        level.LevelTime = c.Integer(j, path, "LevelTime", 10, 3600);
+        level.LevelReward = c.Integer(j, path, "LevelReward", 0, 1000000);
+        level.CollisionChances = c.Integer(j, path, "CollisionChances", 0, 100);
+        level.start = Place(c, j, path, "start", {"start"});
+        const json* stops = List(c, j, path, "stops", 1);
+        // What the passenger mission needs to end every stop: walkers to wait for, spots to
+        // wait at, figures to place and passengers on board to let off.
+        int onBoard = 0;
+        int boarded = 0;
+        for (std::size_t s = 0; stops && s < stops->size() && c.ok(); ++s) {
+            const std::string sp = fmt::format("{}.stops[{}]", path, s);
+            const json& js = (*stops)[s];
+            if (!js.is_object()) {
+                c.Fail(sp, "must be an object");
+                break;
+            }
+            StopSpec stop;
+            stop.isFuelStop = js.value("isFuelStop", false);
+            stop.place = Place(c, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
+            stop.ToPick = c.Integer(js, sp, "ToPick", 0, kWaitingSpots);
+            stop.ToDrop = c.Integer(js, sp, "ToDrop", 0, kPassengerPool);
+            if (!c.ok()) {
+                break;
+            }
+            if (stop.isFuelStop && stop.ToPick + stop.ToDrop > 0) {
+                c.Fail(sp + ".ToPick", "a fuel stop has no passengers (ToPick and ToDrop 0)");
+            } else if (!stop.isFuelStop && stop.ToPick + stop.ToDrop < 1) {
+                c.Fail(sp + ".ToPick", "a stop needs at least one passenger to pick or drop");
+            } else if (stop.ToDrop > onBoard) {
+                c.Fail(sp + ".ToDrop", fmt::format("{} is more than the {} passengers on board",
+                                                   stop.ToDrop, onBoard));
+            } else if (boarded + stop.ToPick > kPassengerPool) {
+                c.Fail(sp + ".ToPick",
+                       fmt::format("the level boards more than {} passengers", kPassengerPool));
+            }
+            onBoard += stop.ToPick - stop.ToDrop;
+            boarded += stop.ToPick;
+            level.stops.push_back(stop);
+        }
+        level.route = Route(c, j, path);
+        out.pickDrop.push_back(std::move(level));
+    }
+}
+
+void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
+    const json* levels = Levels(c, root);
+    if (levels) {
+        out.parkingCollisionAllowed = c.Integer(root, "(file)", "CollisionAmountAllowed", 0, 100);
+    }
+    for (std::size_t l = 0; levels && l < levels->size() && c.ok(); ++l) {
+        const std::string path = fmt::format("levels[{}]", l);
+        const json& j = (*levels)[l];
+        if (!j.is_object()) {
+            c.Fail(path, "must be an object");
+            break;
+        }
+        ParkingLevelSpec level;
+        level.start = Place(c, j, path, "start", {"start"});
+        level.bay = Place(c, j, path, "bay", {"bay"});
+        level.route = Route(c, j, path);
+        out.parking.push_back(std::move(level));
+    }
+}
+
+void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
+    const json* levels = Levels(c, root);
+    for (std::size_t l = 0; levels && l < levels->size() && c.ok(); ++l) {
+        const std::string path = fmt::format("levels[{}]", l);
+        const json& j = (*levels)[l];
+        if (!j.is_object()) {
+            c.Fail(path, "must be an object");
+            break;
+        }
+        RouteLevelSpec level;
+        level.StartTime = c.Integer(j, path, "StartTime", 10, 3600);
+        level.start = Place(c, j, path, "start", {"start"});
+        const json* checkpoints = List(c, j, path, "checkpoints", 0);
+        for (std::size_t i = 0; checkpoints && i < checkpoints->size() && c.ok(); ++i) {
+            level.checkpoints.push_back(PlaceValue(
+                c, &(*checkpoints)[i], fmt::format("{}.checkpoints[{}]", path, i), {"cp"}));
+        }
+        const json* seconds = List(c, j, path, "CP_Reward_time", 0);
+        for (std::size_t i = 0; seconds && i < seconds->size() && c.ok(); ++i) {
+            const json& v = (*seconds)[i];
+            const std::string field = fmt::format("{}.CP_Reward_time[{}]", path, i);
+            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 600) {
+                c.Fail(field, "must be a whole number of seconds from 0 to 600");
+            } else {
+                level.CP_Reward_time.push_back(v.get<int>());
+            }
+        }
+        if (c.ok() && level.CP_Reward_time.size() != level.checkpoints.size()) {
+            c.Fail(path + ".CP_Reward_time",
+                   fmt::format("must give seconds for each of the {} checkpoints, not {}",
+                               level.checkpoints.size(), level.CP_Reward_time.size()));
+        }
+        level.finish = Place(c, j, path, "finish", {"finish"});
+        level.route = Route(c, j, path);
+        out.route.push_back(std::move(level));
+    }
+}
+
+LevelCatalog& Catalog() {
+    static LevelCatalog catalog;
+    return catalog;
+}
+
+bool& Loaded() {
+    static bool loaded = false;
+    return loaded;
+}
+
+std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = fmt::format("{}: (file): cannot be read", file.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std::string& pickDrop,
+                                        const std::string& parking, const std::string& route,
+                                        const std::filesystem::path& dir, std::string& error) {
+    LevelCatalog out;
+    struct File {
+        const char* name;
+        const std::string& text;
+        void (*read)(Checker&, const json&, LevelCatalog&);
+    };
+    const File files[] = {
+        {"freedrive.json", freeDrive,
+         [](Checker& c, const json& root, LevelCatalog& o) {
+             if (!root.is_object()) {
+                 c.Fail("(file)", "must be an object with a \"start\" place");
+                 return;
+             }
+             o.freeStart = Place(c, root, "(file)", "start", {"start"});
+         }},
+        {"pickdrop.json", pickDrop, ReadPickDrop},
+        {"parking.json", parking, ReadParking},
+        {"route.json", route, ReadRoute},
+    };
+    for (const File& f : files) {
+        const std::string file = (dir / f.name).string();
+        auto root = Parse(f.text, file, error);
+        if (!root) {
+            return std::nullopt;
+        }
+        Checker c(file);
+        f.read(c, *root, out);
+        if (!c.ok()) {
+            error = c.error();
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::string& error) {
+    std::string texts[4];
+    const char* names[] = {"freedrive.json", "pickdrop.json", "parking.json", "route.json"};
+    for (int i = 0; i < 4; ++i) {
+        auto text = ReadText(dir / names[i], error);
+        if (!text) {
+            return std::nullopt;
+        }
+        texts[i] = std::move(*text);
+    }
+    return ParseLevels(texts[0], texts[1], texts[2], texts[3], dir, error);
+}
+
+bool LoadLevelCatalog(const std::filesystem::path& dataDir, std::string& error) {
+    auto levels = LoadLevels(dataDir / "levels", error);
+    Loaded() = levels.has_value();
+    Catalog() = levels ? std::move(*levels) : LevelCatalog{};
+    return Loaded();
+}
+
+const LevelCatalog& Levels() {
+    if (!Loaded()) {
+        std::string error;
+        if (!LoadLevelCatalog(GameDataDir(), error)) {
+            spdlog::error("{}", error);
+        }
+    }
+    return Catalog();
+}
+
+void WriteLevelChoice(PrefsStore& prefs, int mode, int level) {
+    if (mode < 0) {
+        return;
+    }
+    prefs.SetInt(keys::Mode, mode);
+    const char* key = mode == 1   ? keys::PD_CurrentLevel
+                      : mode == 2 ? keys::Parking_CurrentLevel
+                      : mode == 3 ? keys::CheckPoint_CurrentLevel
+                                  : nullptr;
+    if (key && level > 0) {
+        prefs.SetInt(key, level);
+    }
+}
+
+}  // namespace kerbside

@@ -1,0 +1,186 @@
+#include "content/LevelLayout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/LevelData.h"
+#include "content/LevelProps.h"
+#include "content/PassengerFigure.h"
+#include "core/GameMode.h"
+#include "core/PrefKeys.h"
+#include "level/LevelIndex.h"
+#include "level/LevelInitializer.h"
+#include "level/StartPoint.h"
+#include "passengers/BusStop.h"
+#include "passengers/MyPassengerSystem.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace kerbside {
+namespace {
+
+Transform* Marker(const char* name, Transform* parent, const StreetPlace& place) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform()->SetPositionAndRotation(place.position, place.rotation());
+    return o->transform();
+}
+
+GameObject* Trigger(const char* name, const char* tag, Transform* parent, const Vector3& at,
+                    const Vector3& size) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->SetTag(tag);
+    o->transform()->SetLocalPosition(at);
+    auto* box = o->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    return o;
+}
+
+BusStop* BuildStop(Transform* parent, const StopSpec& spec, int index) {
+    GameObject* root = GameObject::Create("BusStop" + std::to_string(index), parent);
+    root->transform()->SetPositionAndRotation(spec.place.position * Vector3(1.0f, 0.0f, 1.0f),
+                                              spec.place.rotation());
+    auto* stop = root->AddComponent<BusStop>();
+    stop->ToPick = spec.ToPick;
+    stop->ToDrop = spec.ToDrop;
+    stop->isFuelStop = spec.isFuelStop;
+    if (spec.isFuelStop) {
+        BuildFuelStation(root->transform(), spec.place);
+        Trigger("FuelPoint", "Fuel", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
+    } else {
+        BuildShelter(root->transform(), spec.place);
+        Trigger("Station", "BusStation", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
+        // Waiting spots on the kerb in front of the shelter, facing the road.
+        for (int i = 0; i < kWaitingSpots; ++i) {
+            GameObject* spot = GameObject::Create("Spot" + std::to_string(i), root->transform());
+            spot->transform()->SetLocalPosition({6.4f + (i % 2) * 0.5f, 0.15f, -1.5f + i * 1.0f});
+            spot->transform()->SetLocalEulerAngles({0.0f, 270.0f, 0.0f});
+            stop->Positons.push_back(spot->transform());
+        }
+    }
+    root->SetActive(false);
+    return stop;
+}
+
+}  // namespace
+
+void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSystem& mission) {
+    const LevelCatalog& levels = Levels();
+    Transform* root = GameObject::Create("Levels", parent)->transform();
+    setup.FreeRunSpawnPoint = Marker("FreeRunSpawnPoint", root, levels.freeStart);
+
+    Transform* pickDrop = GameObject::Create("PickDropLevels", root)->transform();
+    for (std::size_t l = 0; l < levels.pickDrop.size(); ++l) {
+        const PickDropLevelSpec& spec = levels.pickDrop[l];
+        setup.LevelsPositions.push_back(Marker("LevelStart", pickDrop, spec.start));
+        MyPassengerSystem::Levels record;
+        record.LevelTime = spec.LevelTime;
+        record.LevelReward = spec.LevelReward;
+        record.CollisionChances = spec.CollisionChances;
+        Transform* stops =
+            GameObject::Create("Level" + std::to_string(l + 1) + "Stops", pickDrop)->transform();
+        for (std::size_t s = 0; s < spec.stops.size(); ++s) {
+            record.busStops.push_back(BuildStop(stops, spec.stops[s], static_cast<int>(s)));
+        }
+        mission.LevelsData.push_back(std::move(record));
+    }
+    Transform* figures = GameObject::Create("PassengerFigures", root)->transform();
+    for (int i = 0; i < kPassengerPool; ++i) {
+        mission.Passengers.push_back(MakePassengerFigure(i, false).Instantiate(figures));
+        mission.DropPassengers.push_back(MakePassengerFigure(i, true).Instantiate(figures));
+    }
+
+    for (std::size_t l = 0; l < levels.parking.size(); ++l) {
+        const ParkingLevelSpec& spec = levels.parking[l];
+        GameObject* group = GameObject::Create("ParkingLevel" + std::to_string(l + 1), root);
+        Marker("StartPoint", group->transform(), spec.start)
+            ->gameObject()
+            ->AddComponent<StartPoint>();
+        constexpr float kBayLength = 14.0f;
+        GameObject* bay = BuildBay(group->transform(), spec.bay, kBayLength, 4.2f);
+        // The bay counts once the bus's nose reaches its head.
+        Trigger("BayEnd", "Finish", bay->transform(), {0.0f, 1.5f, kBayLength * 0.5f - 1.2f},
+                {3.0f, 3.0f, 1.0f});
+        group->SetActive(false);
+        setup.ParkingLevels.push_back(group);
+    }
+
+    for (std::size_t l = 0; l < levels.route.size(); ++l) {
+        const RouteLevelSpec& spec = levels.route[l];
+        GameObject* group = GameObject::Create("RouteLevel" + std::to_string(l + 1), root);
+        Marker("StartPoint", group->transform(), spec.start)
+            ->gameObject()
+            ->AddComponent<StartPoint>();
+        for (const StreetPlace& gate : spec.checkpoints) {
+            GameObject* arch = BuildArch(group->transform(), gate, false);
+            Trigger("CheckPointGate", "CheckPoint", arch->transform(), {-2.5f, 3.0f, 0.0f},
+                    {12.0f, 6.0f, 1.0f});
+        }
+        GameObject* finish = BuildArch(group->transform(), spec.finish, true);
+        Trigger("FinishGate", "FinishPoint", finish->transform(), {-2.5f, 3.0f, 0.0f},
+                {12.0f, 6.0f, 1.0f});
+        group->SetActive(false);
+        setup.CheckPoint_Obj.push_back({group, spec.StartTime, spec.CP_Reward_time});
+    }
+    BuildTunnel(root);
+}
+
+std::vector<DrivePoint> HandsFreeRoute() {
+    const LevelCatalog& levels = Levels();
+    std::vector<DrivePoint> points;
+    auto add = [&points](const StreetPlace& place, float speed, bool stop) {
+        points.push_back({place.position, speed, stop});
+    };
+    switch (static_cast<GameMode>(PlayerPrefs::GetInt(keys::Mode, 0))) {
+        case GameMode::PickDrop: {
+            if (levels.pickDrop.empty()) {
+                break;
+            }
+            const auto& level = levels.pickDrop[CappedLevelIndex(
+                PlayerPrefs::GetInt(keys::PD_CurrentLevel, 1), kPickDropCap,
+                static_cast<int>(levels.pickDrop.size()))];
+            for (const StreetPlace& place : level.route) {
+                const bool stop =
+                    std::any_of(level.stops.begin(), level.stops.end(),
+                                [&](const StopSpec& s) { return s.place.name == place.name; });
+                add(place, 24.0f, stop);
+            }
+            break;
+        }
+        case GameMode::Parking: {
+            if (levels.parking.empty()) {
+                break;
+            }
+            const auto& level = levels.parking[CappedLevelIndex(
+                PlayerPrefs::GetInt(keys::Parking_CurrentLevel, 1), kParkingCap,
+                static_cast<int>(levels.parking.size()))];
+            for (const StreetPlace& place : level.route) {
+                add(place, 14.0f, false);
+            }
+            // Through the bay to its head, where it counts.
+            add({"", level.bay.position + level.bay.forward() * 12.0f, 0.0f}, 9.0f, false);
+            break;
+        }
+        case GameMode::LongRoute: {
+            if (levels.route.empty()) {
+                break;
+            }
+            const auto& level =
+                levels.route[CappedLevelIndex(PlayerPrefs::GetInt(keys::CheckPoint_CurrentLevel, 1),
+                                              kRouteCap, static_cast<int>(levels.route.size()))];
+            for (const StreetPlace& place : level.route) {
+                add(place, 30.0f, false);
+            }
+            add({"", level.finish.position + level.finish.forward() * 30.0f, 0.0f}, 20.0f, false);
+            break;
+        }
+        default:
+            add({"", levels.freeStart.position + levels.freeStart.forward() * 280.0f, 0.0f}, 25.0f,
+                false);
+            break;
+    }
+    return points;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+// A named spot on the starter streets that level files refer to: where a bus stands (start,
+// stop, bay) or where a gate spans the road (checkpoint, finish), and which way it faces.
+struct StreetPlace {
+    std::string name;
+    Vector3 position{0.0f};
+    float heading = 0.0f;  // degrees about Y; 0 faces +Z
+
+    Quaternion rotation() const;
+    Vector3 forward() const;
+    // The side the doors open to (the kerb).
+    Vector3 right() const;
+};
+
+const std::vector<StreetPlace>& StreetPlaces();
+const StreetPlace* FindStreetPlace(const std::string& name);
+
+}  // namespace kerbside

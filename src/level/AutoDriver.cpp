@@ -1,0 +1,96 @@
+#include "level/AutoDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bus/SimpleCarController.h"
+#include "level/GamePlay.h"
+#include "platform/object/GameObject.h"
+
+namespace kerbside {
+
+bool AutoDriver::enabled_ = false;
+
+void AutoDriver::Release() {
+    if (GamePlay* g = GamePlay::instance) {
+        g->Accelerate = false;
+        g->Brake = false;
+        g->Left = false;
+        g->Right = false;
+    }
+}
+
+void AutoDriver::FixedUpdate() {
+    GamePlay* g = GamePlay::instance;
+    SimpleCarController* bus = g ? g->_currentCar : nullptr;
+    if (!bus) {
+        return;
+    }
+    if (g->SelectControllerPanel && g->SelectControllerPanel->activeSelf()) {
+        g->ChangeControls(0);
+        g->SelectControllerPanel->SetActive(false);
+    }
+    if (g->RevivePanel && g->RevivePanel->activeSelf()) {
+        Release();
+        if (takeRevive) {
+            g->WatchRewardedVideo();
+            g->TakeReward_Revive();
+        }
+        return;
+    }
+    if (g->OutcomeShown() || next_ >= static_cast<int>(points.size())) {
+        Release();
+        return;
+    }
+    if (g->AssignedControl != GamePlay::GameControl::Paddle) {
+        g->ChangeControls(0);
+    }
+    const DrivePoint& point = points[next_];
+    if (g->atStop()) {
+        stopSeen_ = true;
+        Release();
+        return;
+    }
+    if (stopSeen_) {
+        // The stop this point stood for has been served.
+        stopSeen_ = false;
+        if (point.stop) {
+            ++next_;
+            return;
+        }
+    }
+
+    const Vector3 local = bus->transform()->InverseTransformPoint(point.position);
+    const float distance = std::sqrt(local.x * local.x + local.z * local.z);
+    if (!point.stop && (distance < 5.0f || (local.z < 0.0f && distance < 12.0f))) {
+        ++next_;
+        if (next_ >= static_cast<int>(points.size()) && loop) {
+            next_ = 0;
+        }
+        return;
+    }
+
+    // Aim at the point; the paddles move the steering a little each step, so press towards
+    // the wanted angle and let go near it.
+    const float angle = std::atan2(local.x, std::max(local.z, 0.5f)) * Mathf::Rad2Deg;
+    const float wanted = std::clamp(angle / std::max(bus->MaxSteerAngle, 1.0f) * 1.6f, -1.0f, 1.0f);
+    const float steer = bus->horizontalInput();
+    g->Right = wanted > steer + 0.04f;
+    g->Left = wanted < steer - 0.04f;
+
+    float target = point.speed;
+    if (point.stop) {
+        // Come in slowly so the stop catches the bus below its speed limit.
+        target = std::clamp(distance * 0.6f, 5.0f, point.speed);
+    }
+    // Slow down for sharp turns.
+    target = std::min(target, std::max(8.0f, point.speed - std::abs(angle) * 0.4f));
+    const float speed = bus->CurrentSpeed;
+    g->Accelerate = speed < target - 1.0f;
+    g->Brake = speed > target + 3.0f;
+    if (g->Direction != 1) {
+        g->ChangeDirection();
+    }
+}
+
+}  // namespace kerbside

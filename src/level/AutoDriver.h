@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/object/Behaviour.h"
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+// One point of a hands-free drive: where to go, how fast, and whether the level's stop there
+// (a station or fuel stop) must be served before driving on.
+struct DrivePoint {
+    Vector3 position{0.0f};
+    float speed = 25.0f;
+    bool stop = false;
+};
+
+// Plays a level without hands, for tests and demonstrations: it presses the level
+// controller's pedal and paddle buttons to follow its points, as a player's fingers would,
+// chooses the button controls on first play, and takes the revive when it is offered.
+class AutoDriver : public Behaviour {
+public:
+    std::vector<DrivePoint> points;
+    bool loop = false;  // start again from the first point after the last
+    bool takeRevive = true;
+
+    static void Enable(bool on) { enabled_ = on; }
+    static bool enabled() { return enabled_; }
+
+    void FixedUpdate() override;
+    int nextPoint() const { return next_; }
+
+private:
+    void Release();
+
+    int next_ = 0;
+    bool stopSeen_ = false;
+    static bool enabled_;
+};
+
+}  // namespace kerbside
