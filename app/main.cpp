@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     cli.add_option("--audio-dump", options.audioDump, "Mix all sound played into this WAV file");
     cli.add_flag("--debug-draw", options.debugDraw,
                  "Draw colliders, triggers, wheel rays and contact points over the scene");
+    std::string ads = "demo";
+    cli.add_option("--ads", ads, "Adverts: demo (labelled stand-ins) or none (never available)")
+        ->check(CLI::IsMember({"demo", "none"}));
     cli.add_option("--mode", options.mode,
                    "Play this mode: 0 free drive, 1 pick and drop, 2 parking, 3 route")
         ->check(CLI::Range(0, 3));
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
         ->needs("--mode");
     cli.add_flag("--autodrive", options.autodrive, "Let the hands-free driver play the level");
     CLI11_PARSE(cli, argc, argv);
+    options.adsNone = ads == "none";
     if (options.mode >= 0 && cli.count("--scene") == 0) {
         options.scene = 2;
     }

@@ -91,6 +91,18 @@ BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
         }
     }
     s.doors = c.Integer(b, path, "doors", 1, 3);
+    if (const json* g = c.Member(b, path, "garage")) {
+        const std::string gp = path + ".garage";
+        if (!g->is_object()) {
+            c.Fail(gp, "must be an object");
+        } else {
+            s.garage.Price = c.Integer(*g, gp, "Price", 0, 10000000);
+            s.garage.speed = c.Number(*g, gp, "speed", 0.0f, 100.0f);
+            s.garage.grip = c.Number(*g, gp, "grip", 0.0f, 100.0f);
+            s.garage.nitro = c.Number(*g, gp, "nitro", 0.0f, 100.0f);
+            s.garage.handling = c.Number(*g, gp, "handling", 0.0f, 100.0f);
+        }
+    }
     if (const json* paints = c.Member(b, path, "paints")) {
         if (!paints->is_array() || paints->size() != kPaintsPerBus) {
             c.Fail(path + ".paints", fmt::format("must list exactly {} paints", kPaintsPerBus));

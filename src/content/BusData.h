@@ -24,6 +24,15 @@ struct BusWheelSpec {
     float targetPosition = 0.5f;
 };
 
+// What the garage shows of a bus: its price and its four statistic bars, each out of 100.
+struct BusGarage {
+    int Price = 0;
+    float speed = 0.0f;
+    float grip = 0.0f;
+    float nitro = 0.0f;
+    float handling = 0.0f;
+};
+
 // One bus of data/buses.json: its body, its handling and its paints. The list order is the
 // garage's and the level set-up's bus order.
 struct BusSpec {
@@ -48,6 +57,7 @@ struct BusSpec {
     BusWheelSpec wheel;
     int doors = 2;
     std::vector<BusPaint> paints;
+    BusGarage garage;
 };
 
 inline constexpr int kBusCount = 6;

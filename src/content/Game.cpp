@@ -24,8 +24,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/AdService.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/Log.h"
 
 namespace kerbside {
@@ -71,6 +73,7 @@ int RunGame(const GameOptions& options) {
     InitLogging(dataDir, options.verbose);
     spdlog::info("Kerbside {}; data in {}", Application::version(), dataDir.string());
     Analytics::SetSink(dataDir / "analytics.jsonl");
+    LocalNotifications::SetFile(dataDir / "notifications.json");
     if (options.memoryMb >= 0) {
         SystemInfo::OverrideMemorySize(options.memoryMb);
     }
@@ -90,6 +93,7 @@ int RunGame(const GameOptions& options) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
     DebugView::enabled = options.debugDraw;
+    engine.Module<AdService>().SetFill(!options.adsNone);
     if (!options.gameData.empty()) {
         SetGameDataDir(options.gameData);
     }

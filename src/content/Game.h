@@ -23,6 +23,7 @@ struct GameOptions {
     std::string gameData;    // folder of the game's data files instead of the built-in one
     std::string audioDump;   // WAV file to mix everything heard into
     bool debugDraw = false;  // draw colliders, triggers, wheel rays, contacts and markers
+    bool adsNone = false;    // no advert is ever available (tests the "no video" paths)
     int mode = -1;           // >= 0: play this mode (written as the menu would before boot)
     int level = 0;           // > 0: that mode's current level
     bool autodrive = false;  // the hands-free driver plays the level

@@ -3,10 +3,12 @@
 #include "bus/FollowCam.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
+#include "content/AdsPrefab.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
 #include "content/DaySky.h"
+#include "content/DrivingCameras.h"
 #include "content/DrivingHud.h"
 #include "content/LevelHud.h"
 #include "content/LevelLayout.h"
@@ -25,20 +27,6 @@
 #include "platform/render/Camera.h"
 
 namespace kerbside {
-namespace {
-
-// A camera rig: the rig object holds the camera in a child, as the controls expect.
-GameObject* Rig(const char* name, Camera*& camera) {
-    GameObject* rig = GameObject::Create(name);
-    GameObject* eye = GameObject::Create("Camera", rig->transform());
-    camera = eye->AddComponent<Camera>();
-    camera->fieldOfView = 58.0f;
-    camera->farClipPlane = 1500.0f;
-    return rig;
-}
-
-}  // namespace
-
 void BuildGameplayScene() {
     // The level controller comes first: everything after it uses its instance. It carries the
     // rule that layers 8 and 12 never meet.
@@ -50,6 +38,7 @@ void BuildGameplayScene() {
                                   : nullptr;
     auto* mission = GameObject::Create("MyPassengerSystem")->AddComponent<MyPassengerSystem>();
     CreateAudioManager();
+    CreateAdsManager();
     BuildDaySky(150.0f, 700.0f);
     const StarterStreets streets = BuildStarterStreets(nullptr);
 
@@ -61,11 +50,12 @@ void BuildGameplayScene() {
     }
 
     Camera* followCamera = nullptr;
-    GameObject* mainCam = Rig("MainCam", followCamera);
+    GameObject* mainCam = CameraRig("MainCam", followCamera);
     auto* follow = mainCam->AddComponent<FollowCam>();
     follow->offset = {0.0f, 4.2f, -13.0f};
     follow->followSpeed = 4.0f;
     follow->lookSpeed = 8.0f;
+    KeepCameraClear(mainCam);
     // Tunnels lower the driving camera; it senses their gates with a small trigger.
     followCamera->gameObject()->AddComponent<TunnelCamSettings>();
     followCamera->gameObject()->AddComponent<CrashShake>();
@@ -76,9 +66,10 @@ void BuildGameplayScene() {
     sensorBody->SetKinematic(true);
 
     Camera* orbitCamera = nullptr;
-    GameObject* orbitCam = Rig("OrbitCam", orbitCamera);
+    GameObject* orbitCam = CameraRig("OrbitCam", orbitCamera);
     auto* orbit = orbitCam->AddComponent<SmoothFollow>();
     orbit->Configure(18.0f, 9.0f, 1.5f, 2.0f);
+    KeepCameraClear(orbitCam);
     orbitCamera->SetEnabled(false);
 
     gamePlay->MainCam = mainCam;

@@ -4,6 +4,7 @@
 
 #include "content/GameTextures.h"
 #include "content/RoadPieces.h"
+#include "content/StreetProps.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -75,7 +76,7 @@ void BuildRoads(Transform* parent) {
 }
 
 void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
-                const std::shared_ptr<Material>& pavement) {
+                const std::shared_ptr<Material>& pavement, const StreetPropLook& props) {
     const float size = kBlock - kRoadWidth;
     SolidBox("Pavement", parent, {size, kKerb, size}, {cx, kKerb * 0.5f, cz}, pavement, "Grounds");
     // Buildings along the four edges, set back from the kerb.
@@ -123,23 +124,12 @@ void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
             SolidBox("Building", parent, dims, centre, facade);
         }
     }
-    // Street trees and lamp posts along the kerb.
-    auto trunk = Lit({0.35f, 0.24f, 0.15f, 1.0f});
-    auto leaves = Lit({0.22f, 0.45f, 0.20f, 1.0f});
-    auto pole = Lit({0.3f, 0.32f, 0.34f, 1.0f}, nullptr, 0.5f);
+    // Street trees and lamp posts along the kerb, the lamps' arms over the road.
     for (float t = -size * 0.5f + 6.0f; t < size * 0.5f - 4.0f; t += 14.0f) {
         for (float s : {-1.0f, 1.0f}) {
-            const Vector3 p{cx + t, kKerb, cz + s * (size * 0.5f - 1.5f)};
-            GameObject* tree =
-                CreateMeshObject("Trunk", Geometry::Cylinder(0.15f, 2.4f, 8), trunk, parent);
-            tree->transform()->SetLocalPosition(p + Vector3(0.0f, 1.2f, 0.0f));
-            GameObject* crown =
-                CreateMeshObject("Crown", Geometry::Sphere(1.5f, 10, 8), leaves, parent);
-            crown->transform()->SetLocalPosition(p + Vector3(0.0f, 3.3f, 0.0f));
-            const Vector3 q{cx + s * (size * 0.5f - 1.2f), kKerb, cz + t + 7.0f};
-            GameObject* post =
-                CreateMeshObject("LampPost", Geometry::Cylinder(0.08f, 6.0f, 8), pole, parent);
-            post->transform()->SetLocalPosition(q + Vector3(0.0f, 3.0f, 0.0f));
+            BuildStreetTree(parent, {cx + t, kKerb, cz + s * (size * 0.5f - 1.5f)}, props);
+            BuildLampPost(parent, {cx + s * (size * 0.5f - 1.2f), kKerb, cz + t + 7.0f},
+                          {s, 0.0f, 0.0f}, props);
         }
     }
 }
@@ -209,12 +199,13 @@ StarterStreets BuildStarterStreets(Transform* parent) {
     BuildRoads(t);
     auto pavement = Lit(Vector4(1.0f), Textures::Noise(128, {0.62f, 0.62f, 0.6f, 1.0f}, 0.06f, 11));
     Dice dice{12345u};
+    const StreetPropLook streetProps = StreetPropLook::Make();
     for (float x : {-kBlock * 0.5f, kBlock * 0.5f}) {
         for (float z : {-kBlock * 0.5f, kBlock * 0.5f}) {
             if (x > 0.0f && z < 0.0f) {
                 BuildPlaza(t, props, x, z);
             } else {
-                BuildBlock(t, x, z, dice, pavement);
+                BuildBlock(t, x, z, dice, pavement, streetProps);
             }
         }
     }

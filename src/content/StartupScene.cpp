@@ -1,5 +1,6 @@
 #include "content/StartupScene.h"
 
+#include "content/AdsPrefab.h"
 #include "content/AudioManagerPrefab.h"
 #include "content/StartupLook.h"
 #include "content/StoreNoticeToast.h"
@@ -12,6 +13,7 @@ namespace kerbside {
 
 void BuildStartupScene() {
     CreateAudioManager();
+    CreateAdsManager();
     GameObject::Create("Load_Scene")->AddComponent<Load_Scene>();
 
     Transform* canvas = BuildStartupBackdrop();

@@ -7,6 +7,7 @@
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
 #include "content/DaySky.h"
+#include "content/DrivingCameras.h"
 #include "content/EndlessRoadPieces.h"
 #include "content/TestDriveHud.h"
 #include "level/Endless.h"
@@ -72,15 +73,6 @@ GameObject* BuildBackdrop() {
     return backdrop;
 }
 
-// A camera rig: the rig object holds the camera in a child, as the camera cycle expects.
-GameObject* CameraRig(const char* name, Camera*& camera) {
-    GameObject* rig = GameObject::Create(name);
-    camera = GameObject::Create("Camera", rig->transform())->AddComponent<Camera>();
-    camera->fieldOfView = 58.0f;
-    camera->farClipPlane = 1500.0f;
-    return rig;
-}
-
 }  // namespace
 
 void BuildTestDriveScene() {
@@ -121,6 +113,7 @@ void BuildTestDriveScene() {
     follow->lookSpeed = 8.0f;
     mainCam->transform()->SetPosition(spawn + heading * Vector3(0.0f, 4.2f, -13.0f));
     mainCam->transform()->LookAt(spawn);
+    KeepCameraClear(mainCam, busObject->transform());
 
     Camera* orbitCamera = nullptr;
     GameObject* orbitCam = CameraRig("OrbitCam", orbitCamera);
@@ -128,6 +121,7 @@ void BuildTestDriveScene() {
     orbit->target = busObject->transform();
     orbit->Configure(18.0f, 9.0f, 1.5f, 2.0f);
     orbitCam->transform()->SetPosition(spawn + heading * Vector3(0.0f, 9.0f, -18.0f));
+    KeepCameraClear(orbitCam, busObject->transform());
     orbitCamera->SetEnabled(false);
     bus->MainCam = mainCam;
     bus->OrbitCam = orbitCam;

@@ -1,9 +1,160 @@
 #include "content/UiTheme.h"
 
+#include "menu/ButtonFeel.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprites.h"
+
+namespace kerbside::ui {
+
+namespace {
+Vector4 Darker(const Vector4& c, float f) {
+    return Vector4(c.r * f, c.g * f, c.b * f, c.a);
+}
+}  // namespace
+
+RectTransform* Node(const std::string& name, Transform* parent, const Vector2& anchor,
+                    const Vector2& size, const Vector2& position) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->Place(anchor, size, position);
+    return rt;
+}
+
+RectTransform* Stretched(const std::string& name, Transform* parent, float inset) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->Stretch(inset);
+    return rt;
+}
+
+Image* AddImage(RectTransform* rt, std::shared_ptr<Sprite> sprite, const Vector4& color,
+                bool sliced) {
+    auto* image = rt->gameObject()->AddComponent<Image>();
+    image->sprite = std::move(sprite);
+    image->color = color;
+    image->type = sliced ? ImageType::Sliced : ImageType::Simple;
+    image->preserveAspect = !sliced && image->sprite != nullptr;
+    image->raycastTarget = false;
+    return image;
+}
+
+Image* Card(RectTransform* rt, const Vector4& color, int radius) {
+    RectTransform* shadow = Stretched("Shadow", rt->transform(), -6.0f);
+    shadow->SetAnchoredPosition({0.0f, -10.0f});
+    AddImage(shadow, Sprites::RoundedPanel(radius + 6), theme::kDropShadow, true);
+    auto* face = rt->gameObject()->AddComponent<Image>();
+    face->sprite = Sprites::RoundedPanel(radius);
+    face->type = ImageType::Sliced;
+    face->color = color;
+    // The shadow is drawn first: it is the card's first child and the face is on the card.
+    return face;
+}
+
+Text* Label(Transform* parent, const std::string& text, float size, const Vector4& color,
+            TextAnchor align, bool bold) {
+    RectTransform* rt = Stretched("Label", parent);
+    auto* label = rt->gameObject()->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = align;
+    label->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+    if (color == theme::kWhite) {
+        label->effect = TextEffect::Shadow;
+        label->effectColor = Vector4(0.0f, 0.0f, 0.0f, 0.35f);
+        label->effectDistance = Vector2(0.0f, -3.0f);
+    }
+    return label;
+}
+
+GameObject* Veil(const std::string& name, Transform* parent, const Vector4& color) {
+    RectTransform* rt = Stretched(name, parent);
+    auto* image = rt->gameObject()->AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = true;
+    return rt->gameObject();
+}
+
+Button* MakeButton(const std::string& name, Transform* parent, const Vector2& anchor,
+                   const Vector2& size, const Vector2& position, const std::string& caption,
+                   const ButtonLook& look) {
+    RectTransform* rt = Node(name, parent, anchor, size, position);
+    GameObject* o = rt->gameObject();
+    const float depth = look.round ? 8.0f : 10.0f;
+    auto shape = look.round ? Sprites::Circle() : Sprites::RoundedPanel(theme::kRadius);
+
+    RectTransform* base = Stretched("Base", rt->transform());
+    base->SetAnchoredPosition({0.0f, -depth});
+    AddImage(base, shape, Darker(look.color, 0.68f), !look.round);
+
+    auto* face = o->AddComponent<Image>();
+    face->sprite = shape;
+    face->type = look.round ? ImageType::Simple : ImageType::Sliced;
+    face->color = look.color;
+    face->raycastTarget = true;
+
+    RectTransform* gloss = Node("Gloss", rt->transform(), {0.5f, 1.0f},
+                                {size.x - 24.0f, size.y * 0.42f}, {0.0f, -10.0f});
+    gloss->anchorMin = {0.0f, 1.0f};
+    gloss->anchorMax = {1.0f, 1.0f};
+    gloss->sizeDelta = {-24.0f, size.y * 0.42f};
+    if (!look.round) {
+        AddImage(gloss, Sprites::RoundedPanel(theme::kRadius - 8), Vector4(1, 1, 1, 0.16f), true);
+    }
+
+    auto* button = o->AddComponent<Button>();
+    button->targetGraphic = face;
+    button->normalColor = theme::kNormalTint;
+    button->highlightedColor = theme::kHoverTint;
+    button->pressedColor = theme::kPressedTint;
+    button->disabledColor = theme::kDisabledTint;
+
+    const float iconSize = std::min(size.y * 0.62f, look.round ? size.x * 0.58f : size.y);
+    if (look.icon) {
+        const bool alone = caption.empty();
+        RectTransform* icon =
+            Node("Icon", rt->transform(), {alone ? 0.5f : 0.0f, 0.5f}, Vector2(iconSize),
+                 {alone ? 0.0f : size.y * 0.2f + iconSize * 0.5f, 0.0f});
+        AddImage(icon, look.icon, look.textColor);
+    }
+    if (!caption.empty()) {
+        RectTransform* text = Stretched("Caption", rt->transform());
+        if (look.icon) {
+            text->anchorMin = {0.0f, 0.0f};
+            text->SetAnchoredPosition({iconSize * 0.5f, 0.0f});
+            text->sizeDelta = {-iconSize, 0.0f};
+        }
+        Text* label = Label(text->transform(), caption, look.textSize, look.textColor);
+        label->wrap = false;
+    }
+
+    auto* feel = o->AddComponent<ButtonFeel>();
+    feel->control = button;
+
+    RectTransform* ring = Stretched("ChosenRing", rt->transform(), -12.0f);
+    AddImage(ring, look.round ? Sprites::Ring(0.1f) : Sprites::RoundedFrame(theme::kRadius + 12, 8),
+             theme::kChosen, !look.round);
+    ring->gameObject()->SetActive(false);
+    return button;
+}
+
+void OnClick(Button* button, std::function<void()> action) {
+    button->onClick.AddListener(std::move(action));
+}
+
+Text* CaptionOf(Button* button) {
+    Transform* caption = button->transform()->Find("Caption");
+    return caption ? caption->gameObject()->GetComponentInChildren<Text>() : nullptr;
+}
+
+void SetChosen(Button* button, bool chosen) {
+    if (Transform* ring = button->transform()->Find("ChosenRing")) {
+        ring->gameObject()->SetActive(chosen);
+    }
+}
+
+}  // namespace kerbside::ui
 
 namespace kerbside::theme {
 namespace {

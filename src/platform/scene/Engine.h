@@ -20,6 +20,7 @@ namespace kerbside {
 enum class ModuleSlot : std::size_t {
     Window,       // SDL events become input first
     EventSystem,  // then touches reach the UI
+    Adverts,      // the advertising service's reports, before the frame's updates
     Physics,      // debug lines of the colliders
     Tweens,       // UI tweens, in their own phase
     Canvases,     // hands the UI to the renderer
