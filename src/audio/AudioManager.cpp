@@ -209,6 +209,6 @@ void AudioManager::ActiveExternalAudio() {
     SetVolume(HornSound, 0.8f);
 }
 
-void AudioManager::ChangeParent(Transform* parent) {}
+void AudioManager::ChangeParent(Transform*) {}
 
 }  // namespace kerbside

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "bus/CameraCycle.h"
 #include "bus/DriveInput.h"
 #include "bus/DriveRules.h"
 #include "platform/audio/AudioListener.h"
@@ -117,8 +118,8 @@ void BusController::CalculateSpeed() {
                 ? drive::AcceleratingPitch(CurrentSpeed, gearNumber, SpeedForGears, MaxSpeed)
                 : drive::CruisingPitch(CurrentSpeed, MaxSpeed);
     if (audio) {
-        AudioSource* engine =
-            pedals.camIndex == 2 ? audio->EngineInternalSound : audio->EngineSound;
+        AudioSource* engine = pedals.camIndex == CameraViews::HoodIndex ? audio->EngineInternalSound
+                                                                        : audio->EngineSound;
         if (engine) {
             engine->pitch = pitch;
             engine->volume = engineVolume_;
@@ -384,7 +385,7 @@ void BusController::ResumeAllSounds() {
     if (audio->isIndicatorSoundOn) {
         audio->ToggleIndicatorSound(true);
     }
-    const bool interior = ReadPedals().camIndex == 2;
+    const bool interior = ReadPedals().camIndex == CameraViews::HoodIndex;
     if (interior) {
         audio->ToggleAmbientInternal(true);
         audio->EngineInternal(true);

@@ -30,7 +30,7 @@ struct BusPedals {
     bool right = false;
     int direction = 1;
     Steering steering = Steering::Paddle;
-    int camIndex = 0;  // 2 while the interior view is in use
+    int camIndex = 0;  // CameraViews::HoodIndex while the interior view is in use
 };
 
 // The drive model and fittings both bus controllers share: the per-physics-step drive loop

@@ -27,24 +27,24 @@ void EnableRigCamera(GameObject* rig, bool enabled) {
 int StepCameraCycle(int camIndex, const CameraViews& views) {
     AudioManager* audio = AudioManager::instance;
     switch (camIndex) {
-        case 0:
+        case CameraViews::OrbitIndex:
             EnableRigCamera(views.OrbitCam, false);
             EnableRigCamera(views.MainCam, true);
-            return 1;
-        case 1:
+            return CameraViews::FollowIndex;
+        case CameraViews::FollowIndex:
             Show(views.hood, true);
             if (audio) {
                 audio->ActiveInternalAudio();
             }
             EnableRigCamera(views.MainCam, false);
-            return 2;
+            return CameraViews::HoodIndex;
         default:
             if (audio) {
                 audio->ActiveExternalAudio();
             }
             Show(views.hood, false);
             EnableRigCamera(views.OrbitCam, true);
-            return 0;
+            return CameraViews::OrbitIndex;
     }
 }
 

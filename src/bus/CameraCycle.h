@@ -8,13 +8,17 @@ class GameObject;
 // (the bus's interior camera object, heard from inside) and orbit (the camera under
 // `OrbitCam`).
 struct CameraViews {
+    // The view a camera index names; each press goes orbit → follow → hood → orbit.
+    static constexpr int OrbitIndex = 0;
+    static constexpr int FollowIndex = 1;
+    static constexpr int HoodIndex = 2;  // the driver's view, with the cab's sounds
+
     GameObject* MainCam = nullptr;
     GameObject* OrbitCam = nullptr;
     GameObject* hood = nullptr;
 };
 
-// One camera press: `camIndex` is the view the press selects (0 follow, 1 hood, 2 orbit);
-// returns the view the next press selects, which is 2 while the hood view is active.
+// One camera press from the view `camIndex` names; returns the index of the view now in use.
 int StepCameraCycle(int camIndex, const CameraViews& views);
 
 }  // namespace kerbside

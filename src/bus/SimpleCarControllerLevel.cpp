@@ -97,7 +97,7 @@ void SimpleCarController::OnCollisionEnter(const Collision& collision) {
         g->CrashOccur();
         g->CrashFelt();
     } else if (g->CollisionAmountDone == g->CollisionAmountAllowed && !g->OutcomeShown()) {
-        if (g->mode != 2 && !g->OnceSpawn) {
+        if (g->mode != GameMode::Parking && !g->OnceSpawn) {
             Show(g->RevivePanel, true);
         } else {
             g->FailLevel("crashes");

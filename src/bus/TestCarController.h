@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bus/BusController.h"
+#include "bus/CameraCycle.h"
 
 namespace kerbside {
 
@@ -47,7 +48,7 @@ protected:
 
 private:
     int Direction = 1;
-    int camIndex = 0;
+    int camIndex = CameraViews::OrbitIndex;
 };
 
 }  // namespace kerbside

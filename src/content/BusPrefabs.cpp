@@ -359,7 +359,7 @@ GameObject* LampGroup(const std::string& name, Transform* parent) {
     return group;
 }
 
-void BuildLamps(BusController* bus, Transform* root, const BusSpec& s, const Frame& f) {
+void BuildLamps(BusController* bus, Transform* root, const Frame& f) {
     const Looks& L = looks();
     Transform* model = root->Find("Model");
     const float lampY = f.clearance + (f.hoodLength > 0.0f ? 0.85f : 0.55f);
@@ -426,7 +426,7 @@ void BuildLamps(BusController* bus, Transform* root, const BusSpec& s, const Fra
     bus->ReverseLights = reverse;
 }
 
-void BuildDoors(BusController* bus, Transform* root, const BusSpec& s, const Frame& f, int index,
+void BuildDoors(BusController* bus, Transform* root, const Frame& f, int index,
                 std::shared_ptr<Material> body) {
     const Looks& L = looks();
     GameObject* doors = GameObject::Create("Doors", root);
@@ -517,7 +517,7 @@ void BuildWheels(BusController* bus, Rigidbody* body, Transform* root, const Bus
     (void)body;
 }
 
-void BuildCameras(BusController* bus, Transform* root, const BusSpec& s, const Frame& f) {
+void BuildCameras(BusController* bus, Transform* root, const Frame& f) {
     const float bodyFront = f.front - f.hoodLength;
     // Station cameras: outside by the front door, behind on the kerb side, and inside.
     struct Spot {
@@ -560,7 +560,7 @@ void BuildCameras(BusController* bus, Transform* root, const BusSpec& s, const F
     bus->HoodCam = camera;
 }
 
-void BuildPassengerPaths(BusController* bus, Transform* root, const BusSpec& s, const Frame& f) {
+void BuildPassengerPaths(BusController* bus, Transform* root, const Frame& f) {
     const float floorY = f.clearance + 0.45f;
     const float bodyFront = f.front - f.hoodLength;
     for (std::size_t d = 0; d < f.doorZ.size(); ++d) {
@@ -627,11 +627,11 @@ GameObject* BuildBus(const BusSpec& s, int index, BusDriver driver, Transform* p
     GameObject* model = GameObject::Create("Model", root->transform());
     BuildBody(model->transform(), s, f, livery->bodyMaterial);
     BuildInterior(model->transform(), s, f);
-    BuildLamps(bus, root->transform(), s, f);
-    BuildDoors(bus, root->transform(), s, f, index, livery->bodyMaterial);
+    BuildLamps(bus, root->transform(), f);
+    BuildDoors(bus, root->transform(), f, index, livery->bodyMaterial);
     BuildWheels(bus, rb, root->transform(), s, f);
-    BuildCameras(bus, root->transform(), s, f);
-    BuildPassengerPaths(bus, root->transform(), s, f);
+    BuildCameras(bus, root->transform(), f);
+    BuildPassengerPaths(bus, root->transform(), f);
     return root;
 }
 

@@ -9,6 +9,7 @@
 
 #include "content/BusData.h"
 #include "content/DataChecker.h"
+#include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -296,10 +297,7 @@ void WriteLevelChoice(PrefsStore& prefs, int mode, int level) {
         return;
     }
     prefs.SetInt(keys::Mode, mode);
-    const char* key = mode == 1   ? keys::PD_CurrentLevel
-                      : mode == 2 ? keys::Parking_CurrentLevel
-                      : mode == 3 ? keys::CheckPoint_CurrentLevel
-                                  : nullptr;
+    const char* key = CurrentLevelKey(static_cast<GameMode>(mode));
     if (key && level > 0) {
         prefs.SetInt(key, level);
     }

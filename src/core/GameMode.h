@@ -1,9 +1,25 @@
 #pragma once
 
+#include "core/PrefKeys.h"
+
 namespace kerbside {
 
 // The value saved under "Mode".
 enum class GameMode { FreeMode = 0, PickDrop = 1, Parking = 2, LongRoute = 3 };
+
+// The key the level chosen for `mode` is saved under; none for free drive or an unknown mode.
+inline const char* CurrentLevelKey(GameMode mode) {
+    switch (mode) {
+        case GameMode::PickDrop:
+            return keys::PD_CurrentLevel;
+        case GameMode::Parking:
+            return keys::Parking_CurrentLevel;
+        case GameMode::LongRoute:
+            return keys::CheckPoint_CurrentLevel;
+        default:
+            return nullptr;
+    }
+}
 
 // Build-list numbers of the scenes.
 namespace scenes {

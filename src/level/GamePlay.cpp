@@ -127,8 +127,8 @@ void GamePlay::ChangeCamera() {
         _currentCar && _currentCar->HoodCam ? _currentCar->HoodCam->gameObject() : nullptr;
     camIndex = StepCameraCycle(camIndex, {MainCam, OrbitCam, hood});
     // Pick-and-drop levels show their rain in the outside views only.
-    if (mode == 1) {
-        Show(rain, camIndex != 2);
+    if (mode == GameMode::PickDrop) {
+        Show(rain, camIndex != HoodCamIndex);
     }
 }
 

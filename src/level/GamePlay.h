@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bus/CameraCycle.h"
+#include "core/GameMode.h"
 #include "platform/object/Behaviour.h"
 
 namespace kerbside {
@@ -42,11 +44,15 @@ public:
     GameObject* handTutorial = nullptr;
     GameObject* MainCam = nullptr;
     GameObject* OrbitCam = nullptr;
-    int camIndex = 0;
+    // The view camIndex names; ChangeCamera goes orbit → follow → hood → orbit.
+    static constexpr int OrbitCamIndex = CameraViews::OrbitIndex;
+    static constexpr int MainCamIndex = CameraViews::FollowIndex;
+    static constexpr int HoodCamIndex = CameraViews::HoodIndex;
+    int camIndex = OrbitCamIndex;
     GameObject* rain = nullptr;
     Text* Speed_txt = nullptr;
 
-    int mode = 0;
+    GameMode mode = GameMode::FreeMode;
     SimpleCarController* _currentCar = nullptr;
 
     // Panels and HUD objects.

@@ -39,21 +39,8 @@ AudioManager* Audio() {
     return AudioManager::instance;
 }
 
-const char* CurrentLevelKey(int mode) {
-    switch (static_cast<GameMode>(mode)) {
-        case GameMode::PickDrop:
-            return keys::PD_CurrentLevel;
-        case GameMode::Parking:
-            return keys::Parking_CurrentLevel;
-        case GameMode::LongRoute:
-            return keys::CheckPoint_CurrentLevel;
-        default:
-            return nullptr;
-    }
-}
-
-const char* UnlockedKey(int mode) {
-    switch (static_cast<GameMode>(mode)) {
+const char* UnlockedKey(GameMode mode) {
+    switch (mode) {
         case GameMode::PickDrop:
             return keys::LevelsUnlocked_s;
         case GameMode::Parking:
@@ -76,7 +63,7 @@ void SetFuel(Slider* bar, float value) {
 void GamePlay::Awake() {
     instance = this;
     Time::SetTimeScale(1.0f);
-    camIndex = 0;
+    camIndex = OrbitCamIndex;
     if (!PlayerPrefs::HasKey(keys::FirstTime)) {
         PlayerPrefs::SetInt(keys::FirstTime, 1);
         Show(SelectControllerPanel, true);
@@ -106,11 +93,11 @@ void GamePlay::Start() {
     AudioListener::SetPause(PlayerPrefs::GetInt(keys::SoundEnabled, 1) == 0);
     SilenceCarriedOverSounds();
     SetFuel(FuelBar, 5.0f);
-    mode = PlayerPrefs::GetInt(keys::Mode, 0);
+    mode = static_cast<GameMode>(PlayerPrefs::GetInt(keys::Mode, 0));
     const LevelInitializer* setup = LevelInitializer::Instance;
     // Every per-level list is read at the index the set-up built.
     const int built = setup ? setup->level : 0;
-    switch (static_cast<GameMode>(mode)) {
+    switch (mode) {
         case GameMode::FreeMode:
             CollisionAmountAllowed = 5;
             break;
@@ -246,7 +233,7 @@ void GamePlay::SkipLevel() {
 }
 
 void GamePlay::GoOn(bool menuPastLastLevel) {
-    switch (static_cast<GameMode>(mode)) {
+    switch (mode) {
         case GameMode::PickDrop:
             PlayerPrefs::SetInt(keys::CameFromScene, 2);
             PlayerPrefs::Save();
@@ -255,7 +242,7 @@ void GamePlay::GoOn(bool menuPastLastLevel) {
             break;
         case GameMode::Parking:
         case GameMode::LongRoute: {
-            PlayerPrefs::SetInt(keys::CameFromScene, mode == 2 ? 3 : 4);
+            PlayerPrefs::SetInt(keys::CameFromScene, mode == GameMode::Parking ? 3 : 4);
             const char* key = CurrentLevelKey(mode);
             const int current = PlayerPrefs::GetInt(key, 0);
             if (current > 15) {
@@ -340,10 +327,10 @@ void GamePlay::MainMenu() {
 }
 
 void GamePlay::PriorityAd() {
-    if (mode == static_cast<int>(GameMode::Parking)) {
+    if (mode == GameMode::Parking) {
         const int tries = PlayerPrefs::GetInt(keys::AdTry, 0) + 1;
         PlayerPrefs::SetInt(keys::AdTry, tries == 4 ? 0 : tries);
-    } else if (mode == static_cast<int>(GameMode::FreeMode)) {
+    } else if (mode == GameMode::FreeMode) {
         PlayerPrefs::SetInt(keys::AdTry, PlayerPrefs::GetInt(keys::AdTry, 0) + 1);
     }
 }

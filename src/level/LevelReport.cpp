@@ -13,16 +13,17 @@ std::optional<LevelOutcome>& Last() {
 
 }  // namespace
 
-void LevelReport::Completed(int mode, int level, float seconds, int crashes, int coins) {
-    Last() = LevelOutcome{true, fmt::format("Level complete: mode {} level {} time {:.1f} s "
-                                            "crashes {} coins +{}",
-                                            mode, level, seconds, crashes, coins)};
+void LevelReport::Completed(GameMode mode, int level, float seconds, int crashes, int coins) {
+    Last() =
+        LevelOutcome{true, fmt::format("Level complete: mode {} level {} time {:.1f} s "
+                                       "crashes {} coins +{}",
+                                       static_cast<int>(mode), level, seconds, crashes, coins)};
     spdlog::info("{}", Last()->line);
 }
 
-void LevelReport::Failed(int mode, int level, const std::string& reason) {
-    Last() = LevelOutcome{
-        false, fmt::format("Level failed: mode {} level {} reason {}", mode, level, reason)};
+void LevelReport::Failed(GameMode mode, int level, const std::string& reason) {
+    Last() = LevelOutcome{false, fmt::format("Level failed: mode {} level {} reason {}",
+                                             static_cast<int>(mode), level, reason)};
     spdlog::info("{}", Last()->line);
 }
 

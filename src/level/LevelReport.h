@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/GameMode.h"
+
 namespace kerbside {
 
 // How the level being played ended, as one log line; the command line's hands-free runs read
@@ -14,8 +16,8 @@ struct LevelOutcome {
 
 class LevelReport {
 public:
-    static void Completed(int mode, int level, float seconds, int crashes, int coins);
-    static void Failed(int mode, int level, const std::string& reason);
+    static void Completed(GameMode mode, int level, float seconds, int crashes, int coins);
+    static void Failed(GameMode mode, int level, const std::string& reason);
     static const std::optional<LevelOutcome>& last();
     static void Clear();
 };

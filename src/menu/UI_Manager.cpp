@@ -164,23 +164,23 @@ void UI_Manager::SetBadge(const std::shared_ptr<Sprite>& sprite, const char* tit
 }
 
 void UI_Manager::InitializePickAndDrop() {
-    mode = 1;
-    PlayerPrefs::SetInt(keys::Mode, static_cast<int>(GameMode::PickDrop));
+    mode = GameMode::PickDrop;
+    PlayerPrefs::SetInt(keys::Mode, static_cast<int>(mode));
     LayOutLocks(keys::LevelsUnlocked_s, kLevelButtons, static_cast<int>(Level_Locks.size()));
     SetBadge(PickDropSprite, "Pick And Drop");
     Show(LevelS_ComingSoon, false);
 }
 
 void UI_Manager::InitializeParking() {
-    mode = 2;
-    PlayerPrefs::SetInt(keys::Mode, static_cast<int>(GameMode::Parking));
+    mode = GameMode::Parking;
+    PlayerPrefs::SetInt(keys::Mode, static_cast<int>(mode));
     LayOutLocks(keys::Parking_LevelsUnlocked_s, kLevelButtons - 1, kLevelButtons);
     SetBadge(ParkingSprite, "Parking");
 }
 
 void UI_Manager::InitializeLongRoute() {
-    mode = 3;
-    PlayerPrefs::SetInt(keys::Mode, static_cast<int>(GameMode::LongRoute));
+    mode = GameMode::LongRoute;
+    PlayerPrefs::SetInt(keys::Mode, static_cast<int>(mode));
     LayOutLocks(keys::CheckPoint_LevelsUnlocked_s, kLevelButtons - 1, kLevelButtons);
     SetBadge(LongRouteSprite, "Racing");
 }
@@ -220,10 +220,7 @@ int UI_Manager::WeatherForLevel(int lvl) {
 
 void UI_Manager::LoadLevelNo(int lvl) {
     PlayerPrefs::SetInt(keys::Weather, WeatherForLevel(lvl));
-    if (mode >= 1 && mode <= 3 && lvl <= kLevelButtons) {
-        const char* key = mode == 1   ? keys::PD_CurrentLevel
-                          : mode == 2 ? keys::Parking_CurrentLevel
-                                      : keys::CheckPoint_CurrentLevel;
+    if (const char* key = CurrentLevelKey(mode); key && lvl <= kLevelButtons) {
         PlayerPrefs::SetInt(key, lvl);
         ShowLoadingAndLoad();
     }
@@ -243,7 +240,7 @@ void UI_Manager::Map2() {
 }
 
 void UI_Manager::EndlessMode() {
-    mode = 0;
+    mode = GameMode::FreeMode;
     ShowLoadingAndLoad();
 }
 

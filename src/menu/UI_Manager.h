@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameMode.h"
 #include "platform/object/Behaviour.h"
 
 namespace kerbside {
@@ -121,7 +122,7 @@ private:
     bool ValidBus(int bus) const;
 
     int SoundEnabled = 1;
-    int mode = 0;
+    GameMode mode = GameMode::FreeMode;
     int carIndex = 0;
     int colorIndex = 0;
 };

@@ -187,8 +187,8 @@ TEST_F(Controls, IndicatorsAndHazardExcludeEachOther) {
 
 TEST_F(Controls, ThreeCameraPressesFromTheLevelStartGiveHoodOrbitFollow) {
     engine.Step(0.02f);
-    g->mode = 1;        // pick-and-drop: the rain follows the view
-    g->ChangeCamera();  // the level set-up's press
+    g->mode = GameMode::PickDrop;  // the rain follows the view
+    g->ChangeCamera();             // the level set-up's press
     EXPECT_EQ(g->camIndex, 1);
     EXPECT_TRUE(followCamera->enabled());
     EXPECT_FALSE(orbitCamera->enabled());
@@ -217,7 +217,7 @@ TEST_F(Controls, ThreeCameraPressesFromTheLevelStartGiveHoodOrbitFollow) {
 }
 
 TEST_F(Controls, OutsidePickAndDropTheRainIsLeftAlone) {
-    g->mode = 0;
+    g->mode = GameMode::FreeMode;
     g->rain->SetActive(false);
     for (int i = 0; i < 3; ++i) {
         g->ChangeCamera();

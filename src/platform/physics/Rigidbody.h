@@ -23,8 +23,6 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 // on its object and its children.
 class Rigidbody : public Component {
 public:
-    using ForceMode = kerbside::ForceMode;
-
     Rigidbody();
     ~Rigidbody() override;
 

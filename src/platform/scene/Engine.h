@@ -36,12 +36,12 @@ public:
     virtual ~EngineModule() = default;
     virtual void PollEvents() {}
     virtual void RunTweens() {}
-    virtual void FixedStep(float dt) {}
+    virtual void FixedStep(float /*dt*/) {}
     virtual void Render() {}
     virtual void UpdateAudio() {}
-    virtual void OnSceneActivated(int buildIndex) {}
+    virtual void OnSceneActivated(int /*buildIndex*/) {}
     // The game went to the background (true) or came back (false).
-    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 };
 
 struct EngineConfig {

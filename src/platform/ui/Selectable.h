@@ -23,7 +23,7 @@ public:
     bool isHovered() const { return hovered_; }
 
     virtual void OnPointerDown(int fingerId, const Vector2& screen);
-    virtual void OnPointerDrag(int fingerId, const Vector2& screen) {}
+    virtual void OnPointerDrag(int /*fingerId*/, const Vector2& /*screen*/) {}
     // `over` tells whether the finger lifted over the control.
     virtual void OnPointerUp(int fingerId, const Vector2& screen, bool over);
     void SetHovered(bool hovered) { hovered_ = hovered; }

@@ -86,7 +86,7 @@ private:
     static int ShmUnmap(sqlite3_file* f, int deleteFlag) {
         return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
     }
-    static int Fetch(sqlite3_file* f, sqlite3_int64 off, int n, void** out) {
+    static int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
         *out = nullptr;  // no memory-mapped reads: every read goes through Read
         return SQLITE_OK;
     }
@@ -122,9 +122,7 @@ private:
         file->base.pMethods = file->real->pMethods ? &methods : nullptr;
         return rc;
     }
-    static int GetLastError(sqlite3_vfs* vfs, int n, char* out) {
-        return lastErrno_ ? lastErrno_ : errno;
-    }
+    static int GetLastError(sqlite3_vfs*, int, char*) { return lastErrno_ ? lastErrno_ : errno; }
 
     static void Install() {
         static bool installed = false;
