@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -107,19 +105,13 @@ BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
         if (!paints->is_array() || paints->size() != kPaintsPerBus) {
             c.Fail(path + ".paints", fmt::format("must list exactly {} paints", kPaintsPerBus));
         } else {
-            for (std::size_t i = 0; i < paints->size() && c.ok(); ++i) {
-                const std::string pp = fmt::format("{}.paints[{}]", path, i);
-                const json& p = (*paints)[i];
-                if (!p.is_object()) {
-                    c.Fail(pp, "must be an object");
-                    break;
-                }
+            c.EachObject(*paints, path + ".paints", [&](const json& p, const std::string& pp) {
                 BusPaint paint;
                 paint.base = c.Colour(p, pp, "base");
                 paint.accent = c.Colour(p, pp, "accent");
                 paint.pattern = c.Integer(p, pp, "pattern", 0, 2);
                 s.paints.push_back(paint);
-            }
+            });
         }
     }
     return s;
@@ -160,14 +152,11 @@ std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const st
 
 std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
                                               std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("{}: (file): cannot be read", file.string());
+    const auto text = data::ReadFile(file, error);
+    if (!text) {
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseBuses(text.str(), file.string(), error);
+    return ParseBuses(*text, file.string(), error);
 }
 
 namespace {

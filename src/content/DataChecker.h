@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
@@ -12,6 +16,18 @@
 namespace kerbside::data {
 
 using nlohmann::json;
+
+// The whole text of a data file; on failure `error` names the file.
+inline std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = fmt::format("{}: (file): cannot be read", file.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Carries the first problem found; every reader stops once one is set.
 class Checker {
@@ -98,6 +114,20 @@ public:
         const unsigned rgb = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
         return Vector4(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f,
                        (rgb & 0xff) / 255.0f, 1.0f);
+    }
+
+    // Calls `each(item, itemPath)` for the entries of `list` (named `path`) in order while no
+    // problem is set; an entry that is not an object is the problem.
+    template <class Each>
+    void EachObject(const json& list, const std::string& path, Each each) {
+        for (std::size_t i = 0; ok() && i < list.size(); ++i) {
+            const std::string item = fmt::format("{}[{}]", path, i);
+            if (!list[i].is_object()) {
+                Fail(item, "must be an object");
+                return;
+            }
+            each(list[i], item);
+        }
     }
 
 private:

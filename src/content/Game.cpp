@@ -14,6 +14,7 @@
 #include "content/BusData.h"
 #include "content/LevelData.h"
 #include "content/StoreNoticeToast.h"
+#include "content/city/CityData.h"
 #include "core/Load_Scene.h"
 #include "core/PrefKeys.h"
 #include "level/AutoDriver.h"
@@ -102,6 +103,10 @@ int RunGame(const GameOptions& options) {
     if (!LoadBusCatalog(GameDataDir(), error) || !LoadLevelCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
         return 1;
+    }
+    // A broken city file is not fatal: the gameplay scene falls back to the starter streets.
+    if (!LoadCityCatalog(GameDataDir(), error)) {
+        spdlog::error("{}", error);
     }
     WriteLevelChoice(engine.prefs(), options.mode, options.level);
     AutoDriver::Enable(options.autodrive);

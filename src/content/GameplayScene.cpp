@@ -1,5 +1,7 @@
 #include "content/GameplayScene.h"
 
+#include <spdlog/spdlog.h>
+
 #include "bus/FollowCam.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
@@ -13,7 +15,11 @@
 #include "content/LevelHud.h"
 #include "content/LevelLayout.h"
 #include "content/LevelPanels.h"
+#include "content/LevelProps.h"
 #include "content/StarterStreets.h"
+#include "content/city/CityScene.h"
+#include "core/GameMode.h"
+#include "core/PrefKeys.h"
 #include "effects/IgnoreCollision.h"
 #include "level/AutoDriver.h"
 #include "level/CrashShake.h"
@@ -24,9 +30,39 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 
 namespace kerbside {
+namespace {
+
+struct StreetStart {
+    bool city = false;
+    Vector3 spawnPosition{0.0f};
+    Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Free driving is in the generated city. The levels of the other modes name places on the
+// starter streets, which are built for them, and also when the city data could not be read
+// (the reason was logged where the data was loaded).
+StreetStart BuildStreets() {
+    const CityDescription& description = CityCatalog();
+    const bool freeDrive =
+        PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
+    if (freeDrive && !description.columns.empty()) {
+        const CityLayout city = BuildCity(description, nullptr);
+        return {true, city.spawnPosition, city.spawnRotation};
+    }
+    if (freeDrive) {
+        spdlog::warn("No city to drive in: building the starter streets instead");
+    }
+    const StarterStreets streets = BuildStarterStreets(nullptr);
+    BuildTunnel(nullptr);
+    return {false, streets.spawnPosition, streets.spawnRotation};
+}
+
+}  // namespace
+
 void BuildGameplayScene() {
     // The level controller comes first: everything after it uses its instance. It carries the
     // rule that layers 8 and 12 never meet.
@@ -40,7 +76,7 @@ void BuildGameplayScene() {
     CreateAudioManager();
     CreateAdsManager();
     BuildDaySky(150.0f, 700.0f);
-    const StarterStreets streets = BuildStarterStreets(nullptr);
+    const StreetStart streets = BuildStreets();
 
     const std::vector<BusSpec>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.
@@ -72,6 +108,12 @@ void BuildGameplayScene() {
     KeepCameraClear(orbitCam);
     orbitCamera->SetEnabled(false);
 
+    // Both rigs start behind the bus, so the first frames do not sweep in across the scenery.
+    for (auto [rig, offset] :
+         {std::pair{mainCam, follow->offset}, std::pair{orbitCam, Vector3(0.0f, 9.0f, -18.0f)}}) {
+        rig->transform()->SetPosition(streets.spawnPosition + streets.spawnRotation * offset);
+        rig->transform()->LookAt(streets.spawnPosition);
+    }
     gamePlay->MainCam = mainCam;
     gamePlay->OrbitCam = orbitCam;
     BuildDrivingHud(gamePlay);
@@ -87,6 +129,10 @@ void BuildGameplayScene() {
     setup->Cars = MakeBusPrefabs(buses);
     setup->SelectedVehicle = busIndex;
     BuildLevelLayout(nullptr, *setup, *mission);
+    if (streets.city) {
+        setup->FreeRunSpawnPoint->SetPositionAndRotation(streets.spawnPosition,
+                                                         streets.spawnRotation);
+    }
     if (AutoDriver::enabled()) {
         setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute();
     }

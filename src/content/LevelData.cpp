@@ -1,8 +1,6 @@
 #include "content/LevelData.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -211,17 +209,6 @@ bool& Loaded() {
     return loaded;
 }
 
-std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("{}: (file): cannot be read", file.string());
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std::string& pickDrop,
@@ -266,7 +253,7 @@ std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::st
     std::string texts[4];
     const char* names[] = {"freedrive.json", "pickdrop.json", "parking.json", "route.json"};
     for (int i = 0; i < 4; ++i) {
-        auto text = ReadText(dir / names[i], error);
+        auto text = data::ReadFile(dir / names[i], error);
         if (!text) {
             return std::nullopt;
         }

@@ -123,7 +123,6 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
         group->SetActive(false);
         setup.CheckPoint_Obj.push_back({group, spec.StartTime, spec.CP_Reward_time});
     }
-    BuildTunnel(root);
 }
 
 std::vector<DrivePoint> HandsFreeRoute() {

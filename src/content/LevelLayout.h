@@ -13,7 +13,7 @@ class Transform;
 // Builds every level of the level files on the starter streets, inactive until chosen, and
 // hands them to the level set-up and the passenger mission: start poses, pick-and-drop stops
 // with shelters and a fuel station, the passenger figures, parking bays, route checkpoints and
-// finishes, and the tunnel.
+// finishes.
 void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSystem& mission);
 
 // The line a hands-free driver follows through the level the saved choices select.

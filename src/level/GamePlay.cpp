@@ -85,8 +85,14 @@ void GamePlay::ChangeControls(int index) {
     SwitchControl();
 }
 
+GamePlay::GameControl GamePlay::ControlScheme(int index) {
+    return index == 0   ? GameControl::Paddle
+           : index == 1 ? GameControl::Steering
+                        : GameControl::Tilt;
+}
+
 void GamePlay::SwitchControl() {
-    const int shown = Control_Index == 0 ? 0 : Control_Index == 1 ? 1 : 2;
+    const int shown = static_cast<int>(ControlScheme(Control_Index));
     PlayerPrefs::SetInt(keys::ControlIndex, shown);
     for (int i = 0; i < 3; ++i) {
         Show(ControlUI[i], i == shown);

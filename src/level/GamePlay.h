@@ -17,7 +17,8 @@ class Slider;
 class Text;
 
 // The gameplay scene's controller. It owns a level's rules once the set-up has placed the bus
-// (GamePlayRules.cpp: start, crashes, revive, fail, next, skip, restart, menu; GamePlayClock.cpp:
+// (GamePlayRules.cpp: start, crashes, fail, finish; GamePlayExits.cpp: next, skip, restart,
+// menu; GamePlayRewards.cpp: the advert offers, revive and rating rewards; GamePlayClock.cpp:
 // the level clock; GamePlayStations.cpp: station and fuel stops; GamePlayPanels.cpp: pause,
 // resume and the panels) and the driving controls the on-screen buttons call (GamePlay.cpp):
 // held pedals and paddles, the steering scheme, direction, camera cycle, indicators,
@@ -25,6 +26,8 @@ class Text;
 class GamePlay : public Behaviour {
 public:
     enum class GameControl { Paddle = 0, Steering = 1, Tilt = 2 };
+    // The scheme a saved or chosen index stands for: 0 buttons, 1 wheel, anything else tilt.
+    static GameControl ControlScheme(int index);
 
     static GamePlay* instance;
 
@@ -101,20 +104,30 @@ public:
     void CrashOccur();
     void CrashFelt();
     void FinishLevel();
+    // Ends the level as failed: the fail panel over everything, sounds off.
+    void FailLevel(const char* reason);
+    // A level's outcome is decided once: after this nothing completes or fails it again.
+    bool OutcomeShown() const;
+
+    // Ways out of the level.
     void Next();
     void SkipLevel();
-    void WatchRewardedForSkipLevel();
-    void TakeReward_SkipLevel();
-    void WatchRewardedVideo();
-    void TakeReward_Revive();
-    void HideRevivefunction();
     void Restart();
     void MainMenu();
+
+    // Pause and the panels.
     void Pause();
     void Resume();
     void ResumeGame();
     void PauseEvent();
     void ResumeEvent();
+
+    // Advert offers, rewards and advert slots.
+    void WatchRewardedForSkipLevel();
+    void TakeReward_SkipLevel();
+    void WatchRewardedVideo();
+    void TakeReward_Revive();
+    void HideRevivefunction();
     void PriorityAd();
     void RateUsFtn(int coins);
     void hideNextButton();
@@ -123,10 +136,6 @@ public:
     void showbanner();
     void hidebanner();
     void showIntersitial();
-    // Ends the level as failed: the fail panel over everything, sounds off.
-    void FailLevel(const char* reason);
-    // A level's outcome is decided once: after this nothing completes or fails it again.
-    bool OutcomeShown() const;
 
     // Station and fuel stops.
     void EnablePickCam();

@@ -1,9 +1,5 @@
-// The level controller's rules: setting a level going, crashes, the revive, failing, and the
-// ways out of the scene.
-#include <algorithm>
+// The level controller's rules: setting a level going, crashes, failing and finishing.
 #include <string>
-
-#include <spdlog/spdlog.h>
 
 #include "audio/AudioManager.h"
 #include "bus/SimpleCarController.h"
@@ -19,7 +15,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/services/Application.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Animator.h"
@@ -37,19 +32,6 @@ namespace {
 
 AudioManager* Audio() {
     return AudioManager::instance;
-}
-
-const char* UnlockedKey(GameMode mode) {
-    switch (mode) {
-        case GameMode::PickDrop:
-            return keys::LevelsUnlocked_s;
-        case GameMode::Parking:
-            return keys::Parking_LevelsUnlocked_s;
-        case GameMode::LongRoute:
-            return keys::CheckPoint_LevelsUnlocked_s;
-        default:
-            return nullptr;
-    }
 }
 
 void SetFuel(Slider* bar, float value) {
@@ -219,151 +201,6 @@ void GamePlay::FinishLevel() {
         audio->Engine(false);
     }
     Time::SetTimeScale(0.0f);
-}
-
-void GamePlay::Next() {
-    Show(RevivePanel, false);
-    StartInterstitial();
-    GoOn(true);
-}
-
-void GamePlay::SkipLevel() {
-    Show(RevivePanel, false);
-    GoOn(false);
-}
-
-void GamePlay::GoOn(bool menuPastLastLevel) {
-    switch (mode) {
-        case GameMode::PickDrop:
-            PlayerPrefs::SetInt(keys::CameFromScene, 2);
-            PlayerPrefs::Save();
-            Time::SetTimeScale(1.0f);
-            SceneManager::LoadSceneAsync(1);
-            break;
-        case GameMode::Parking:
-        case GameMode::LongRoute: {
-            PlayerPrefs::SetInt(keys::CameFromScene, mode == GameMode::Parking ? 3 : 4);
-            const char* key = CurrentLevelKey(mode);
-            const int current = PlayerPrefs::GetInt(key, 0);
-            if (current > 15) {
-                if (menuPastLastLevel) {
-                    MainMenu();
-                }
-                return;
-            }
-            PlayerPrefs::SetInt(key, current + 1);
-            PlayerPrefs::Save();
-            Time::SetTimeScale(1.0f);
-            SceneManager::LoadSceneAsync(2);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-void GamePlay::WatchRewardedForSkipLevel() {
-    // No advertising network is wired into the game: the offer pays its reward at once.
-    TakeReward_SkipLevel();
-}
-
-void GamePlay::TakeReward_SkipLevel() {
-    const char* current = CurrentLevelKey(mode);
-    const char* unlocked = UnlockedKey(mode);
-    if (current && unlocked &&
-        PlayerPrefs::GetInt(current, 0) >= PlayerPrefs::GetInt(unlocked, 0)) {
-        PlayerPrefs::SetInt(unlocked, PlayerPrefs::GetInt(unlocked, 0) + 1);
-        PlayerPrefs::Save();
-    }
-    Show(Fail_Next_btn, true);
-    Show(Fail_Skip_btn, false);
-    Show(SkipCongratesPanel, true);
-}
-
-void GamePlay::WatchRewardedVideo() {
-    OnceSpawn = true;
-}
-
-void GamePlay::TakeReward_Revive() {
-    OnceSpawn = true;
-    Show(RevivePanel, false);
-    const bool ranOut = time <= 1;
-    time += 20;
-    if (ranOut) {
-        StartClock();
-    }
-    CollisionAmountDone = std::max(0, CollisionAmountDone - 1);
-    CrashOccur();
-}
-
-void GamePlay::HideRevivefunction() {
-    if (OutcomeShown()) {
-        return;
-    }
-    FailLevel("revive declined");
-    StartInterstitial();
-}
-
-void GamePlay::Restart() {
-    Time::SetTimeScale(1.0f);
-    if (AudioManager* audio = Audio()) {
-        audio->Engine(false);
-    }
-    SceneManager::LoadSceneAsync(SceneManager::GetActiveSceneBuildIndex());
-    StartInterstitial();
-}
-
-void GamePlay::MainMenu() {
-    if (AudioManager* audio = Audio()) {
-        audio->Engine(false);
-        audio->ToggleAmbient(false);
-    }
-    Time::SetTimeScale(1.0f);
-    Show(Loading, true);
-    SceneManager::LoadSceneAsync(1);
-    PlayerPrefs::SetInt(keys::CameFromScene, 0);
-    PlayerPrefs::Save();
-    StartInterstitial();
-}
-
-void GamePlay::PriorityAd() {
-    if (mode == GameMode::Parking) {
-        const int tries = PlayerPrefs::GetInt(keys::AdTry, 0) + 1;
-        PlayerPrefs::SetInt(keys::AdTry, tries == 4 ? 0 : tries);
-    } else if (mode == GameMode::FreeMode) {
-        PlayerPrefs::SetInt(keys::AdTry, PlayerPrefs::GetInt(keys::AdTry, 0) + 1);
-    }
-}
-
-void GamePlay::RateUsFtn(int coins) {
-    PlayerPrefs::SetInt(keys::Coins, PlayerPrefs::GetInt(keys::Coins, 1) + coins);
-    PlayerPrefs::Save();
-    Show(CompleteCongratesPanel, false);
-}
-
-void GamePlay::hideNextButton() {
-    Show(_TextMore, true);
-}
-
-void GamePlay::WatchRewardedForDoubleCash() {}
-
-void GamePlay::TakeReward_DoubleCash() {}
-
-void GamePlay::showbanner() {}
-
-void GamePlay::hidebanner() {}
-
-void GamePlay::showIntersitial() {
-    spdlog::debug("No interstitial: the game has no advertising network");
-}
-
-void GamePlay::StartInterstitial() {
-    StartCoroutine(ShowInterstitialDelay());
-}
-
-Routine GamePlay::ShowInterstitialDelay() {
-    co_await WaitForSecondsRealtime{0.3f};
-    showIntersitial();
 }
 
 }  // namespace kerbside

@@ -208,8 +208,8 @@ void InputRecorder::Awake() {
             mode_ = Mode::Off;
             return;
         }
-        const int saved = PlayerPrefs::GetInt(keys::ControlIndex, 0);
-        const int control = saved == 0 ? 0 : saved == 1 ? 1 : 2;
+        const int control =
+            static_cast<int>(GamePlay::ControlScheme(PlayerPrefs::GetInt(keys::ControlIndex, 0)));
         out_ << kHeader << ' ' << bus << ' ' << control << '\n';
     }
 }

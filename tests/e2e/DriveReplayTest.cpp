@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "content/city/CityData.h"
+#include "content/city/CityScene.h"
 #include "level/InputRecorder.h"
 #include "platform/audio/WavFile.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A minute of driving in the starter scene: pull away, steer with the paddles, the wheel and
+// A minute of driving in the city: pull away, steer with the paddles, the wheel and
 // the tilt, brake, reverse, press the buttons that act once.
 InputRecording ScriptedMinute() {
     InputRecording rec;
@@ -118,7 +120,10 @@ TEST_F(DriveReplayTest, AReplayedMinuteEndsAtTheSamePlaceEveryTime) {
     EXPECT_LT(Vec3::Distance(first, second), 0.001f)
         << first.x << " " << first.z << " vs " << second.x << " " << second.z;
     // The drive went somewhere: the bus left its spawn point.
-    EXPECT_GT(Vec3::Distance(first, Vector3(2.5f, 0.0f, -150.0f)), 30.0f);
+    std::string error;
+    const auto city = LoadCity(fs::path(KERBSIDE_SOURCE_DIR) / "data" / "city.json", error);
+    ASSERT_TRUE(city) << error;
+    EXPECT_GT(Vec3::Distance(first, LayOutCity(*city).spawnPosition), 30.0f);
 }
 
 // The loudest stretch of an ordinary drive: reversing with the beeper, then pulling away

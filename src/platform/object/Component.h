@@ -37,9 +37,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty per-frame hooks note that they are empty, so the world stops calling them;
+    // an override never calls them.
+    virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+    virtual void Update() { idleHooks_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
@@ -57,6 +59,10 @@ private:
     friend class GameObject;
     friend class World;
 
+    static constexpr unsigned char kIdleFixedUpdate = 1;
+    static constexpr unsigned char kIdleUpdate = 2;
+    static constexpr unsigned char kIdleLateUpdate = 4;
+
     GameObject* gameObject_ = nullptr;
     bool live_ = false;  // known to the lifecycle (after its build scope closed)
     bool awoken_ = false;
@@ -64,6 +70,7 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     bool dead_ = false;  // its hooks are done; deleted at the next compaction
+    unsigned char idleHooks_ = 0;
 };
 
 }  // namespace kerbside

@@ -68,6 +68,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+    world_->OnParentChanged();
     if (activeInHierarchy() != wasActiveInHierarchy) {
         world_->OnActivationChanged(this);
     }

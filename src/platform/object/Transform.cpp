@@ -38,7 +38,14 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) {
+        return localRotation_;
+    }
+    if (rotationDirty_) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -54,8 +61,10 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Both are taken against the parent, so the subtree is marked once.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    MarkDirty();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -198,6 +207,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 void Transform::MarkDirty() {
     ++worldVersion_;
     dirty_ = true;
+    rotationDirty_ = true;
     for (Transform* child : children_) {
         child->MarkDirty();
     }

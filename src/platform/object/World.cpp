@@ -74,6 +74,10 @@ void World::Wake(Component* c) {
 
 void World::OnComponentAdded(Component* c) {
     components_.push_back(c);
+    fixedUpdaters_.push_back(c);
+    updaters_.push_back(c);
+    lateUpdaters_.push_back(c);
+    ++structureVersion_;
     if (buildDepth_ > 0) {
         pendingWake_.push_back(c);
         return;
@@ -145,27 +149,32 @@ void World::RunStarts() {
 }
 
 template <class Hook>
-void World::ForEachUpdatable(Hook hook) {
+void World::RunHook(std::vector<Component*>& list, unsigned char idleBit, Hook hook) {
     // Components added during the pass have not started, so they wait for the next frame.
-    const std::size_t count = components_.size();
+    const std::size_t count = list.size();
+    bool idleFound = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->enabledState_ && c->started_) {
+        Component* c = list[i];
+        if (c->enabledState_ && c->started_) {
             hook(c);
+            idleFound = idleFound || (c->idleHooks_ & idleBit) != 0;
         }
+    }
+    if (idleFound) {
+        std::erase_if(list, [idleBit](Component* c) { return (c->idleHooks_ & idleBit) != 0; });
     }
 }
 
 void World::RunFixedUpdate() {
-    ForEachUpdatable([](Component* c) { c->FixedUpdate(); });
+    RunHook(fixedUpdaters_, Component::kIdleFixedUpdate, [](Component* c) { c->FixedUpdate(); });
 }
 
 void World::RunUpdate() {
-    ForEachUpdatable([](Component* c) { c->Update(); });
+    RunHook(updaters_, Component::kIdleUpdate, [](Component* c) { c->Update(); });
 }
 
 void World::RunLateUpdate() {
-    ForEachUpdatable([](Component* c) { c->LateUpdate(); });
+    RunHook(lateUpdaters_, Component::kIdleLateUpdate, [](Component* c) { c->LateUpdate(); });
 }
 
 void World::BroadcastApplicationPause(bool paused) {
@@ -235,11 +244,12 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
     }
     for (GameObject* go : doomed) {
         for (auto& c : go->components_) {
-            if (c->awoken_ && !c->dead_) {
-                c->dead_ = true;
+            const bool notify = c->awoken_ && !c->dead_;
+            c->dead_ = true;
+            ++structureVersion_;
+            if (notify) {
                 c->OnDestroy();
             }
-            c->dead_ = true;
         }
     }
     for (GameObject* root : roots) {
@@ -258,6 +268,7 @@ void World::DestroyComponentNow(Component* c) {
         c->OnDestroy();
     }
     c->dead_ = true;
+    ++structureVersion_;
     needsCompact_ = true;
 }
 
@@ -266,9 +277,13 @@ void World::Compact() {
         return;
     }
     needsCompact_ = false;
-    std::erase_if(components_, [](Component* c) { return c->dead_ || c->gameObject()->dead_; });
-    std::erase_if(startQueue_, [](Component* c) { return c->dead_ || c->gameObject()->dead_; });
-    std::erase_if(pendingWake_, [](Component* c) { return c->dead_ || c->gameObject()->dead_; });
+    const auto gone = [](Component* c) { return c->dead_ || c->gameObject()->dead_; };
+    std::erase_if(components_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
+    std::erase_if(startQueue_, gone);
+    std::erase_if(pendingWake_, gone);
     for (auto& go : owned_) {
         if (!go->dead_) {
             std::erase_if(go->components_, [](const auto& c) { return c->dead_; });
@@ -317,6 +332,9 @@ void World::DestroyAll() {
     owned_.clear();
     objectList_.clear();
     components_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
 }
 
 GameObject* World::Find(const std::string& name) const {

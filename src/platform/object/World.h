@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,9 +71,14 @@ public:
         return static_cast<Registry<T>&>(*registries_[slot]);
     }
 
+    // Changes whenever a component is added or dies or an object changes parent, so lookups
+    // over the hierarchy may be kept until it changes (see HierarchyCache).
+    std::uint64_t structureVersion() const { return structureVersion_; }
+
     // Lifecycle entry points used by GameObject and Behaviour.
     void OnComponentAdded(Component* component);
     void OnActivationChanged(GameObject* root);
+    void OnParentChanged() { ++structureVersion_; }
     void RefreshEnabledState(Component* component);
 
     static World& Current();
@@ -86,11 +92,15 @@ private:
     void DestroyComponentNow(Component* component);
     void Compact();
     template <class Hook>
-    void ForEachUpdatable(Hook hook);
+    void RunHook(std::vector<Component*>& list, unsigned char idleBit, Hook hook);
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objectList_;
     std::vector<Component*> components_;  // creation order
+    // Per hook, in creation order: the components not yet known to leave it empty.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingWake_;
     std::vector<Component*> startQueue_;
     std::vector<ObjectId> destroyQueue_;
@@ -100,6 +110,7 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::unique_ptr<RegistryBase>> registries_;  // by Registry<T>::Slot()
+    std::uint64_t structureVersion_ = 1;
     int buildDepth_ = 0;
     int activeScene_ = 0;
     bool needsCompact_ = false;

@@ -17,8 +17,23 @@ class Collider;
 class Rigidbody;
 class WheelCollider;
 
-// Tags kept on every Bullet object of ours (user index 1).
+// Tags kept on every Bullet object of ours (user index 1); user index 2 holds its layer and
+// 3 the serial of its body (0: static).
 enum class OwnerKind : int { Collider = 1, Body = 2 };
+
+inline bool IsOurs(const btCollisionObject* o) {
+    return o->getUserIndex() == int(OwnerKind::Collider) ||
+           o->getUserIndex() == int(OwnerKind::Body);
+}
+inline int LayerOf(const btCollisionObject* o) {
+    return o->getUserIndex2();
+}
+inline int BodySerialOf(const btCollisionObject* o) {
+    return o->getUserIndex3();
+}
+inline bool IsDynamicBody(const btCollisionObject* o) {
+    return o->getUserIndex() == int(OwnerKind::Body) && !o->isKinematicObject();
+}
 
 // Decides which pairs Bullet considers at all: the layer matrix, never two static colliders,
 // never two parts of one body, and solid pairs only when one side is a dynamic body.
@@ -137,6 +152,9 @@ private:
     void RebuildBody(Rigidbody* rb);
     void ResolveOwners();
     void QueueOwnerCheck(Collider* c);
+    void SyncColliders();
+    void SyncBodies();
+    void ApplyGravityAndDrag(float dt);
     void SyncBodyFromTransform(Rigidbody* rb);
     void SyncColliderFromTransform(Collider* c);
     void WriteBack();

@@ -17,7 +17,8 @@ void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) {
 }
 
 Mesh* MeshRenderer::mesh() const {
-    MeshFilter* filter = GetComponent<MeshFilter>();
+    MeshFilter* filter =
+        filter_.Get(gameObject()->world(), [this] { return GetComponent<MeshFilter>(); });
     return filter ? filter->mesh.get() : nullptr;
 }
 

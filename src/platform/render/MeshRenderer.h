@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/object/Behaviour.h"
+#include "platform/object/HierarchyCache.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -37,6 +38,9 @@ public:
 
     // Enabled renderers on active objects, in the order they were enabled.
     static const std::vector<MeshRenderer*>& All();
+
+private:
+    HierarchyCache<MeshFilter*> filter_;
 };
 
 // Convenience for scene builders: an object with a MeshFilter and a MeshRenderer.

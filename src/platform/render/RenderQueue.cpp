@@ -1,7 +1,6 @@
 #include "platform/render/RenderQueue.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
@@ -91,9 +90,8 @@ void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shado
                     material = m.get();
                 }
             }
-            Item item{
-                0,        mesh,    s, material, r->lightmapIndex, r->receiveShadows, r->castShadows,
-                distance, instance};
+            Item item{mesh,           s,        material, r->lightmapIndex, r->receiveShadows,
+                      r->castShadows, distance, instance};
             if (visible) {
                 (material->shader == ShaderKind::Transparent ? transparentItems : items_)
                     .push_back(item);
@@ -118,15 +116,20 @@ void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shado
 }
 
 void RenderQueue::Group(std::vector<Item>& items, std::vector<DrawBatch>& out) {
-    auto key = [](const Item& i) {
-        return std::make_tuple(static_cast<int>(i.material->shader), i.material->id(), i.mesh->id(),
-                               i.subMesh, i.lightmapIndex, i.receiveShadows);
-    };
-    std::sort(items.begin(), items.end(),
-              [&](const Item& a, const Item& b) { return key(a) < key(b); });
+    // Sorting small keys moves the same way sorting the items would, without moving them.
+    order_.clear();
+    order_.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        if (i == 0 || key(items[i - 1]) != key(item)) {
+        order_.push_back({{static_cast<int>(item.material->shader), item.material->id(),
+                           item.mesh->id(), item.subMesh, item.lightmapIndex, item.receiveShadows},
+                          static_cast<std::uint32_t>(i)});
+    }
+    std::sort(order_.begin(), order_.end(),
+              [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const Item& item = items[order_[i].item];
+        if (i == 0 || order_[i - 1].key != order_[i].key) {
             out.push_back({item.mesh, item.subMesh, item.material, item.lightmapIndex,
                            item.receiveShadows, static_cast<std::uint32_t>(instances.size()), 0,
                            item.distance});

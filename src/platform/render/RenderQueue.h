@@ -51,7 +51,6 @@ struct RenderQueue {
 
 private:
     struct Item {
-        std::uint64_t key;
         const Mesh* mesh;
         int subMesh;
         const Material* material;
@@ -61,8 +60,22 @@ private:
         float distance;
         DrawInstance instance;
     };
+    // What batches share, in drawing order: shader, material, mesh, sub-mesh, lightmap,
+    // shadows.
+    struct GroupKey {
+        int shader;
+        std::uint64_t material, mesh;
+        int subMesh, lightmapIndex;
+        bool receiveShadows;
+        auto operator<=>(const GroupKey&) const = default;
+    };
+    struct Keyed {
+        GroupKey key;
+        std::uint32_t item;
+    };
     std::vector<Item> items_;
     std::vector<Item> casterItems_;
+    std::vector<Keyed> order_;
     void Group(std::vector<Item>& items, std::vector<DrawBatch>& out);
 };
 

@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <unordered_map>
 
@@ -32,18 +34,71 @@ namespace {
 constexpr int kShadowMapSize = 2048;
 constexpr int kEvictAfterFrames = 600;
 
+// Every uniform any of the programs reads; each program looks all of them up once when it
+// is linked (those it lacks are -1, which GL ignores).
+enum class Uniform {
+    AmbientGround,
+    AmbientSky,
+    Area,
+    CameraPos,
+    CameraRight,
+    Color,
+    Emission,
+    EmissionFromAlpha,
+    Fog,
+    FogColor,
+    FogMode,
+    FogParams,
+    Ground,
+    Horizon,
+    InvViewProj,
+    LightColor,
+    LightCount,
+    LightDir,
+    LightPos,
+    LightViewProj,
+    Lightmap,
+    MainTex,
+    Night,
+    Screen,
+    ShadowMap,
+    ShadowTexel,
+    Shadows,
+    Size,
+    Smoothness,
+    Snow,
+    SunColor,
+    SunDir,
+    SunSize,
+    Tex,
+    TexST,
+    Time,
+    Top,
+    Unlit,
+    UseLightmap,
+    Velocity,
+    ViewProj,
+    Count
+};
+
+constexpr const char* kUniformNames[] = {
+    "uAmbientGround", "uAmbientSky",  "uArea",        "uCameraPos",
+    "uCameraRight",   "uColor",       "uEmission",    "uEmissionFromAlpha",
+    "uFog",           "uFogColor",    "uFogMode",     "uFogParams",
+    "uGround",        "uHorizon",     "uInvViewProj", "uLightColor",
+    "uLightCount",    "uLightDir",    "uLightPos",    "uLightViewProj",
+    "uLightmap",      "uMainTex",     "uNight",       "uScreen",
+    "uShadowMap",     "uShadowTexel", "uShadows",     "uSize",
+    "uSmoothness",    "uSnow",        "uSunColor",    "uSunDir",
+    "uSunSize",       "uTex",         "uTexST",       "uTime",
+    "uTop",           "uUnlit",       "uUseLightmap", "uVelocity",
+    "uViewProj"};
+static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::Count));
+
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> uniforms;
-    GLint U(const char* name) {
-        auto it = uniforms.find(name);
-        if (it != uniforms.end()) {
-            return it->second;
-        }
-        GLint loc = glGetUniformLocation(id, name);
-        uniforms.emplace(name, loc);
-        return loc;
-    }
+    std::array<GLint, static_cast<std::size_t>(Uniform::Count)> locations{};
+    GLint U(Uniform u) const { return locations[static_cast<std::size_t>(u)]; }
 };
 
 GLuint CompileStage(GLenum type, const char* source) {
@@ -82,6 +137,9 @@ bool Link(Program& p, const char* vs, const char* fs) {
         glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
         spdlog::error("Shader program did not link: {}", log);
         return false;
+    }
+    for (std::size_t i = 0; i < p.locations.size(); ++i) {
+        p.locations[i] = glGetUniformLocation(p.id, kUniformNames[i]);
     }
     return true;
 }
@@ -142,8 +200,18 @@ struct Renderer::Impl {
     UiDrawSource* uiSource = nullptr;
     std::uint64_t uploadedUiVersion = 0;
     Matrix4x4 lightViewProj{1.0f};
+    bool high = false;  // quality with multisampling and shadows
     bool shadowsOn = false;
     float anisotropy = 1.0f;
+
+    struct Viewport {
+        int width, height;            // the present target: the window's drawable
+        int sceneWidth, sceneHeight;  // the 3D view, smaller at low quality
+    };
+    struct SceneLights {
+        const Light* sun = nullptr;  // the brightest directional light
+        std::vector<const Light*> local;
+    };
 
     bool Init();
     void Release();
@@ -151,6 +219,12 @@ struct Renderer::Impl {
     GLuint Bind(const Texture* texture, int unit);
     void EnsureTarget(Target& t, int w, int h, int samples, bool withDepth);
     void Draw(int width, int height);
+    Viewport SizeTargets(int width, int height);
+    SceneLights GatherLights() const;
+    void DrawView(const Camera& cam, const Viewport& view);
+    void SetLitUniforms(const Camera& cam, const Matrix4x4& viewProj, SceneLights& lights);
+    void DrawTransparent();
+    void Compose(const Viewport& view);
     void DrawShadows();
     void DrawBatches(const std::vector<DrawBatch>& batches, bool depthOnly);
     void SetInstanceAttributes(std::uint32_t first);
@@ -413,6 +487,7 @@ void Renderer::Impl::SetInstanceAttributes(std::uint32_t first) {
 
 void Renderer::Impl::DrawBatches(const std::vector<DrawBatch>& batches, bool depthOnly) {
     Program& p = depthOnly ? depth : lit;
+    const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
         SubMesh sub = b.mesh->GetSubMesh(b.subMesh);
         if (sub.indexCount == 0) {
@@ -422,28 +497,32 @@ void Renderer::Impl::DrawBatches(const std::vector<DrawBatch>& batches, bool dep
         glBindVertexArray(g.vao);
         SetInstanceAttributes(b.firstInstance);
         if (!depthOnly) {
+            // Batches come grouped by material, so its state is set once per run of them.
             const Material& m = *b.material;
-            glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
-            glUniform4f(p.U("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y,
-                        m.mainTextureOffset.x, m.mainTextureOffset.y);
-            glUniform3fv(p.U("uEmission"), 1, glm::value_ptr(Rgb(m.emissionColor)));
-            glUniform1i(p.U("uEmissionFromAlpha"), m.emissionFromTextureAlpha ? 1 : 0);
-            glUniform1f(p.U("uSmoothness"), m.smoothness);
-            glUniform1i(p.U("uUnlit"), m.shader == ShaderKind::Unlit ? 1 : 0);
-            glUniform1i(p.U("uShadows"), shadowsOn && b.receiveShadows ? 1 : 0);
-            Bind(m.mainTexture.get(), 0);
+            if (&m != current) {
+                current = &m;
+                glUniform4fv(p.U(Uniform::Color), 1, glm::value_ptr(m.color));
+                glUniform4f(p.U(Uniform::TexST), m.mainTextureScale.x, m.mainTextureScale.y,
+                            m.mainTextureOffset.x, m.mainTextureOffset.y);
+                glUniform3fv(p.U(Uniform::Emission), 1, glm::value_ptr(Rgb(m.emissionColor)));
+                glUniform1i(p.U(Uniform::EmissionFromAlpha), m.emissionFromTextureAlpha ? 1 : 0);
+                glUniform1f(p.U(Uniform::Smoothness), m.smoothness);
+                glUniform1i(p.U(Uniform::Unlit), m.shader == ShaderKind::Unlit ? 1 : 0);
+                Bind(m.mainTexture.get(), 0);
+                if (m.doubleSided) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    glEnable(GL_CULL_FACE);
+                }
+            }
+            glUniform1i(p.U(Uniform::Shadows), shadowsOn && b.receiveShadows ? 1 : 0);
             const auto& maps = LightmapSettings::lightmaps;
             bool lightmapped = b.lightmapIndex >= 0 &&
                                b.lightmapIndex < static_cast<int>(maps.size()) &&
                                maps[b.lightmapIndex].lightmapColor;
-            glUniform1i(p.U("uUseLightmap"), lightmapped ? 1 : 0);
+            glUniform1i(p.U(Uniform::UseLightmap), lightmapped ? 1 : 0);
             if (lightmapped) {
                 Bind(maps[b.lightmapIndex].lightmapColor.get(), 1);
-            }
-            if (m.doubleSided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
             }
         }
         glDrawElementsInstanced(
@@ -485,7 +564,7 @@ void Renderer::Impl::DrawShadows() {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth.id);
-    glUniformMatrix4fv(depth.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(depth.U(Uniform::LightViewProj), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     DrawBatches(queue.shadowCasters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -494,20 +573,20 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Matrix4x4& viewProj, const
     const Material* m = RenderSettings::skybox.get();
     glUseProgram(sky.id);
     Matrix4x4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(sky.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(sky.U("uCameraPos"), 1, glm::value_ptr(cam.transform()->position()));
-    glUniform3fv(sky.U("uTop"), 1, glm::value_ptr(Rgb(m->skyTopColor)));
-    glUniform3fv(sky.U("uHorizon"), 1, glm::value_ptr(Rgb(m->skyHorizonColor)));
-    glUniform3fv(sky.U("uGround"), 1, glm::value_ptr(Rgb(m->skyGroundColor)));
+    glUniformMatrix4fv(sky.U(Uniform::InvViewProj), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(sky.U(Uniform::CameraPos), 1, glm::value_ptr(cam.transform()->position()));
+    glUniform3fv(sky.U(Uniform::Top), 1, glm::value_ptr(Rgb(m->skyTopColor)));
+    glUniform3fv(sky.U(Uniform::Horizon), 1, glm::value_ptr(Rgb(m->skyHorizonColor)));
+    glUniform3fv(sky.U(Uniform::Ground), 1, glm::value_ptr(Rgb(m->skyGroundColor)));
     Vector3 sunDir = sun ? Vec3::Normalized(sun->transform()->forward())
                          : Vec3::Normalized(Vector3(0.3f, -0.6f, 0.7f));
     Vector3 sunColor = sun ? Rgb(sun->color) * sun->intensity : Vector3(1.0f);
-    glUniform3fv(sky.U("uSunDir"), 1, glm::value_ptr(sunDir));
-    glUniform3fv(sky.U("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(sky.U("uSunSize"), std::max(m->sunSize, 0.001f));
-    glUniform1i(sky.U("uNight"), m->night ? 1 : 0);
-    glUniform1i(sky.U("uFog"), RenderSettings::fog ? 1 : 0);
-    glUniform3fv(sky.U("uFogColor"), 1, glm::value_ptr(Rgb(RenderSettings::fogColor)));
+    glUniform3fv(sky.U(Uniform::SunDir), 1, glm::value_ptr(sunDir));
+    glUniform3fv(sky.U(Uniform::SunColor), 1, glm::value_ptr(sunColor));
+    glUniform1f(sky.U(Uniform::SunSize), std::max(m->sunSize, 0.001f));
+    glUniform1i(sky.U(Uniform::Night), m->night ? 1 : 0);
+    glUniform1i(sky.U(Uniform::Fog), RenderSettings::fog ? 1 : 0);
+    glUniform3fv(sky.U(Uniform::FogColor), 1, glm::value_ptr(Rgb(RenderSettings::fogColor)));
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -520,10 +599,10 @@ void Renderer::Impl::DrawSky(const Camera& cam, const Matrix4x4& viewProj, const
 
 void Renderer::Impl::DrawParticles(const Camera& cam, const Matrix4x4& viewProj) {
     glUseProgram(particles.id);
-    glUniformMatrix4fv(particles.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(particles.U("uCameraPos"), 1, glm::value_ptr(cam.transform()->position()));
-    glUniform3fv(particles.U("uCameraRight"), 1, glm::value_ptr(cam.transform()->right()));
-    glUniform1f(particles.U("uTime"),
+    glUniformMatrix4fv(particles.U(Uniform::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(particles.U(Uniform::CameraPos), 1, glm::value_ptr(cam.transform()->position()));
+    glUniform3fv(particles.U(Uniform::CameraRight), 1, glm::value_ptr(cam.transform()->right()));
+    glUniform1f(particles.U(Uniform::Time),
                 static_cast<float>(std::fmod(Time::realtimeAsDouble(), 3600.0)));
     glBindVertexArray(particleVao);
     glEnable(GL_BLEND);
@@ -549,11 +628,11 @@ void Renderer::Impl::DrawParticles(const Camera& cam, const Matrix4x4& viewProj)
         }
         bool snow = ps->kind == ParticleKind::Snow;
         Vector3 velocity = ps->wind + Vector3(0.0f, -ps->fallSpeed, 0.0f);
-        glUniform3fv(particles.U("uArea"), 1, glm::value_ptr(ps->area));
-        glUniform3fv(particles.U("uVelocity"), 1, glm::value_ptr(velocity));
-        glUniform1f(particles.U("uSize"), ps->size);
-        glUniform1i(particles.U("uSnow"), snow ? 1 : 0);
-        glUniform4fv(particles.U("uColor"), 1, glm::value_ptr(ps->color));
+        glUniform3fv(particles.U(Uniform::Area), 1, glm::value_ptr(ps->area));
+        glUniform3fv(particles.U(Uniform::Velocity), 1, glm::value_ptr(velocity));
+        glUniform1f(particles.U(Uniform::Size), ps->size);
+        glUniform1i(particles.U(Uniform::Snow), snow ? 1 : 0);
+        glUniform4fv(particles.U(Uniform::Color), 1, glm::value_ptr(ps->color));
         glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, count);
         ++stats.drawCalls;
     }
@@ -572,7 +651,7 @@ void Renderer::Impl::DrawLines(const Matrix4x4& viewProj) {
                                  s.b.x, s.b.y, s.b.z, s.color.r, s.color.g, s.color.b, s.color.a});
     }
     glUseProgram(lines.id);
-    glUniformMatrix4fv(lines.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lines.U(Uniform::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
     glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_STREAM_DRAW);
@@ -597,8 +676,8 @@ void Renderer::Impl::DrawUI(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui.id);
-    glUniform2f(ui.U("uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(ui.U("uTex"), 0);
+    glUniform2f(ui.U(Uniform::Screen), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(ui.U(Uniform::Tex), 0);
     glBindVertexArray(uiVao);
     if (uiList.version != uploadedUiVersion) {
         uploadedUiVersion = uiList.version;
@@ -639,141 +718,168 @@ void Renderer::Impl::Evict() {
     }
 }
 
+// The frame: the 3D view into the scene target (shadows, opaque, sky, particles, transparent,
+// debug lines), scaled onto the present target, the UI over it.
 void Renderer::Impl::Draw(int width, int height) {
     ++frame;
     stats = RenderStats{};
-    int quality = QualitySettings::GetQualityLevel();
-    bool high = quality >= 3;
-    float scale = quality <= 1 ? 0.75f : 1.0f;
-    int sw = std::max(1, static_cast<int>(width * scale));
-    int sh = std::max(1, static_cast<int>(height * scale));
-    EnsureTarget(scene, sw, sh, high ? 4 : 0, true);
-    EnsureTarget(present, width, height, 0, false);
-
-    Camera* cam = Camera::current();
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-    glViewport(0, 0, sw, sh);
-    if (!cam) {
+    const Viewport view = SizeTargets(width, height);
+    if (Camera* cam = Camera::current()) {
+        DrawView(*cam, view);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glViewport(0, 0, view.sceneWidth, view.sceneHeight);
         glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        const Light* sun = nullptr;
-        std::vector<const Light*> local;
-        for (const Light* l : Light::All()) {
-            if (l->type == LightType::Directional) {
-                if (!sun || l->intensity > sun->intensity) {
-                    sun = l;
-                }
-            } else if (l->intensity > 0.0f) {
-                local.push_back(l);
-            }
-        }
-        float aspect = static_cast<float>(width) / static_cast<float>(height);
-        shadowsOn = high && sun && sun->shadows;
-        Frustum shadowVolume{};
-        if (shadowsOn) {
-            lightViewProj = FitShadow(*cam, *sun);
-            shadowVolume = Frustum::FromMatrix(lightViewProj);
-        }
-        queue.Build(*cam, aspect, shadowsOn ? &shadowVolume : nullptr);
-        stats.visibleRenderers = queue.visibleRenderers;
-        stats.culledRenderers = queue.culledRenderers;
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, queue.instances.size() * sizeof(DrawInstance),
-                     queue.instances.data(), GL_STREAM_DRAW);
-        if (shadowsOn) {
-            DrawShadows();
-        }
-
-        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-        glViewport(0, 0, sw, sh);
-        Vector4 clear = cam->backgroundColor;
-        glClearColor(clear.r, clear.g, clear.b, 1.0f);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glFrontFace(GL_CW);
-        glCullFace(GL_BACK);
-        Matrix4x4 viewProj = cam->projectionMatrix(aspect) * cam->worldToCameraMatrix();
-
-        glUseProgram(lit.id);
-        glUniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(lit.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform1i(lit.U("uMainTex"), 0);
-        glUniform1i(lit.U("uLightmap"), 1);
-        glUniform1i(lit.U("uShadowMap"), 2);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glUniform1f(lit.U("uShadowTexel"), 1.0f / kShadowMapSize);
-        Vector3 sunDir = sun ? Vec3::Normalized(sun->transform()->forward()) : Vec3::down;
-        Vector3 sunColor = sun ? Rgb(sun->color) * sun->intensity : Vector3(0.0f);
-        glUniform3fv(lit.U("uSunDir"), 1, glm::value_ptr(sunDir));
-        glUniform3fv(lit.U("uSunColor"), 1, glm::value_ptr(sunColor));
-        Vector3 ambient = Rgb(RenderSettings::ambientLight);
-        glUniform3fv(lit.U("uAmbientSky"), 1, glm::value_ptr(ambient));
-        glUniform3fv(lit.U("uAmbientGround"), 1, glm::value_ptr(ambient * 0.55f));
-        Vector3 eye = cam->transform()->position();
-        glUniform3fv(lit.U("uCameraPos"), 1, glm::value_ptr(eye));
-        // The lamps nearest the camera, as many as the shader takes.
-        std::sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {
-            return Vec3::Distance(a->transform()->position(), eye) - a->range <
-                   Vec3::Distance(b->transform()->position(), eye) - b->range;
-        });
-        int count = std::min<int>(static_cast<int>(local.size()), shaders::kMaxLights);
-        std::vector<Vector4> pos(count), col(count), dir(count);
-        for (int i = 0; i < count; ++i) {
-            const Light* l = local[i];
-            pos[i] = Vector4(l->transform()->position(), std::max(l->range, 0.01f));
-            col[i] =
-                Vector4(Rgb(l->color) * l->intensity, l->type == LightType::Spot ? 1.0f : 0.0f);
-            dir[i] = Vector4(Vec3::Normalized(l->transform()->forward()),
-                             std::cos(l->spotAngle * 0.5f * Mathf::Deg2Rad));
-        }
-        glUniform1i(lit.U("uLightCount"), count);
-        if (count > 0) {
-            glUniform4fv(lit.U("uLightPos"), count, glm::value_ptr(pos[0]));
-            glUniform4fv(lit.U("uLightColor"), count, glm::value_ptr(col[0]));
-            glUniform4fv(lit.U("uLightDir"), count, glm::value_ptr(dir[0]));
-        }
-        int fogMode = !RenderSettings::fog                              ? 0
-                      : RenderSettings::fogMode == FogMode::Linear      ? 1
-                      : RenderSettings::fogMode == FogMode::Exponential ? 2
-                                                                        : 3;
-        glUniform1i(lit.U("uFogMode"), fogMode);
-        glUniform3f(lit.U("uFogParams"), RenderSettings::fogStartDistance,
-                    RenderSettings::fogEndDistance, RenderSettings::fogDensity);
-        glUniform3fv(lit.U("uFogColor"), 1, glm::value_ptr(Rgb(RenderSettings::fogColor)));
-        glDisable(GL_BLEND);
-        DrawBatches(queue.opaque, false);
-
-        if (cam->clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox) {
-            DrawSky(*cam, viewProj, sun);
-        }
-        DrawParticles(*cam, viewProj);
-        if (!queue.transparent.empty()) {
-            glUseProgram(lit.id);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            DrawBatches(queue.transparent, false);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-        DrawLines(viewProj);
     }
     DebugLines::Clear();
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, present.fbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, present.fbo);
-    DrawUI(width, height);
-    glBindVertexArray(0);
+    Compose(view);
     if (frame % 120 == 0) {
         Evict();
     }
+}
+
+Renderer::Impl::Viewport Renderer::Impl::SizeTargets(int width, int height) {
+    int quality = QualitySettings::GetQualityLevel();
+    high = quality >= 3;
+    float scale = quality <= 1 ? 0.75f : 1.0f;
+    Viewport view{width, height, std::max(1, static_cast<int>(width * scale)),
+                  std::max(1, static_cast<int>(height * scale))};
+    EnsureTarget(scene, view.sceneWidth, view.sceneHeight, high ? 4 : 0, true);
+    EnsureTarget(present, width, height, 0, false);
+    return view;
+}
+
+Renderer::Impl::SceneLights Renderer::Impl::GatherLights() const {
+    SceneLights lights;
+    for (const Light* l : Light::All()) {
+        if (l->type == LightType::Directional) {
+            if (!lights.sun || l->intensity > lights.sun->intensity) {
+                lights.sun = l;
+            }
+        } else if (l->intensity > 0.0f) {
+            lights.local.push_back(l);
+        }
+    }
+    return lights;
+}
+
+void Renderer::Impl::DrawView(const Camera& cam, const Viewport& view) {
+    SceneLights lights = GatherLights();
+    const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+    shadowsOn = high && lights.sun && lights.sun->shadows;
+    Frustum shadowVolume{};
+    if (shadowsOn) {
+        lightViewProj = FitShadow(cam, *lights.sun);
+        shadowVolume = Frustum::FromMatrix(lightViewProj);
+    }
+    queue.Build(cam, aspect, shadowsOn ? &shadowVolume : nullptr);
+    stats.visibleRenderers = queue.visibleRenderers;
+    stats.culledRenderers = queue.culledRenderers;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, queue.instances.size() * sizeof(DrawInstance),
+                 queue.instances.data(), GL_STREAM_DRAW);
+    if (shadowsOn) {
+        DrawShadows();
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glViewport(0, 0, view.sceneWidth, view.sceneHeight);
+    Vector4 clear = cam.backgroundColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    const Matrix4x4 viewProj = cam.projectionMatrix(aspect) * cam.worldToCameraMatrix();
+
+    SetLitUniforms(cam, viewProj, lights);
+    glDisable(GL_BLEND);
+    DrawBatches(queue.opaque, false);
+    if (cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox) {
+        DrawSky(cam, viewProj, lights.sun);
+    }
+    DrawParticles(cam, viewProj);
+    DrawTransparent();
+    DrawLines(viewProj);
+}
+
+void Renderer::Impl::SetLitUniforms(const Camera& cam, const Matrix4x4& viewProj,
+                                    SceneLights& lights) {
+    glUseProgram(lit.id);
+    glUniformMatrix4fv(lit.U(Uniform::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit.U(Uniform::LightViewProj), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1i(lit.U(Uniform::MainTex), 0);
+    glUniform1i(lit.U(Uniform::Lightmap), 1);
+    glUniform1i(lit.U(Uniform::ShadowMap), 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glUniform1f(lit.U(Uniform::ShadowTexel), 1.0f / kShadowMapSize);
+    const Light* sun = lights.sun;
+    Vector3 sunDir = sun ? Vec3::Normalized(sun->transform()->forward()) : Vec3::down;
+    Vector3 sunColor = sun ? Rgb(sun->color) * sun->intensity : Vector3(0.0f);
+    glUniform3fv(lit.U(Uniform::SunDir), 1, glm::value_ptr(sunDir));
+    glUniform3fv(lit.U(Uniform::SunColor), 1, glm::value_ptr(sunColor));
+    Vector3 ambient = Rgb(RenderSettings::ambientLight);
+    glUniform3fv(lit.U(Uniform::AmbientSky), 1, glm::value_ptr(ambient));
+    glUniform3fv(lit.U(Uniform::AmbientGround), 1, glm::value_ptr(ambient * 0.55f));
+    Vector3 eye = cam.transform()->position();
+    glUniform3fv(lit.U(Uniform::CameraPos), 1, glm::value_ptr(eye));
+    // The lamps nearest the camera, as many as the shader takes.
+    std::vector<const Light*>& local = lights.local;
+    std::sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {
+        return Vec3::Distance(a->transform()->position(), eye) - a->range <
+               Vec3::Distance(b->transform()->position(), eye) - b->range;
+    });
+    int count = std::min<int>(static_cast<int>(local.size()), shaders::kMaxLights);
+    std::vector<Vector4> pos(count), col(count), dir(count);
+    for (int i = 0; i < count; ++i) {
+        const Light* l = local[i];
+        pos[i] = Vector4(l->transform()->position(), std::max(l->range, 0.01f));
+        col[i] = Vector4(Rgb(l->color) * l->intensity, l->type == LightType::Spot ? 1.0f : 0.0f);
+        dir[i] = Vector4(Vec3::Normalized(l->transform()->forward()),
+                         std::cos(l->spotAngle * 0.5f * Mathf::Deg2Rad));
+    }
+    glUniform1i(lit.U(Uniform::LightCount), count);
+    if (count > 0) {
+        glUniform4fv(lit.U(Uniform::LightPos), count, glm::value_ptr(pos[0]));
+        glUniform4fv(lit.U(Uniform::LightColor), count, glm::value_ptr(col[0]));
+        glUniform4fv(lit.U(Uniform::LightDir), count, glm::value_ptr(dir[0]));
+    }
+    int fogMode = !RenderSettings::fog                              ? 0
+                  : RenderSettings::fogMode == FogMode::Linear      ? 1
+                  : RenderSettings::fogMode == FogMode::Exponential ? 2
+                                                                    : 3;
+    glUniform1i(lit.U(Uniform::FogMode), fogMode);
+    glUniform3f(lit.U(Uniform::FogParams), RenderSettings::fogStartDistance,
+                RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    glUniform3fv(lit.U(Uniform::FogColor), 1, glm::value_ptr(Rgb(RenderSettings::fogColor)));
+}
+
+void Renderer::Impl::DrawTransparent() {
+    if (queue.transparent.empty()) {
+        return;
+    }
+    glUseProgram(lit.id);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(queue.transparent, false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::Compose(const Viewport& view) {
+    const bool sameSize = view.sceneWidth == view.width && view.sceneHeight == view.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, present.fbo);
+    glBlitFramebuffer(0, 0, view.sceneWidth, view.sceneHeight, 0, 0, view.width, view.height,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, present.fbo);
+    DrawUI(view.width, view.height);
+    glBindVertexArray(0);
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {

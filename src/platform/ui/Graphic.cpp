@@ -1,21 +1,18 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/object/GameObject.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace kerbside {
 
 RectTransform* Graphic::rectTransform() const {
-    return GetComponent<RectTransform>();
+    return rect_.Get(gameObject()->world(), [this] { return GetComponent<RectTransform>(); });
 }
 
 float Graphic::groupAlpha() const {
     float alpha = 1.0f;
-    for (const Transform* t = transform(); t; t = t->parent()) {
-        if (const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>()) {
-            alpha *= group->alpha;
-        }
+    for (const CanvasGroup* group : groups_.Of(*this)) {
+        alpha *= group->alpha;
     }
     return alpha;
 }
@@ -30,11 +27,9 @@ bool Graphic::BlocksTouches() const {
     if (!raycastTarget) {
         return false;
     }
-    for (const Transform* t = transform(); t; t = t->parent()) {
-        if (const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>()) {
-            if (!group->blocksRaycasts) {
-                return false;
-            }
+    for (const CanvasGroup* group : groups_.Of(*this)) {
+        if (!group->blocksRaycasts) {
+            return false;
         }
     }
     return true;

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "platform/object/Behaviour.h"
+#include "platform/object/HierarchyCache.h"
 #include "platform/object/Math.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace kerbside {
 
@@ -32,6 +34,8 @@ public:
 
 private:
     Vector4 tint_{1.0f, 1.0f, 1.0f, 1.0f};
+    HierarchyCache<RectTransform*> rect_;
+    CanvasGroupsAbove groups_;
 };
 
 }  // namespace kerbside

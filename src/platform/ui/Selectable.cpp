@@ -1,7 +1,6 @@
 #include "platform/ui/Selectable.h"
 
 #include "platform/object/GameObject.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 
 namespace kerbside {
@@ -10,11 +9,9 @@ bool Selectable::IsInteractable() const {
     if (!interactable) {
         return false;
     }
-    for (const Transform* t = transform(); t; t = t->parent()) {
-        if (const CanvasGroup* group = t->gameObject()->GetComponent<CanvasGroup>()) {
-            if (!group->interactable) {
-                return false;
-            }
+    for (const CanvasGroup* group : groups_.Of(*this)) {
+        if (!group->interactable) {
+            return false;
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace kerbside {
 
@@ -36,6 +37,9 @@ protected:
     bool pressed_ = false;
     bool hovered_ = false;
     int pressingFinger_ = -1;
+
+private:
+    CanvasGroupsAbove groups_;
 };
 
 }  // namespace kerbside

@@ -167,6 +167,37 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(objectRef->GetComponent<Recorder>(), nullptr);
 }
 
+// Overrides Update only; its other per-frame hooks are the empty ones.
+class UpdateOnly : public Behaviour {
+public:
+    std::string label;
+    void Update() override { journal.push_back(label + ".Update"); }
+};
+
+TEST_F(LifecycleTest, ComponentsLeftInAHookKeepTheirOrderWhileOthersDropOutAndJoin) {
+    MakeRecorder("a");
+    GameObject::Create("idle")->AddComponent<Behaviour>();
+    auto* u = GameObject::Create("u")->AddComponent<UpdateOnly>();
+    u->label = "u";
+    Recorder* b = MakeRecorder("b");
+    engine.Step(0.02f);
+    journal.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "u.Update", "b.Update"}));
+    EXPECT_EQ(Only("LateUpdate"), (std::vector<std::string>{"a.LateUpdate", "b.LateUpdate"}));
+
+    // Disabled, it skips frames but keeps its place; a newcomer goes last.
+    u->SetEnabled(false);
+    MakeRecorder("c");
+    engine.Step(0.02f);
+    u->SetEnabled(true);
+    Destroy(b);
+    engine.Step(0.02f);
+    journal.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "u.Update", "c.Update"}));
+}
+
 // Lists itself with its world while enabled, as lights and cameras do.
 class Listed : public Behaviour {
 public:

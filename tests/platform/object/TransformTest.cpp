@@ -80,5 +80,30 @@ TEST(TransformTest, ChildFollowsParentAndKeepsWorldPoseWhenReparented) {
     ExpectNear(child->transform()->eulerAngles(), {0, 90, 0}, 1e-2f);
 }
 
+TEST(TransformTest, WorldRotationFollowsEveryChangeAboveItOnceRead) {
+    Engine engine;
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* mid = GameObject::Create("mid", root)->transform();
+    Transform* leaf = GameObject::Create("leaf", mid)->transform();
+    mid->SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(leaf->forward(), Vec3::right);
+
+    root->SetEulerAngles({0, 90, 0});
+    ExpectNear(leaf->forward(), Vec3::back);
+    mid->SetLocalRotation(Quat::identity);
+    ExpectNear(leaf->forward(), Vec3::right);
+
+    Transform* other = GameObject::Create("other")->transform();
+    other->SetEulerAngles({0, -90, 0});
+    leaf->SetParent(other, false);
+    ExpectNear(leaf->forward(), Vec3::left);
+
+    // Set together under a turned parent, the world pose is what was asked for.
+    leaf->SetPositionAndRotation({1, 2, 3}, Quat::Euler({0, 180, 0}));
+    ExpectNear(leaf->position(), {1, 2, 3});
+    ExpectNear(leaf->forward(), Vec3::back);
+    ExpectNear(leaf->localPosition(), {3, 2, -1});
+}
+
 }  // namespace
 }  // namespace kerbside

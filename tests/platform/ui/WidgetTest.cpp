@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "platform/input/SdlInput.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -105,6 +106,35 @@ TEST_F(WidgetTest, UninteractableButtonGetsNothingAndBlocksWhatIsBehind) {
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(behindClicks, 0);
     EXPECT_TRUE(EventSystem::RaycastUI({960, 540}) != nullptr);
+}
+
+TEST_F(WidgetTest, CanvasGroupsAboveAControlCountAsTheHierarchyChanges) {
+    Button* b = MakeButton({0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, 0.0f});
+    Image* image = b->GetComponent<Image>();
+    Frame();
+    EXPECT_TRUE(b->IsInteractable());
+
+    GameObject* panel = GameObject::Create("Panel", canvas->transform());
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    group->alpha = 0.5f;
+    EXPECT_TRUE(b->IsInteractable()) << "not below the panel yet";
+    b->transform()->SetParent(panel->transform(), false);
+    EXPECT_FALSE(b->IsInteractable());
+    EXPECT_FLOAT_EQ(image->groupAlpha(), 0.5f);
+    group->interactable = true;
+    EXPECT_TRUE(b->IsInteractable()) << "the flag is read as it stands";
+
+    // A second group on the control's own object, then the panel's group gone.
+    auto* own = b->gameObject()->AddComponent<CanvasGroup>();
+    own->blocksRaycasts = false;
+    EXPECT_FLOAT_EQ(image->groupAlpha(), 0.5f);
+    EXPECT_FALSE(image->BlocksTouches());
+    Destroy(group);
+    Frame();
+    EXPECT_FLOAT_EQ(image->groupAlpha(), 1.0f);
+    own->interactable = false;
+    EXPECT_FALSE(b->IsInteractable());
 }
 
 TEST_F(WidgetTest, TouchDoesNotAlsoArriveAsMouseClickAndMouseNotAsTouch) {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+// A place beside a road: on the kerb side `side` of the road from junction `from` to `to`,
+// a share `at` of the way along it.
+struct CityRoadPlace {
+    std::string name;
+    std::string from;
+    std::string to;
+    bool rightSide = true;
+    float at = 0.5f;
+};
+
+struct CityDistrict {
+    std::string name;
+    std::string style;
+    Vector2 min{0.0f};
+    Vector2 max{0.0f};
+};
+
+inline constexpr const char* kBuildingStyles[] = {"downtown", "shops", "residential", "industrial"};
+
+// data/city.json: the compact description the city is generated from. Junctions stand on a
+// grid of columns (x) and rows (z) and are named "j<column>-<row>"; neighbours are joined by
+// roads except across a gap.
+struct CityDescription {
+    unsigned seed = 1;
+    std::vector<float> columns;
+    std::vector<float> rows;
+    float laneWidth = 3.5f;
+    std::vector<int> avenueColumns;  // four-lane roads; the others have two lanes
+    std::vector<int> avenueRows;
+    std::vector<std::pair<std::string, std::string>> gaps;
+    std::vector<CityDistrict> districts;
+    std::string defaultStyle = "residential";
+    std::vector<std::string> semaphores;  // junctions run by the phased semaphore
+    std::string tunnelFrom;
+    std::string tunnelTo;
+    float tunnelLength = 60.0f;
+    CityRoadPlace start;
+    std::vector<CityRoadPlace> stops;
+    CityRoadPlace fuel;
+    std::string carParkName;
+    int carParkColumn = 0;  // the block east and north of this grid junction
+    int carParkRow = 0;
+    int carParkBays = 8;
+    float boundaryMargin = 40.0f;
+    float wallHeight = 3.0f;
+    float cellSize = 200.0f;
+};
+
+std::string JunctionName(int column, int row);
+
+// Parses and checks the description. On a problem, `error` is one line naming the file, the
+// field and what is wrong, and nothing is returned.
+std::optional<CityDescription> ParseCity(const std::string& text, const std::string& file,
+                                         std::string& error);
+std::optional<CityDescription> LoadCity(const std::filesystem::path& file, std::string& error);
+
+// The game's city, from the data folder: load once at start-up; a failure says why.
+bool LoadCityCatalog(const std::filesystem::path& dataDir, std::string& error);
+// The loaded description (loaded from the game's data folder on first use if nobody tried;
+// empty columns when loading failed).
+const CityDescription& CityCatalog();
+
+}  // namespace kerbside

@@ -1,0 +1,218 @@
+#include "content/city/CityPlaces.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "content/city/CitySurfaces.h"
+
+namespace kerbside {
+namespace {
+
+const Vector4 kSteel{0.42f, 0.45f, 0.48f, 1.0f};
+const Vector4 kGlass{0.55f, 0.70f, 0.78f, 1.0f};
+const Vector4 kConcrete{0.55f, 0.54f, 0.52f, 1.0f};
+const Vector4 kHill{0.32f, 0.46f, 0.26f, 1.0f};
+
+float Yaw(const Vector3& forward) {
+    return std::atan2(forward.x, forward.z) * Mathf::Rad2Deg;
+}
+
+// A shelter on the pavement beside `lane`, its open side toward the road.
+void Shelter(CityGeometry& g, const Vector3& at, const Vector3& forward, const Vector3& right) {
+    const float yaw = Yaw(forward);
+    const Vector3 foot = at + Vector3(0, kKerbHeight, 0);
+    for (float s : {-1.0f, 1.0f}) {
+        g.Box(CitySurface::Plain, CitySurface::Plain, foot + forward * (2.2f * s) + right * 0.6f,
+              {0.1f, 2.6f, 0.1f}, yaw, kSteel);
+    }
+    g.Box(CitySurface::Plain, CitySurface::Plain, foot + right * 0.65f, {4.8f, 2.3f, 0.06f}, yaw,
+          kGlass);
+    g.Box(CitySurface::Plain, CitySurface::Plain, foot + Vector3(0, 2.6f, 0) + right * 0.1f,
+          {5.0f, 0.12f, 1.8f}, yaw, kSteel);
+    g.Box(CitySurface::Plain, CitySurface::Plain, foot + right * 0.3f + Vector3(0, 0.45f, 0),
+          {3.0f, 0.08f, 0.45f}, yaw, Vector4(0.5f, 0.35f, 0.2f, 1));
+    // The stop's sign: a lit plate on a post at the front end.
+    const Vector3 post = foot + forward * 3.2f - right * 0.3f;
+    g.Column(CitySurface::Plain, post, 0.05f, 2.8f, 6, kSteel);
+    g.Box(CitySurface::Glow, CitySurface::Plain, post + Vector3(0, 2.4f, 0), {0.6f, 0.6f, 0.06f},
+          yaw + 90.0f, Vector4(0.95f, 0.75f, 0.2f, 1));
+    g.solid.Box(foot + Vector3(0, 1.3f, 0) + right * 0.6f, {4.8f, 2.6f, 0.3f}, yaw);
+}
+
+void FuelStation(CityGeometry& g, const Vector3& lane, const Vector3& forward, const Vector3& right,
+                 float laneWidth) {
+    const float yaw = Yaw(forward);
+    const Vector3 kerb = lane + right * (laneWidth * 0.5f);
+    const Vector3 foot = kerb + Vector3(0, kKerbHeight, 0);
+    for (float s : {-1.0f, 1.0f}) {
+        const Vector3 pump = foot + forward * (3.5f * s) + right * 1.2f;
+        g.Box(CitySurface::Plain, CitySurface::Plain, pump, {0.8f, 1.8f, 0.5f}, yaw,
+              Vector4(0.85f, 0.2f, 0.15f, 1), Vector2(4.0f), Vector4(0.9f, 0.9f, 0.9f, 1));
+        g.Box(CitySurface::Glow, CitySurface::Glow, pump + Vector3(0, 1.3f, 0) - right * 0.26f,
+              {0.5f, 0.3f, 0.02f}, yaw, Vector4(0.7f, 0.9f, 1.0f, 1));
+        g.solid.Box(pump + Vector3(0, 0.9f, 0), {0.8f, 1.8f, 0.5f}, yaw);
+    }
+    for (float s : {-1.0f, 1.0f}) {
+        const Vector3 post = foot + forward * (6.0f * s) + right * 2.8f;
+        g.Column(CitySurface::Plain, post, 0.18f, 5.6f, 8, kSteel);
+        g.solid.Box(post + Vector3(0, 2.8f, 0), {0.36f, 5.6f, 0.36f}, yaw);
+    }
+    // The canopy reaches over the kerb lane, high enough for a double-decker.
+    const Vector3 roof = kerb + right * 0.5f + Vector3(0, 5.6f, 0);
+    g.Box(CitySurface::Plain, CitySurface::Plain, roof, {15.0f, 0.5f, laneWidth + 6.0f}, yaw,
+          Vector4(0.95f, 0.95f, 0.95f, 1));
+    g.Box(CitySurface::Glow, CitySurface::Glow, roof + Vector3(0, 0.5f, 0), {15.2f, 0.6f, 0.1f},
+          yaw, Vector4(0.2f, 0.6f, 0.3f, 1));
+    g.Box(CitySurface::Glow, CitySurface::Glow, roof - Vector3(0, 0.05f, 0), {13.0f, 0.06f, 2.0f},
+          yaw, Vector4(1.0f, 1.0f, 0.95f, 1));
+}
+
+void Tunnel(CityGeometry& g, CityPlaces& out, const CitySegment& s, float length) {
+    const Vector3 mid = (s.start + s.end) * 0.5f;
+    const Vector3 f = s.direction;
+    const Vector3 r = s.right();
+    const float yaw = Yaw(f);
+    const float w = s.width();
+    constexpr float kHeight = 6.0f;
+    constexpr float kThick = 0.8f;
+    for (float side : {-1.0f, 1.0f}) {
+        const Vector3 c = mid + r * (side * (w * 0.5f + 0.6f + kThick * 0.5f));
+        g.Box(CitySurface::Plain, CitySurface::Plain, c, {kThick, kHeight, length}, yaw, kConcrete);
+        g.solid.Box(c + Vector3(0, kHeight * 0.5f, 0), {kThick, kHeight, length}, yaw);
+        // The walkway along the wall.
+        g.Box(CitySurface::Plain, CitySurface::Plain, mid + r * (side * (w * 0.5f + 0.3f)),
+              {0.6f, kKerbHeight * 2.0f, length}, yaw, kConcrete * 1.15f);
+    }
+    const float span = w + 1.2f + 2.0f * kThick;
+    g.Box(CitySurface::Plain, CitySurface::Plain, mid + Vector3(0, kHeight, 0),
+          {span, kThick, length}, yaw, kConcrete * 0.8f);
+    g.solid.Box(mid + Vector3(0, kHeight + kThick * 0.5f, 0), {span, kThick, length}, yaw);
+    // Lamps along the ceiling, and portal frames.
+    for (float t = -length * 0.5f + 4.0f; t < length * 0.5f; t += 8.0f) {
+        g.Box(CitySurface::Glow, CitySurface::Glow, mid + f * t + Vector3(0, kHeight - 0.15f, 0),
+              {1.2f, 0.12f, 2.0f}, yaw, Vector4(1.0f, 0.85f, 0.55f, 1));
+    }
+    for (float end : {-1.0f, 1.0f}) {
+        const Vector3 mouth = mid + f * (end * length * 0.5f);
+        g.Box(CitySurface::Plain, CitySurface::Plain, mouth + Vector3(0, kHeight, 0),
+              {span + 2.0f, 2.0f, 1.2f}, yaw, Vector4(0.7f, 0.66f, 0.6f, 1));
+        CityPlace gate;
+        gate.name = end < 0 ? "tunnel-mouth:a" : "tunnel-mouth:b";
+        gate.position = mouth + Vector3(0, 2.5f, 0) + f * (end * 1.5f);
+        gate.rotation = Quat::AngleAxis(yaw, Vec3::up);
+        gate.size = {w + 1.0f, 5.0f, 1.5f};
+        out.tunnelMouths.push_back(gate);
+    }
+    // The hill the tunnel runs through.
+    g.Ball(CitySurface::Plain, mid + Vector3(0, kHeight - 8.0f, 0),
+           {length * 0.5f + 2.0f, 18.0f, length * 0.5f + 2.0f}, kHill);
+    g.solid.Box(mid + Vector3(0, kHeight + kThick + 2.0f, 0), {span, 4.0f, length}, yaw);
+    CityPlace place;
+    place.name = "tunnel:main";
+    place.position = mid;
+    place.rotation = Quat::AngleAxis(yaw, Vec3::up);
+    place.size = {w, kHeight, length};
+    out.places.push_back(place);
+}
+
+}  // namespace
+
+const CityPlace* CityPlaces::Find(const std::string& name) const {
+    for (const CityPlace& p : places) {
+        if (p.name == name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+CityPlace RoadPlacePose(const CityPlan& plan, const CityRoadPlace& place, const std::string& name) {
+    int from = plan.FindJunction(place.from);
+    int to = plan.FindJunction(place.to);
+    if (!place.rightSide) {
+        std::swap(from, to);
+    }
+    CityPlace out;
+    out.name = name;
+    const int si = plan.FindSegment(from, to);
+    if (si < 0) {
+        return out;
+    }
+    const CitySegment& s = plan.segments[si];
+    const bool forward = s.from == from;
+    const float at = place.rightSide ? place.at : 1.0f - place.at;
+    const Vector3 heading = forward ? s.direction : -s.direction;
+    out.position = s.LanePoint(forward, 0, at);
+    out.rotation = Quat::LookRotation(heading);
+    out.size = {s.laneWidth, 4.0f, 14.0f};
+    return out;
+}
+
+CityPlaces BuildCityPlaces(const CityPlan& plan) {
+    const CityDescription& d = plan.description;
+    CityPlaces out;
+    out.geometry = CityGeometry(d.cellSize);
+    CityGeometry& g = out.geometry;
+    for (const CityJunction& j : plan.junctions) {
+        CityPlace p;
+        p.name = "junction:" + j.name;
+        p.position = j.position;
+        p.size = {j.half * 2.0f, 4.0f, j.half * 2.0f};
+        out.places.push_back(p);
+    }
+    out.places.push_back(RoadPlacePose(plan, d.start, "start:" + d.start.name));
+    for (const CityRoadPlace& stop : d.stops) {
+        CityPlace p = RoadPlacePose(plan, stop, "stop:" + stop.name);
+        const Vector3 forward = p.rotation * Vec3::forward;
+        const Vector3 right = p.rotation * Vec3::right;
+        Shelter(g, p.position + right * (d.laneWidth * 0.5f + 2.2f), forward, right);
+        out.places.push_back(p);
+    }
+    {
+        CityPlace p = RoadPlacePose(plan, d.fuel, "fuel:" + d.fuel.name);
+        FuelStation(g, p.position, p.rotation * Vec3::forward, p.rotation * Vec3::right,
+                    d.laneWidth);
+        out.places.push_back(p);
+    }
+    for (const CityBlock& b : plan.blocks) {
+        if (!b.carPark) {
+            continue;
+        }
+        int k = 1;
+        for (const CityBay& bay : CarParkBays(b, d.carParkBays)) {
+            CityPlace p;
+            p.name = fmt::format("bay:{}-{}", d.carParkName, k++);
+            const Vector2 c = bay.rect.center();
+            p.position = {c.x, 0.0f, c.y};
+            p.rotation = Quat::AngleAxis(bay.facingNorth ? 0.0f : 180.0f, Vec3::up);
+            p.size = {bay.rect.size().x, 4.0f, bay.rect.size().y};
+            out.places.push_back(p);
+        }
+        // A low wall round the car park except on the side facing its entrance road (west).
+        const CityRect& r = b.rect;
+        const Vector4 wall{0.6f, 0.58f, 0.55f, 1.0f};
+        const float h = 0.7f;
+        const Vector2 c = r.center();
+        const Vector2 s = r.size();
+        struct Part {
+            Vector3 centre, size;
+        };
+        const float inset = 2.0f;
+        for (const Part& part :
+             {Part{{c.x + inset, 0, r.min.y + inset}, {s.x - 2 * inset - 20.0f, h, 0.4f}},
+              Part{{c.x + inset, 0, r.max.y - inset}, {s.x - 2 * inset - 20.0f, h, 0.4f}},
+              Part{{r.max.x - inset, 0, c.y}, {0.4f, h, s.y - 2 * inset - 20.0f}}}) {
+            g.Box(CitySurface::Plain, CitySurface::Plain, part.centre, part.size, 0.0f, wall);
+            g.solid.Box(part.centre + Vector3(0, h * 0.5f, 0), part.size, 0.0f);
+        }
+    }
+    for (const CitySegment& s : plan.segments) {
+        if (s.tunnel) {
+            Tunnel(g, out, s, std::min(d.tunnelLength, s.length() - 8.0f));
+        }
+    }
+    return out;
+}
+
+}  // namespace kerbside

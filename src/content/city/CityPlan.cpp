@@ -1,0 +1,189 @@
+#include "content/city/CityPlan.h"
+
+#include <algorithm>
+
+namespace kerbside {
+
+Vector3 CitySegment::LanePoint(bool forward, int lane, float t) const {
+    const float offset = width() * 0.5f - laneWidth * (static_cast<float>(lane) + 0.5f);
+    if (forward) {
+        return Vec3::Lerp(start, end, t) + right() * offset;
+    }
+    return Vec3::Lerp(end, start, t) - right() * offset;
+}
+
+int CityPlan::FindJunction(const std::string& name) const {
+    for (std::size_t i = 0; i < junctions.size(); ++i) {
+        if (junctions[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int CityPlan::FindSegment(int a, int b) const {
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const CitySegment& s = segments[i];
+        if ((s.from == a && s.to == b) || (s.from == b && s.to == a)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int CityPlan::Straight(int segment, int at) const {
+    const CitySegment& s = segments[segment];
+    const Vector3 heading = s.to == at ? s.direction : -s.direction;
+    for (int other : junctions[at].segments) {
+        if (other == segment) {
+            continue;
+        }
+        const CitySegment& o = segments[other];
+        const Vector3 out = o.from == at ? o.direction : -o.direction;
+        if (glm::dot(out, heading) > 0.99f) {
+            return other;
+        }
+    }
+    return -1;
+}
+
+std::vector<CityBay> CarParkBays(const CityBlock& block, int count) {
+    constexpr float kWidth = 4.5f;
+    constexpr float kLength = 14.0f;
+    constexpr float kInset = 10.0f;
+    std::vector<CityBay> bays;
+    const int perRow = (count + 1) / 2;
+    const float x0 = block.rect.center().x - perRow * kWidth * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        const bool north = i >= perRow;
+        const int k = north ? i - perRow : i;
+        const float x = x0 + k * kWidth;
+        const float z0 = north ? block.rect.max.y - kInset - kLength : block.rect.min.y + kInset;
+        bays.push_back({{{x, z0}, {x + kWidth, z0 + kLength}}, north});
+    }
+    return bays;
+}
+
+CityPlan PlanCity(const CityDescription& d) {
+    CityPlan plan;
+    plan.description = d;
+    const int columns = static_cast<int>(d.columns.size());
+    const int rows = static_cast<int>(d.rows.size());
+    auto lanesOfColumn = [&](int c) {
+        return std::find(d.avenueColumns.begin(), d.avenueColumns.end(), c) != d.avenueColumns.end()
+                   ? 4
+                   : 2;
+    };
+    auto lanesOfRow = [&](int r) {
+        return std::find(d.avenueRows.begin(), d.avenueRows.end(), r) != d.avenueRows.end() ? 4 : 2;
+    };
+    auto halfOfColumn = [&](int c) { return lanesOfColumn(c) * d.laneWidth * 0.5f; };
+    auto halfOfRow = [&](int r) { return lanesOfRow(r) * d.laneWidth * 0.5f; };
+    auto isGap = [&](const std::string& a, const std::string& b) {
+        return std::any_of(d.gaps.begin(), d.gaps.end(), [&](const auto& g) {
+            return (g.first == a && g.second == b) || (g.first == b && g.second == a);
+        });
+    };
+
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            CityJunction j;
+            j.name = JunctionName(c, r);
+            j.column = c;
+            j.row = r;
+            j.position = {d.columns[c], 0.0f, d.rows[r]};
+            j.half = std::max(halfOfColumn(c), halfOfRow(r)) + 7.0f;
+            plan.junctions.push_back(j);
+        }
+    }
+    auto index = [rows](int c, int r) { return c * rows + r; };
+    auto join = [&](int a, int b, int lanes) {
+        CitySegment s;
+        s.from = a;
+        s.to = b;
+        s.lanes = lanes;
+        s.laneWidth = d.laneWidth;
+        const CityJunction& ja = plan.junctions[a];
+        const CityJunction& jb = plan.junctions[b];
+        s.direction = Vec3::Normalized(jb.position - ja.position);
+        s.start = ja.position + s.direction * ja.half;
+        s.end = jb.position - s.direction * jb.half;
+        s.tunnel = (ja.name == d.tunnelFrom && jb.name == d.tunnelTo) ||
+                   (ja.name == d.tunnelTo && jb.name == d.tunnelFrom);
+        plan.junctions[a].segments.push_back(static_cast<int>(plan.segments.size()));
+        plan.junctions[b].segments.push_back(static_cast<int>(plan.segments.size()));
+        plan.segments.push_back(s);
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c) {
+            const int a = index(c, r);
+            const int b = index(c + 1, r);
+            if (isGap(plan.junctions[a].name, plan.junctions[b].name)) {
+                const float hw = halfOfRow(r);
+                plan.gapFills.push_back(
+                    {{d.columns[c] + plan.junctions[a].half, d.rows[r] - hw},
+                     {d.columns[c + 1] - plan.junctions[b].half, d.rows[r] + hw}});
+            } else {
+                join(a, b, lanesOfRow(r));
+            }
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r + 1 < rows; ++r) {
+            const int a = index(c, r);
+            const int b = index(c, r + 1);
+            if (isGap(plan.junctions[a].name, plan.junctions[b].name)) {
+                const float hw = halfOfColumn(c);
+                plan.gapFills.push_back(
+                    {{d.columns[c] - hw, d.rows[r] + plan.junctions[a].half},
+                     {d.columns[c] + hw, d.rows[r + 1] - plan.junctions[b].half}});
+            } else {
+                join(a, b, lanesOfColumn(c));
+            }
+        }
+    }
+    for (CityJunction& j : plan.junctions) {
+        j.signalled = j.segments.size() >= 3;
+        j.semaphore = j.signalled && std::find(d.semaphores.begin(), d.semaphores.end(), j.name) !=
+                                         d.semaphores.end();
+    }
+
+    for (int c = 0; c + 1 < columns; ++c) {
+        for (int r = 0; r + 1 < rows; ++r) {
+            CityBlock b;
+            b.column = c;
+            b.row = r;
+            b.rect.min = {d.columns[c] + halfOfColumn(c), d.rows[r] + halfOfRow(r)};
+            b.rect.max = {d.columns[c + 1] - halfOfColumn(c + 1), d.rows[r + 1] - halfOfRow(r + 1)};
+            for (int dc = 0; dc < 2; ++dc) {
+                for (int dr = 0; dr < 2; ++dr) {
+                    const CityJunction& j = plan.junctions[index(c + dc, r + dr)];
+                    const Vector2 centre{j.position.x, j.position.z};
+                    CityRect square{centre - Vector2(j.half), centre + Vector2(j.half)};
+                    square.min = glm::max(square.min, b.rect.min);
+                    square.max = glm::min(square.max, b.rect.max);
+                    b.corners.push_back(square);
+                }
+            }
+            const Vector2 centre = b.rect.center();
+            b.style = d.defaultStyle;
+            for (const CityDistrict& district : d.districts) {
+                if (CityRect{district.min, district.max}.Contains(centre)) {
+                    b.style = district.style;
+                }
+            }
+            b.carPark = c == d.carParkColumn && r == d.carParkRow;
+            plan.blocks.push_back(b);
+        }
+    }
+    const float west = d.columns.front() - halfOfColumn(0);
+    const float east = d.columns.back() + halfOfColumn(columns - 1);
+    const float south = d.rows.front() - halfOfRow(0);
+    const float north = d.rows.back() + halfOfRow(rows - 1);
+    plan.roads = {{west, south}, {east, north}};
+    plan.boundary = {{west - d.boundaryMargin, south - d.boundaryMargin},
+                     {east + d.boundaryMargin, north + d.boundaryMargin}};
+    return plan;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/city/CityData.h"
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+// An axis-aligned rectangle in the ground plane: x and z.
+struct CityRect {
+    Vector2 min{0.0f};
+    Vector2 max{0.0f};
+    Vector2 center() const { return (min + max) * 0.5f; }
+    Vector2 size() const { return max - min; }
+    bool Contains(const Vector2& p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
+struct CityJunction {
+    std::string name;
+    int column = 0;
+    int row = 0;
+    Vector3 position{0.0f};
+    // Half the side of the square where the roads meet: room for crossings and for cars to
+    // turn from the kerb lane.
+    float half = 10.0f;
+    std::vector<int> segments;  // roads meeting here
+    bool signalled = false;     // three or more roads
+    bool semaphore = false;     // run by the phased semaphore instead of the line manager
+};
+
+// A road between two junctions. Traffic drives on the right: lane 0 of a direction is the
+// kerb lane, higher lanes lie toward the centre line.
+struct CitySegment {
+    int from = 0;
+    int to = 0;
+    int lanes = 2;  // both directions together
+    float laneWidth = 3.5f;
+    bool tunnel = false;
+    Vector3 start{0.0f};  // centre line at the edge of each junction square
+    Vector3 end{0.0f};
+    Vector3 direction{0.0f, 0.0f, 1.0f};  // from → to
+
+    int lanesPerDirection() const { return lanes / 2; }
+    float width() const { return lanes * laneWidth; }
+    float length() const { return Vec3::Distance(start, end); }
+    // Right of the from → to direction.
+    Vector3 right() const { return {direction.z, 0.0f, -direction.x}; }
+    // Centre of `lane` for traffic heading away from `from` (forward) or toward it, a share
+    // `t` of the way along that traffic's own direction.
+    Vector3 LanePoint(bool forward, int lane, float t) const;
+};
+
+struct CityBlock {
+    int column = 0;
+    int row = 0;
+    CityRect rect;                  // between the road edges
+    std::vector<CityRect> corners;  // parts of junction squares inside the rectangle
+    std::string style;
+    bool carPark = false;
+};
+
+// The road graph and what lies between the roads.
+struct CityPlan {
+    CityDescription description;
+    std::vector<CityJunction> junctions;
+    std::vector<CitySegment> segments;
+    std::vector<CityBlock> blocks;
+    std::vector<CityRect> gapFills;  // pavement where a grid road is left out
+    CityRect roads;                  // outer edge of the outermost roads
+    CityRect boundary;               // the line of the wall around the city
+
+    int FindJunction(const std::string& name) const;  // -1 when missing
+    // The road joining two junctions, either way round; -1 when none.
+    int FindSegment(int a, int b) const;
+    // The road after `segment` at junction `at` that goes on straight, else -1.
+    int Straight(int segment, int at) const;
+    int kind(int junction) const { return static_cast<int>(junctions[junction].segments.size()); }
+};
+
+CityPlan PlanCity(const CityDescription& description);
+
+// The marked bays of the car park block: two facing rows of bus-sized bays; each bay's far
+// end (where a bus parked nose first stops) is toward the block's edge.
+struct CityBay {
+    CityRect rect;
+    bool facingNorth = false;  // +Z
+};
+std::vector<CityBay> CarParkBays(const CityBlock& block, int count);
+
+}  // namespace kerbside

@@ -1,0 +1,124 @@
+#include "content/city/CityScene.h"
+
+#include "content/GameTextures.h"
+#include "content/city/CityProps.h"
+#include "content/city/CitySurfaces.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+
+namespace kerbside {
+namespace {
+
+std::shared_ptr<Material> SurfaceMaterial(CitySurface s) {
+    // Colours come from the vertices; the textures only add grain and windows.
+    auto m = Material::Create(ShaderKind::Lit, Vector4(1.0f));
+    m->smoothness = 0.1f;
+    switch (s) {
+        case CitySurface::Asphalt:
+            m->name = "CityAsphalt";
+            m->mainTexture = Textures::Noise(128, Vector4(1.0f), 0.10f, 21);
+            m->mainTextureScale = Vector2(0.5f);
+            m->smoothness = 0.25f;
+            break;
+        case CitySurface::Pavement:
+            m->name = "CityPavement";
+            m->mainTexture = Textures::Checker(64, 4, Vector4(1.0f), {0.9f, 0.9f, 0.9f, 1.0f});
+            break;
+        case CitySurface::Grass:
+            m->name = "CityGrass";
+            m->mainTexture = Textures::Noise(128, Vector4(1.0f), 0.22f, 5);
+            break;
+        case CitySurface::Glow:
+            m->name = "CityGlow";
+            m->emissionColor = {0.55f, 0.5f, 0.4f, 1.0f};
+            break;
+        case CitySurface::FacadeDowntown:
+        case CitySurface::FacadeShops:
+        case CitySurface::FacadeResidential:
+        case CitySurface::FacadeIndustrial: {
+            const int k = static_cast<int>(s) - static_cast<int>(CitySurface::FacadeDowntown);
+            static constexpr int kColumns[4] = {4, 3, 3, 2};
+            static constexpr float kLit[4] = {0.35f, 0.3f, 0.25f, 0.1f};
+            const Vector4 glass =
+                k == 0 ? Vector4(0.35f, 0.45f, 0.55f, 1.0f) : Vector4(0.22f, 0.27f, 0.32f, 1.0f);
+            m->name = "CityFacade" + std::to_string(k);
+            m->mainTexture = GameTextures::Windows(kColumns[k], 4, Vector4(1.0f), glass, kLit[k],
+                                                   101u + static_cast<unsigned>(k));
+            m->emissionFromTextureAlpha = true;
+            m->emissionColor = {1.0f, 0.85f, 0.55f, 1.0f};
+            m->smoothness = k == 0 ? 0.4f : 0.15f;
+            break;
+        }
+        default:
+            m->name = "CityPlain";
+            break;
+    }
+    return m;
+}
+
+void CollisionObject(const char* name, const CityCollision& mesh, Transform* parent,
+                     const char* tag) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->SetTag(tag);
+    o->AddComponent<MeshCollider>()->SetMesh(mesh.vertices, mesh.triangles);
+}
+
+}  // namespace
+
+CityLayout LayOutCity(const CityDescription& description) {
+    CityLayout city;
+    city.plan = PlanCity(description);
+    city.places = BuildCityPlaces(city.plan);
+    city.traffic = BuildCityTraffic(city.plan);
+    if (const CityPlace* start = city.places.Find("start:" + description.start.name)) {
+        city.spawnPosition = start->position + Vector3(0.0f, 0.05f, 0.0f);
+        city.spawnRotation = start->rotation;
+    }
+    return city;
+}
+
+CityLayout BuildCity(const CityDescription& description, Transform* parent) {
+    CityLayout city = LayOutCity(description);
+    CityGeometry geometry = BuildCitySurfaces(city.plan);
+    geometry.Append(BuildCityProps(city.plan));
+    geometry.Append(city.places.geometry);
+
+    GameObject* root = GameObject::Create("City", parent);
+    Transform* t = root->transform();
+    std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
+    for (const auto& [key, mesh] : geometry.meshes()) {
+        auto& material = materials[key.surface];
+        if (!material) {
+            material = SurfaceMaterial(static_cast<CitySurface>(key.surface));
+        }
+        mesh->RecalculateBounds();
+        GameObject* o = CreateMeshObject(material->name, mesh, material, t);
+        // Flat ground casts no shadow worth its draw.
+        const auto s = static_cast<CitySurface>(key.surface);
+        o->GetComponent<MeshRenderer>()->castShadows =
+            s != CitySurface::Asphalt && s != CitySurface::Grass && s != CitySurface::Pavement;
+    }
+    CollisionObject("CityGround", geometry.ground, t, "Grounds");
+    CollisionObject("CitySolid", geometry.solid, t, "Untagged");
+
+    for (const CityPlace& mouth : city.places.tunnelMouths) {
+        GameObject* gate = GameObject::Create(mouth.name, t);
+        gate->SetTag("TunnelIn");
+        gate->transform()->SetPositionAndRotation(mouth.position, mouth.rotation);
+        auto* box = gate->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = mouth.size;
+    }
+    Transform* markers = GameObject::Create("CityPlaces", t)->transform();
+    for (const CityPlace& place : city.places.places) {
+        GameObject* marker = GameObject::Create(place.name, markers);
+        marker->transform()->SetPositionAndRotation(place.position, place.rotation);
+    }
+    return city;
+}
+
+}  // namespace kerbside

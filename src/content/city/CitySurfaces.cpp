@@ -1,0 +1,262 @@
+#include "content/city/CitySurfaces.h"
+
+#include <algorithm>
+
+namespace kerbside {
+namespace {
+
+const Vector4 kAsphalt{0.30f, 0.31f, 0.33f, 1.0f};
+const Vector4 kWhite{0.93f, 0.93f, 0.90f, 1.0f};
+const Vector4 kYellow{0.95f, 0.78f, 0.15f, 1.0f};
+const Vector4 kPavement{0.68f, 0.67f, 0.64f, 1.0f};
+const Vector4 kKerbStone{0.82f, 0.82f, 0.80f, 1.0f};
+const Vector4 kLawn{0.36f, 0.52f, 0.28f, 1.0f};
+const Vector4 kGrass{0.40f, 0.55f, 0.30f, 1.0f};
+
+enum Label { kRoad, kLine, kYellowLine, kHole, kSlab, kKerb, kLot };
+
+Vector4 ColourOf(int label) {
+    switch (label) {
+        case kLine:
+            return kWhite;
+        case kYellowLine:
+            return kYellow;
+        case kKerb:
+            return kKerbStone;
+        case kLot:
+            return kLawn;
+        case kSlab:
+            return kPavement;
+        default:
+            return kAsphalt;
+    }
+}
+
+// A rectangle `across` × `along` around a point of a road running along X or Z.
+CityRect Around(const Vector3& centre, const Vector3& direction, float across, float along) {
+    const bool alongX = std::abs(direction.x) > 0.5f;
+    const Vector2 half = alongX ? Vector2(along, across) * 0.5f : Vector2(across, along) * 0.5f;
+    const Vector2 c{centre.x, centre.z};
+    return {c - half, c + half};
+}
+
+CityRect Bounds(const Vector3& a, const Vector3& b, const Vector3& direction, float across) {
+    const Vector3 mid = (a + b) * 0.5f;
+    return Around(mid, direction, across, Vec3::Distance(a, b));
+}
+
+void Lay(CityGeometry& g, const CityRect& area, const std::vector<CityPaint>& paints, float y) {
+    for (const CityPaint& p : PartitionRect(area, paints, kRoad)) {
+        g.Flat(CitySurface::Asphalt, p.rect, y, ColourOf(p.label));
+    }
+}
+
+// Calls `dash(t)` with the middle of each dash along a line of `length`, centred on it.
+template <class Dash>
+void Dashes(float length, float dash, float gap, Dash each) {
+    const int count = static_cast<int>((length - gap) / (dash + gap));
+    const float lead = (length - count * (dash + gap) + gap) * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        each(lead + i * (dash + gap) + dash * 0.5f);
+    }
+}
+
+void Road(CityGeometry& g, const CitySegment& s) {
+    const float w = s.width();
+    const Vector3 r = s.right();
+    const float length = s.length();
+    std::vector<CityPaint> paints;
+    auto line = [&](float offset, float width, int label) {
+        paints.push_back(
+            {Bounds(s.start + r * offset, s.end + r * offset, s.direction, width), label});
+    };
+    line(-w * 0.5f + 0.35f, 0.15f, kLine);
+    line(w * 0.5f - 0.35f, 0.15f, kLine);
+    if (s.lanes == 2) {
+        constexpr float kDash = 3.0f;
+        Dashes(length, kDash, 5.0f, [&](float t) {
+            paints.push_back({Around(s.start + s.direction * t, s.direction, 0.15f, kDash), kLine});
+        });
+    } else {
+        line(-0.2f, 0.12f, kYellowLine);
+        line(0.2f, 0.12f, kYellowLine);
+        constexpr float kDash = 2.0f;
+        Dashes(length, kDash, 4.0f, [&](float t) {
+            for (float side : {-1.0f, 1.0f}) {
+                paints.push_back({Around(s.start + s.direction * t + r * (side * s.laneWidth),
+                                         s.direction, 0.12f, kDash),
+                                  kLine});
+            }
+        });
+    }
+    const CityRect area = Bounds(s.start, s.end, s.direction, w);
+    Lay(g, area, paints, 0.0f);
+}
+
+CityRect JunctionSquare(const CityPlan& plan, const CityJunction& j) {
+    const Vector2 c{j.position.x, j.position.z};
+    CityRect square{c - Vector2(j.half), c + Vector2(j.half)};
+    square.min = glm::max(square.min, plan.roads.min);
+    square.max = glm::min(square.max, plan.roads.max);
+    return square;
+}
+
+void Junction(CityGeometry& g, const CityPlan& plan, const CityJunction& j) {
+    std::vector<CityPaint> paints;
+    if (j.signalled) {
+        for (int si : j.segments) {
+            const CitySegment& s = plan.segments[si];
+            const bool leaving = s.from == static_cast<int>(&j - plan.junctions.data());
+            // Outward along this arm, and the right of traffic coming in along it.
+            const Vector3 out = leaving ? s.direction : -s.direction;
+            const Vector3 inRight{-out.z, 0.0f, out.x};
+            const float w = s.width();
+            const Vector3 edge = j.position + out * j.half;
+            // Stop line across the incoming half only.
+            paints.push_back(
+                {Around(edge - out * 0.45f + inRight * (w * 0.25f), out, w * 0.5f, 0.5f), kLine});
+            // Crossing stripes along the arm, across its full width.
+            const Vector3 mid = edge - out * (1.2f + kCrossingDepth * 0.5f);
+            const Vector3 across{inRight};
+            for (float u = -w * 0.5f + 0.5f; u + 0.5f <= w * 0.5f; u += 1.0f) {
+                paints.push_back(
+                    {Around(mid + across * (u + 0.25f), out, 0.5f, kCrossingDepth), kLine});
+            }
+        }
+    }
+    const CityRect square = JunctionSquare(plan, j);
+    Lay(g, square, paints, 0.0f);
+}
+
+// A raised slab: its cells on top, and kerb faces wherever a cell edge has no slab beyond it.
+void Slab(CityGeometry& g, const std::vector<CityPaint>& cells) {
+    auto covered = [&](const Vector2& p) {
+        return std::any_of(cells.begin(), cells.end(), [&](const CityPaint& c) {
+            return c.label != kHole && c.rect.Contains(p);
+        });
+    };
+    constexpr float h = kKerbHeight;
+    for (const CityPaint& c : cells) {
+        if (c.label == kHole) {
+            continue;
+        }
+        const CitySurface surface = c.label == kLot ? CitySurface::Grass : CitySurface::Pavement;
+        g.Flat(surface, c.rect, h, ColourOf(c.label));
+        const CityRect& r = c.rect;
+        g.ground.Quad({r.min.x, h, r.min.y}, {r.max.x, h, r.min.y}, {r.max.x, h, r.max.y},
+                      {r.min.x, h, r.max.y});
+        struct Edge {
+            Vector2 a, b, out;
+        };
+        const Edge edges[4] = {{{r.min.x, r.min.y}, {r.max.x, r.min.y}, {0, -1}},
+                               {{r.max.x, r.min.y}, {r.max.x, r.max.y}, {1, 0}},
+                               {{r.max.x, r.max.y}, {r.min.x, r.max.y}, {0, 1}},
+                               {{r.min.x, r.max.y}, {r.min.x, r.min.y}, {-1, 0}}};
+        for (const Edge& e : edges) {
+            const Vector2 probe = (e.a + e.b) * 0.5f + e.out * 0.01f;
+            if (covered(probe)) {
+                continue;
+            }
+            const Vector3 a{e.a.x, 0.0f, e.a.y};
+            const Vector3 b{e.b.x, 0.0f, e.b.y};
+            const Vector3 up{0.0f, h, 0.0f};
+            const float len = glm::length(e.b - e.a);
+            g.Quad(CitySurface::Pavement, {a, b, b + up, a + up}, Vector3(e.out.x, 0.0f, e.out.y),
+                   {Vector2(0, 0), Vector2(len / 4.0f, 0), Vector2(len / 4.0f, 0.04f),
+                    Vector2(0, 0.04f)},
+                   kKerbStone);
+            g.ground.Quad(a, b, b + up, a + up);
+        }
+    }
+}
+
+// Strips of kerb stone along each side of `r`.
+void KerbStones(std::vector<CityPaint>& paints, const CityRect& r) {
+    constexpr float k = 0.3f;
+    paints.push_back({{r.min, {r.max.x, r.min.y + k}}, kKerb});
+    paints.push_back({{{r.min.x, r.max.y - k}, r.max}, kKerb});
+    paints.push_back({{r.min, {r.min.x + k, r.max.y}}, kKerb});
+    paints.push_back({{{r.max.x - k, r.min.y}, r.max}, kKerb});
+}
+
+void Block(CityGeometry& g, const CityBlock& b, int count) {
+    std::vector<CityPaint> paints;
+    if (b.carPark) {
+        constexpr float k = 0.15f;
+        for (const CityBay& bay : CarParkBays(b, count)) {
+            const CityRect& r = bay.rect;
+            paints.push_back({{r.min, {r.min.x + k, r.max.y}}, kLine});
+            paints.push_back({{{r.max.x - k, r.min.y}, r.max}, kLine});
+            const float endZ = bay.facingNorth ? r.max.y - k : r.min.y;
+            paints.push_back({{{r.min.x, endZ}, {r.max.x, endZ + k}}, kYellowLine});
+        }
+        for (const CityRect& c : b.corners) {
+            paints.push_back({c, kHole});
+        }
+        for (const CityPaint& p : PartitionRect(b.rect, paints, kRoad)) {
+            if (p.label != kHole) {
+                g.Flat(CitySurface::Asphalt, p.rect, 0.0f, ColourOf(p.label));
+            }
+        }
+        return;
+    }
+    KerbStones(paints, b.rect);
+    const CityRect lot{b.rect.min + Vector2(kPavementWidth), b.rect.max - Vector2(kPavementWidth)};
+    paints.push_back({lot, kLot});
+    for (const CityRect& c : b.corners) {
+        if (c.max.x > c.min.x && c.max.y > c.min.y) {
+            KerbStones(paints, {c.min - Vector2(0.3f), c.max + Vector2(0.3f)});
+        }
+    }
+    for (const CityRect& c : b.corners) {
+        paints.push_back({c, kHole});
+    }
+    Slab(g, PartitionRect(b.rect, paints, kSlab, false));
+}
+
+}  // namespace
+
+CityGeometry BuildCitySurfaces(const CityPlan& plan) {
+    CityGeometry g(plan.description.cellSize);
+    for (const CitySegment& s : plan.segments) {
+        Road(g, s);
+    }
+    for (const CityJunction& j : plan.junctions) {
+        Junction(g, plan, j);
+    }
+    for (const CityBlock& b : plan.blocks) {
+        Block(g, b, plan.description.carParkBays);
+    }
+    for (const CityRect& fill : plan.gapFills) {
+        std::vector<CityPaint> paints;
+        KerbStones(paints, fill);
+        Slab(g, PartitionRect(fill, paints, kSlab, false));
+    }
+    // A pavement round the outside of the ring road, then grass out to the wall and beyond.
+    const CityRect& r = plan.roads;
+    const float p = kPavementWidth;
+    const CityRect rings[4] = {{{r.min.x - p, r.min.y - p}, {r.max.x + p, r.min.y}},
+                               {{r.min.x - p, r.max.y}, {r.max.x + p, r.max.y + p}},
+                               {{r.min.x - p, r.min.y}, {r.min.x, r.max.y}},
+                               {{r.max.x, r.min.y}, {r.max.x + p, r.max.y}}};
+    for (const CityRect& ring : rings) {
+        std::vector<CityPaint> paints;
+        KerbStones(paints, ring);
+        Slab(g, PartitionRect(ring, paints, kSlab, false));
+    }
+    const CityRect& wall = plan.boundary;
+    const CityRect outside{wall.min - Vector2(900.0f), wall.max + Vector2(900.0f)};
+    const float cell = plan.description.cellSize;
+    for (float x = outside.min.x; x < outside.max.x; x += cell) {
+        for (float z = outside.min.y; z < outside.max.y; z += cell) {
+            const CityRect piece{{x, z}, glm::min(Vector2(x + cell, z + cell), outside.max)};
+            g.Flat(CitySurface::Grass, piece, -0.08f, kGrass, 6.0f);
+        }
+    }
+    // Roads, junctions and the car park lie at ground level: one plane carries them all.
+    g.ground.Quad({outside.min.x, 0.0f, outside.min.y}, {outside.max.x, 0.0f, outside.min.y},
+                  {outside.max.x, 0.0f, outside.max.y}, {outside.min.x, 0.0f, outside.max.y});
+    return g;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/city/CityPlan.h"
+
+namespace kerbside {
+
+struct CityTrafficNode {
+    Vector3 position{0.0f};
+    std::vector<int> next;
+};
+
+// Where a car may be put on the road: on a lane, facing its traffic, heading for firstNode.
+struct CitySpawn {
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int firstNode = 0;
+    int segment = 0;
+};
+
+// A spawn gate across a road, forward from its `from` junction to its `to` junction.
+struct CityGate {
+    std::string name;
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 size{1.0f};
+    std::vector<int> forwardPoints;   // spawns beyond `to`, for a bus heading that way
+    std::vector<int> backwardPoints;  // spawns beyond `from`
+};
+
+// A stop line's trigger on one approach of a signalled junction. Its up axis points along
+// the road away from the junction, toward the traffic it stops.
+struct CitySignalLine {
+    int junction = 0;
+    int segment = 0;
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 size{1.0f};          // across the incoming lanes, along the road, up
+    Vector3 lampPosition{0.0f};  // foot of the lamp post on the kerb
+};
+
+struct CityTrafficNetwork {
+    std::vector<CityTrafficNode> nodes;
+    std::vector<CitySpawn> spawns;
+    std::vector<CityGate> gates;
+    std::vector<CitySignalLine> lines;  // grouped by junction, in junction order
+};
+
+inline constexpr float kLaneNodeSpacing = 10.0f;
+inline constexpr float kTurnNodeSpacing = 4.0f;
+inline constexpr float kSignalLineDepth = 10.0f;
+
+// Nodes along every lane (traffic on the right), turn links across every junction, spawn
+// points on every lane, a gate on every road and the signal lines of signalled junctions.
+CityTrafficNetwork BuildCityTraffic(const CityPlan& plan);
+
+}  // namespace kerbside

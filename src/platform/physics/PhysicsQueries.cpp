@@ -1,0 +1,372 @@
+// Rays, wheel rays and sphere overlaps against the world.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace kerbside {
+namespace {
+
+// Rays never reach further than this, even when asked for an endless ray.
+constexpr float kMaxRayLength = 100000.0f;
+// Rays longer than two pieces cross triangle meshes in pieces of this length (metres).
+constexpr float kRayPiece = 16.0f;
+
+}  // namespace
+
+namespace {
+
+// Exact ray against a box or a sphere in `xf`: Bullet's general convex cast is slow and stops
+// at a tolerance that grows with the shape (about a centimetre on a 400 m ground box). False
+// when the ray misses or starts inside.
+bool ExactRay(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normalWorld) {
+    btTransform inv = xf.inverse();
+    btVector3 a = inv * from;
+    btVector3 d = inv * to - a;
+    btVector3 normal(0, 0, 0);
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (btFabs(d[k]) < btScalar(1e-12)) {
+                if (btFabs(a[k]) > half[k]) {
+                    return false;
+                }
+                continue;
+            }
+            btScalar t1 = (-half[k] - a[k]) / d[k];
+            btScalar t2 = (half[k] - a[k]) / d[k];
+            if (t1 > t2) {
+                std::swap(t1, t2);
+            }
+            if (t1 > enter) {
+                enter = t1;
+                axis = k;
+            }
+            leave = std::min(leave, t2);
+        }
+        if (axis < 0 || enter > leave) {
+            return false;
+        }
+        fraction = enter;
+        normal[axis] = d[axis] > 0 ? -1 : 1;
+    } else {
+        btScalar radius = static_cast<const btSphereShape*>(shape)->getRadius();
+        btScalar dd = d.dot(d);
+        btScalar b = a.dot(d);
+        btScalar c = a.dot(a) - radius * radius;
+        btScalar disc = b * b - dd * c;
+        if (c <= 0 || disc < 0 || dd <= 0) {
+            return false;
+        }
+        fraction = (-b - btSqrt(disc)) / dd;
+        if (fraction > 1) {
+            return false;
+        }
+        normal = (a + d * fraction).normalized();
+    }
+    normalWorld = xf.getBasis() * normal;
+    return true;
+}
+
+bool IsExactShape(const btCollisionShape* shape) {
+    int type = shape->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// Walks the broadphase along the ray like Bullet's own ray test, but answers boxes, spheres
+// and compounds of them exactly; everything else goes to Bullet.
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from(from), to(to), result(result) {
+        btVector3 dir = (to - from).normalized();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? BT_LARGE_FLOAT : 1 / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+    }
+    btVector3 from, to;
+    btTransform fromT, toT;
+    btCollisionWorld::RayResultCallback& result;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) {
+            return false;
+        }
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(const_cast<btCollisionObject*>(obj)->getBroadphaseHandle())) {
+            return true;
+        }
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (IsExactShape(shape)) {
+            Report(obj, shape, obj->getWorldTransform(), -1);
+            return true;
+        }
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            bool exact = true;
+            for (int i = 0; i < compound->getNumChildShapes() && exact; ++i) {
+                exact = IsExactShape(compound->getChildShape(i));
+            }
+            if (exact) {
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    Report(obj, compound->getChildShape(i),
+                           obj->getWorldTransform() * compound->getChildTransform(i), i);
+                }
+                return true;
+            }
+        }
+        if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            MeshInPieces(obj);
+            return true;
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape,
+                                        obj->getWorldTransform(), result);
+        return true;
+    }
+
+    // Bullet walks a triangle mesh along the whole ray and only then keeps the nearest hit, so
+    // a long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest
+    // first, stops at the first piece that hits.
+    void MeshInPieces(const btCollisionObject* obj) {
+        btVector3 lo, hi;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+        // A little room, so a hit on the box's own face is inside the clipped ray.
+        lo -= btVector3(0.01f, 0.01f, 0.01f);
+        hi += btVector3(0.01f, 0.01f, 0.01f);
+        btVector3 d = to - from;
+        btScalar enter = 0, leave = result.m_closestHitFraction;
+        for (int k = 0; k < 3; ++k) {
+            if (btFabs(d[k]) < btScalar(1e-12)) {
+                if (from[k] < lo[k] || from[k] > hi[k]) {
+                    return;
+                }
+                continue;
+            }
+            btScalar t1 = (lo[k] - from[k]) / d[k];
+            btScalar t2 = (hi[k] - from[k]) / d[k];
+            enter = std::max(enter, std::min(t1, t2));
+            leave = std::min(leave, std::max(t1, t2));
+        }
+        if (enter > leave) {
+            return;
+        }
+        const btScalar length = d.length();
+        const btScalar span = (leave - enter) * length;
+        const btScalar piece = span > 2 * kRayPiece ? kRayPiece / length : leave - enter;
+        // Pieces overlap by a millimetre, so no triangle falls between two of them.
+        const btScalar overlap = length > 0 ? btScalar(0.001) / length : 0;
+        for (btScalar start = enter; start < leave; start += piece) {
+            btScalar end = std::min(start + piece + overlap, leave);
+            Piece part(result, start, end);
+            btTransform a = fromT, b = toT;
+            a.setOrigin(from + d * start);
+            b.setOrigin(from + d * end);
+            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
+                                            obj->getCollisionShape(), obj->getWorldTransform(),
+                                            part);
+            if (part.hit) {
+                return;
+            }
+        }
+    }
+
+    // One piece of the ray: fractions are mapped to and from the whole ray.
+    struct Piece : btCollisionWorld::RayResultCallback {
+        Piece(btCollisionWorld::RayResultCallback& whole, btScalar start, btScalar end)
+            : whole(whole), start(start), span(end - start) {
+            m_closestHitFraction = 1;
+            m_flags = whole.m_flags;
+        }
+        btCollisionWorld::RayResultCallback& whole;
+        btScalar start, span;
+        bool hit = false;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            r.m_hitFraction = start + r.m_hitFraction * span;
+            if (r.m_hitFraction < whole.m_closestHitFraction) {
+                whole.addSingleResult(r, normalInWorld);
+                hit = true;
+            }
+            m_closestHitFraction =
+                std::clamp((whole.m_closestHitFraction - start) / span, btScalar(0), btScalar(1));
+            return m_closestHitFraction;
+        }
+    };
+
+    void Report(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& xf,
+                int child) {
+        btScalar fraction;
+        btVector3 normal;
+        if (!ExactRay(shape, xf, from, to, fraction, normal) ||
+            fraction >= result.m_closestHitFraction) {
+            return;
+        }
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult hit(obj, child >= 0 ? &info : nullptr, normal, fraction);
+        result.addSingleResult(hit, true);
+    }
+};
+
+struct ClosestSolidRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestSolidRay(const btVector3& from, const btVector3& to, const PhysicsWorldImpl* world,
+                    int mask)
+        : ClosestRayResultCallback(from, to), world(world), mask(mask) {}
+    const PhysicsWorldImpl* world;
+    int mask;
+    Collider* hitCollider = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!obj->hasContactResponse() || !IsOurs(obj)) {
+            return false;
+        }
+        return obj->getUserIndex() == int(OwnerKind::Body) || ((mask >> LayerOf(obj)) & 1);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world->ColliderOf(r.m_collisionObject, index);
+        if (!c || !((mask >> c->gameObject()->layer()) & 1)) {
+            return m_closestHitFraction;
+        }
+        hitCollider = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorldImpl::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
+                               float maxDistance, int layerMask) {
+    float len = Vec3::Magnitude(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) {
+        return false;
+    }
+    Prepare();
+    Vector3 dir = direction / len;
+    float distance = std::min(maxDistance, kMaxRayLength);
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + dir * distance);
+    ClosestSolidRay cb(from, to, this, layerMask);
+    RayWalk walk(from, to, cb);
+    broadphase_->rayTest(from, to, walk);
+    if (!cb.hasHit() || !cb.hitCollider) {
+        return false;
+    }
+    if (hit) {
+        Collider* c = cb.hitCollider;
+        hit->point = FromBt(cb.m_hitPointWorld);
+        hit->normal = Vec3::Normalized(FromBt(cb.m_hitNormalWorld));
+        hit->distance = float(cb.m_closestHitFraction) * distance;
+        hit->collider = c;
+        hit->rigidbody = c->body_;
+        hit->transform = c->body_ ? c->body_->transform() : c->transform();
+    }
+    return true;
+}
+
+namespace {
+
+struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    WheelRayCallback(const btVector3& from, const btVector3& to, std::uint32_t layers,
+                     int bodySerial)
+        : ClosestRayResultCallback(from, to), layers(layers), bodySerial(bodySerial) {}
+    std::uint32_t layers;
+    int bodySerial;
+    int hitIndex = -1;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return obj->hasContactResponse() && IsOurs(obj) && BodySerialOf(obj) != bodySerial &&
+               ((layers >> LayerOf(obj)) & 1);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        hitIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+}  // namespace
+
+WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direction, float length,
+                                     int layer, const btCollisionObject* ignore) {
+    WheelRay out;
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + direction * length);
+    WheelRayCallback cb(from, to, matrix_[layer & 31], ignore ? BodySerialOf(ignore) : -1);
+    RayWalk walk(from, to, cb);
+    broadphase_->rayTest(from, to, walk);
+    if (!cb.hasHit()) {
+        return out;
+    }
+    out.hit = true;
+    out.distance = float(cb.m_closestHitFraction) * length;
+    out.point = FromBt(cb.m_hitPointWorld);
+    out.normal = Vec3::Normalized(FromBt(cb.m_hitNormalWorld));
+    out.collider = ColliderOf(cb.m_collisionObject, cb.hitIndex);
+    if (cb.m_collisionObject->getUserIndex() == int(OwnerKind::Body)) {
+        out.groundBody = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
+    }
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorldImpl::OverlapSphere(const Vector3& center, float radius,
+                                                       int layerMask) {
+    Prepare();
+    std::vector<Collider*> out;
+    if (!(radius >= 0.0f)) {
+        return out;
+    }
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    struct Callback : btCollisionWorld::ContactResultCallback {
+        const PhysicsWorldImpl* self;
+        int mask;
+        std::vector<Collider*>* out;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return IsOurs(obj);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                                 int index0, const btCollisionObjectWrapper* w1, int,
+                                 int index1) override {
+            if (cp.getDistance() > 0.0f) {
+                return 0;
+            }
+            bool probeIs0 = !IsOurs(w0->getCollisionObject());
+            const btCollisionObject* other =
+                probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+            Collider* c = self->ColliderOf(other, probeIs0 ? index1 : index0);
+            if (c && ((mask >> c->gameObject()->layer()) & 1) &&
+                std::find(out->begin(), out->end(), c) == out->end()) {
+                out->push_back(c);
+            }
+            return 0;
+        }
+    } cb;
+    cb.self = this;
+    cb.mask = layerMask;
+    cb.out = &out;
+    world_->contactTest(&probe, cb);
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
+    return out;
+}
+
+}  // namespace kerbside

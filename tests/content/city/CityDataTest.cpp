@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "content/city/CityData.h"
+
+namespace kerbside {
+namespace {
+
+using nlohmann::json;
+
+json GameCityJson() {
+    std::ifstream in(std::filesystem::path(KERBSIDE_SOURCE_DIR) / "data" / "city.json");
+    return json::parse(in);
+}
+
+TEST(CityData, TheGameCityReads) {
+    std::string error;
+    const auto city = ParseCity(GameCityJson().dump(), "city.json", error);
+    ASSERT_TRUE(city) << error;
+    EXPECT_EQ(city->columns.size() * city->rows.size(), 48u);
+    EXPECT_EQ(city->stops.size(), 6u);
+}
+
+struct BadCase {
+    const char* what;
+    std::function<void(json&)> edit;
+    const char* message;
+};
+
+TEST(CityData, EachBrokenFieldIsNamedInOneLine) {
+    const BadCase cases[] = {
+        {"rows too close",
+         [](json& j) {
+             j["grid"]["rows"] = {0, 30, 200};
+         },
+         "city.json: grid.rows: must hold at least 3 numbers rising by 60 or more"},
+        {"too few columns",
+         [](json& j) {
+             j["grid"]["columns"] = {0, 100};
+         },
+         "city.json: grid.columns: must hold at least 3 numbers rising by 60 or more"},
+        {"lane width", [](json& j) { j["laneWidth"] = 9; },
+         "city.json: city.laneWidth: 9 is outside 2.8 to 4.5"},
+        {"avenue off the grid", [](json& j) { j["avenues"]["rows"] = {6}; },
+         "city.json: avenues.rows: must list grid lines from 0 to 5"},
+        {"gap far apart",
+         [](json& j) {
+             j["gaps"][0] = {"j1-1", "j3-1"};
+         },
+         "city.json: gaps[0]: \"j1-1\" and \"j3-1\" are not neighbours on the grid"},
+        {"unknown style", [](json& j) { j["districts"][1]["style"] = "castle"; },
+         "city.json: districts[1].style: \"castle\" is not one of downtown, shops, residential, "
+         "industrial"},
+        {"district not an object", [](json& j) { j["districts"][0] = 3; },
+         "city.json: districts[0]: must be an object"},
+        {"semaphore off the grid", [](json& j) { j["semaphores"][1] = "j9-9"; },
+         "city.json: semaphores[1]: must name a junction of the grid"},
+        {"stop on a missing junction", [](json& j) { j["stops"][2]["to"] = "j12-3"; },
+         "city.json: stops[2].to: \"j12-3\" is not a junction of the grid"},
+        {"stop on a left-out road",
+         [](json& j) { j["stops"][0]["from"] = "j1-1", j["stops"][0]["to"] = "j2-1"; },
+         "city.json: stops[0]: lies on a road left out by gaps"},
+        {"stop named twice", [](json& j) { j["stops"][1]["name"] = "market-east"; },
+         "city.json: stops[1].name: \"market-east\" is used by another stop"},
+        {"no stops", [](json& j) { j["stops"] = json::array(); },
+         "city.json: stops: must list at least one bus stop"},
+        {"stop at the junction", [](json& j) { j["stops"][0]["at"] = 1.0; },
+         "city.json: stops[0].at: 1 is outside 0.15 to 0.85"},
+        {"side", [](json& j) { j["start"]["side"] = "middle"; },
+         "city.json: city.start.side: must be \"right\" or \"left\""},
+        {"tunnel across the grid", [](json& j) { j["tunnel"]["to"] = "j1-3"; },
+         "city.json: tunnel.to: must be a neighbour of tunnel.from"},
+        {"car park off the grid", [](json& j) { j["carPark"]["column"] = 7; },
+         "city.json: carPark.column: 7 is outside 0 to 6"},
+        {"missing boundary", [](json& j) { j.erase("boundary"); },
+         "city.json: city.boundary: missing"},
+        {"seed as text", [](json& j) { j["seed"] = "1729"; },
+         "city.json: city.seed: must be a whole number"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        json j = GameCityJson();
+        c.edit(j);
+        std::string error;
+        EXPECT_FALSE(ParseCity(j.dump(), "city.json", error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(CityData, AFileThatIsNotACityIsRefused) {
+    for (const char* text : {"{\"seed\": 1,", "[1, 2, 3]", ""}) {
+        std::string error;
+        EXPECT_FALSE(ParseCity(text, "city.json", error)) << text;
+        EXPECT_EQ(error.rfind("city.json: (file): ", 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(LoadCity("/nonexistent/city.json", error));
+    EXPECT_EQ(error, "/nonexistent/city.json: (file): cannot be read");
+}
+
+}  // namespace
+}  // namespace kerbside

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <queue>
+
+#include "content/city/CityData.h"
+#include "content/city/CityProps.h"
+#include "content/city/CityScene.h"
+#include "content/city/CitySurfaces.h"
+
+namespace kerbside {
+namespace {
+
+CityDescription GameCity() {
+    std::string error;
+    auto city = LoadCity(std::filesystem::path(KERBSIDE_SOURCE_DIR) / "data" / "city.json", error);
+    EXPECT_TRUE(city) << error;
+    return city.value_or(CityDescription{});
+}
+
+struct Box2 {
+    Vector2 min, max;
+    bool Overlaps(const Box2& o, float slack) const {
+        return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y &&
+               o.min.y + slack < max.y;
+    }
+};
+
+// The ground-plane boxes of a collision mesh built from boxes (eight corners each).
+std::vector<Box2> Footprints(const CityCollision& solid, float leastArea) {
+    std::vector<Box2> out;
+    for (std::size_t i = 0; i + 8 <= solid.vertices.size(); i += 8) {
+        Box2 b{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (std::size_t k = i; k < i + 8; ++k) {
+            b.min = glm::min(b.min, Vector2(solid.vertices[k].x, solid.vertices[k].z));
+            b.max = glm::max(b.max, Vector2(solid.vertices[k].x, solid.vertices[k].z));
+        }
+        const Vector2 s = b.max - b.min;
+        if (s.x * s.y >= leastArea) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+std::vector<Box2> Carriageways(const CityPlan& plan) {
+    std::vector<Box2> out;
+    for (const CitySegment& s : plan.segments) {
+        const Vector3 r = s.right() * (s.width() * 0.5f);
+        const Vector3 a = s.start + r, b = s.end - r;
+        out.push_back(
+            {{std::min(a.x, b.x), std::min(a.z, b.z)}, {std::max(a.x, b.x), std::max(a.z, b.z)}});
+    }
+    for (const CityJunction& j : plan.junctions) {
+        const Vector2 c{j.position.x, j.position.z};
+        out.push_back({c - Vector2(j.half), c + Vector2(j.half)});
+    }
+    return out;
+}
+
+TEST(CityPlan, TheGameCityIsAConnectedTownWithFourWayAndTJunctionsAndBothRoadWidths) {
+    const CityPlan plan = PlanCity(GameCity());
+    EXPECT_GE(plan.junctions.size(), 40u);
+    int fourWay = 0, tee = 0, twoLane = 0, fourLane = 0;
+    for (int j = 0; j < static_cast<int>(plan.junctions.size()); ++j) {
+        fourWay += plan.kind(j) == 4;
+        tee += plan.kind(j) == 3;
+        EXPECT_GE(plan.kind(j), 2) << plan.junctions[j].name << " is a dead end";
+    }
+    for (const CitySegment& s : plan.segments) {
+        twoLane += s.lanes == 2;
+        fourLane += s.lanes == 4;
+    }
+    EXPECT_GT(fourWay, 0);
+    EXPECT_GT(tee, 0);
+    EXPECT_GT(twoLane, 0);
+    EXPECT_GT(fourLane, 0);
+
+    std::vector<bool> seen(plan.junctions.size(), false);
+    std::queue<int> open;
+    open.push(0);
+    seen[0] = true;
+    while (!open.empty()) {
+        const int j = open.front();
+        open.pop();
+        for (int si : plan.junctions[j].segments) {
+            const CitySegment& s = plan.segments[si];
+            const int other = s.from == j ? s.to : s.from;
+            if (!seen[other]) {
+                seen[other] = true;
+                open.push(other);
+            }
+        }
+    }
+    for (std::size_t j = 0; j < seen.size(); ++j) {
+        EXPECT_TRUE(seen[j]) << plan.junctions[j].name << " cannot be reached by road";
+    }
+    int districts = 0;
+    for (const char* style : kBuildingStyles) {
+        districts += std::any_of(plan.blocks.begin(), plan.blocks.end(),
+                                 [&](const CityBlock& b) { return b.style == style; });
+    }
+    EXPECT_GE(districts, 3) << "several districts of different styles";
+}
+
+TEST(CityPlan, TheSameSeedBuildsTheSameCityAndAnotherSeedAnother) {
+    CityDescription d = GameCity();
+    const CityPlan plan = PlanCity(d);
+    const CityGeometry a = BuildCityProps(plan);
+    const CityGeometry b = BuildCityProps(plan);
+    ASSERT_EQ(a.solid.vertices.size(), b.solid.vertices.size());
+    EXPECT_TRUE(
+        std::equal(a.solid.vertices.begin(), a.solid.vertices.end(), b.solid.vertices.begin()));
+    d.seed += 1;
+    const CityGeometry c = BuildCityProps(PlanCity(d));
+    EXPECT_FALSE(
+        a.solid.vertices.size() == c.solid.vertices.size() &&
+        std::equal(a.solid.vertices.begin(), a.solid.vertices.end(), c.solid.vertices.begin()));
+}
+
+// Buildings neither stand on a road or junction nor inside each other; this holds for any
+// seed, so a few are tried.
+TEST(CityPlan, NoBuildingOverlapsARoadOrAnotherBuilding) {
+    CityDescription d = GameCity();
+    for (unsigned seed : {d.seed, 1u, 77u, 123456u}) {
+        SCOPED_TRACE(seed);
+        d.seed = seed;
+        const CityPlan plan = PlanCity(d);
+        const CityGeometry props = BuildCityProps(plan);
+        // Buildings are the boxes of more than 4 m²; posts and trunks are far smaller.
+        std::vector<Box2> buildings = Footprints(props.solid, 4.0f);
+        // The boundary wall is four long boxes outside the roads; drop them.
+        std::erase_if(buildings, [&](const Box2& b) {
+            const Vector2 s = b.max - b.min;
+            return std::max(s.x, s.y) > 300.0f;
+        });
+        ASSERT_GT(buildings.size(), 200u);
+        const std::vector<Box2> roads = Carriageways(plan);
+        for (const Box2& b : Footprints(props.solid, 0.0f)) {
+            for (const Box2& r : roads) {
+                ASSERT_FALSE(b.Overlaps(r, 0.01f))
+                    << "solid at " << b.min.x << "," << b.min.y << " stands on the road";
+            }
+        }
+        for (std::size_t i = 0; i < buildings.size(); ++i) {
+            for (std::size_t k = i + 1; k < buildings.size(); ++k) {
+                ASSERT_FALSE(buildings[i].Overlaps(buildings[k], 0.01f))
+                    << "buildings at " << buildings[i].min.x << "," << buildings[i].min.y << " and "
+                    << buildings[k].min.x << "," << buildings[k].min.y;
+            }
+        }
+    }
+}
+
+TEST(CityPlan, TheCityIsWalledInAndTheGroundReachesPastTheWall) {
+    const CityPlan plan = PlanCity(GameCity());
+    const CityGeometry ground = BuildCitySurfaces(plan);
+    Vector2 lo(1e9f), hi(-1e9f);
+    for (const Vector3& v : ground.ground.vertices) {
+        lo = glm::min(lo, Vector2(v.x, v.z));
+        hi = glm::max(hi, Vector2(v.x, v.z));
+    }
+    EXPECT_LT(lo.x, plan.boundary.min.x);
+    EXPECT_LT(lo.y, plan.boundary.min.y);
+    EXPECT_GT(hi.x, plan.boundary.max.x);
+    EXPECT_GT(hi.y, plan.boundary.max.y);
+    EXPECT_TRUE(plan.boundary.Contains(plan.roads.min) && plan.boundary.Contains(plan.roads.max));
+    // The wall's four sides stand on the boundary line, higher than a bus can climb.
+    const CityGeometry props = BuildCityProps(plan);
+    int sides = 0;
+    for (const Box2& b : Footprints(props.solid, 0.0f)) {
+        const Vector2 s = b.max - b.min;
+        sides += std::max(s.x, s.y) >= std::min(plan.boundary.size().x, plan.boundary.size().y);
+    }
+    EXPECT_EQ(sides, 4);
+    EXPECT_GE(plan.description.wallHeight, 1.5f);
+}
+
+TEST(CityPlan, PlacesLevelsNameLieOnTheirRoadsFacingTheTraffic) {
+    const CityDescription d = GameCity();
+    const CityLayout city = LayOutCity(d);
+    for (const CityRoadPlace& stop : d.stops) {
+        const CityPlace* p = city.places.Find("stop:" + stop.name);
+        ASSERT_NE(p, nullptr) << stop.name;
+        const int from = city.plan.FindJunction(stop.from);
+        const int to = city.plan.FindJunction(stop.to);
+        const Vector3 heading =
+            Vec3::Normalized(city.plan.junctions[to].position - city.plan.junctions[from].position);
+        EXPECT_GT(glm::dot(p->rotation * Vec3::forward, heading), 0.99f) << stop.name;
+        // In the kerb lane, right of the centre line.
+        const CitySegment& road = city.plan.segments[city.plan.FindSegment(from, to)];
+        const Vector3 centre = city.plan.junctions[from].position;
+        const Vector3 right{heading.z, 0.0f, -heading.x};
+        EXPECT_NEAR(glm::dot(p->position - centre, right), (road.width() - road.laneWidth) * 0.5f,
+                    0.01f)
+            << stop.name;
+    }
+    for (const char* name :
+         {"start:depot", "fuel:ring-road", "bay:depot-1", "junction:j3-3", "tunnel:main"}) {
+        EXPECT_NE(city.places.Find(name), nullptr) << name;
+    }
+    EXPECT_EQ(city.places.tunnelMouths.size(), 2u);
+    EXPECT_EQ(city.spawnPosition,
+              city.places.Find("start:depot")->position + Vector3(0.0f, 0.05f, 0.0f));
+}
+
+}  // namespace
+}  // namespace kerbside
