@@ -30,4 +30,13 @@ inline constexpr int TestDrive = 3;
 inline constexpr const char* MenuName = "_MainMenu";
 }  // namespace scenes
 
+// What the gameplay scene leaves under "CameFromScene" for the menu: the main panel, or
+// straight to a level list (pick-and-drop for its value, parking for any other).
+namespace camefrom {
+inline constexpr int MainPanel = 0;
+inline constexpr int PickDropList = 2;
+inline constexpr int ParkingList = 3;
+inline constexpr int RouteList = 4;
+}  // namespace camefrom
+
 }  // namespace kerbside

@@ -29,7 +29,7 @@ int Load_Scene::QualityForDevice() {
 
 void Load_Scene::Initialize_SavedKeys() {
     PlayerPrefs::SetString(keys::Vehicle(0), keys::Unlocked);
-    PlayerPrefs::SetInt(keys::CameFromScene, 0);
+    PlayerPrefs::SetInt(keys::CameFromScene, camefrom::MainPanel);
     if (!PlayerPrefs::HasKey(keys::ColorUnlocked(0))) {
         PlayerPrefs::SetInt(keys::ColorIndex, 0);
         PlayerPrefs::SetInt(keys::ColorUnlocked(0), 1);

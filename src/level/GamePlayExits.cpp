@@ -26,14 +26,16 @@ void GamePlay::SkipLevel() {
 void GamePlay::GoOn(bool menuPastLastLevel) {
     switch (mode) {
         case GameMode::PickDrop:
-            PlayerPrefs::SetInt(keys::CameFromScene, 2);
+            PlayerPrefs::SetInt(keys::CameFromScene, camefrom::PickDropList);
             PlayerPrefs::Save();
             Time::SetTimeScale(1.0f);
-            SceneManager::LoadSceneAsync(1);
+            SceneManager::LoadSceneAsync(scenes::Menu);
             break;
         case GameMode::Parking:
         case GameMode::LongRoute: {
-            PlayerPrefs::SetInt(keys::CameFromScene, mode == GameMode::Parking ? 3 : 4);
+            PlayerPrefs::SetInt(keys::CameFromScene, mode == GameMode::Parking
+                                                         ? camefrom::ParkingList
+                                                         : camefrom::RouteList);
             const char* key = CurrentLevelKey(mode);
             const int current = PlayerPrefs::GetInt(key, 0);
             if (current > 15) {
@@ -45,7 +47,7 @@ void GamePlay::GoOn(bool menuPastLastLevel) {
             PlayerPrefs::SetInt(key, current + 1);
             PlayerPrefs::Save();
             Time::SetTimeScale(1.0f);
-            SceneManager::LoadSceneAsync(2);
+            SceneManager::LoadSceneAsync(scenes::Gameplay);
             break;
         }
         default:
@@ -69,8 +71,8 @@ void GamePlay::MainMenu() {
     }
     Time::SetTimeScale(1.0f);
     Show(Loading, true);
-    SceneManager::LoadSceneAsync(1);
-    PlayerPrefs::SetInt(keys::CameFromScene, 0);
+    SceneManager::LoadSceneAsync(scenes::Menu);
+    PlayerPrefs::SetInt(keys::CameFromScene, camefrom::MainPanel);
     PlayerPrefs::Save();
     StartInterstitial();
 }

@@ -82,9 +82,9 @@ void UI_Manager::Awake() {
     PlayerPrefs::SetString(keys::Name, keys::PlaceholderName);
     Time::SetTimeScale(1.0f);
     const int cameFrom = PlayerPrefs::GetInt(keys::CameFromScene, 0);
-    if (cameFrom != 0) {
+    if (cameFrom != camefrom::MainPanel) {
         Show(NoTouchPanel, true);
-        if (cameFrom == 2) {
+        if (cameFrom == camefrom::PickDropList) {
             InitializePickAndDrop();
         } else {
             InitializeParking();
