@@ -4,7 +4,9 @@
 
 #include "bus/DriveInput.h"
 #include "content/HudWidgets.h"
+#include "content/UiTheme.h"
 #include "level/GamePlay.h"
+#include "level/HudFeedback.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -78,7 +80,7 @@ void BuildDrivingHud(GamePlay* g) {
     auto* tiltBack = tilt->AddComponent<Image>();
     tiltBack->sprite = Sprites::RoundedPanel(28);
     tiltBack->type = ImageType::Sliced;
-    tiltBack->color = kHudPanel;
+    tiltBack->color = theme::kHud;
     tiltBack->raycastTarget = false;
     HudLabel(tilt->transform(), "TILT TO STEER", 40.0f, TextAnchor::MiddleCenter);
     g->ControlUI = {paddle, steering, tilt};
@@ -90,6 +92,8 @@ void BuildDrivingHud(GamePlay* g) {
         choice[i] =
             HudButton(std::string("Choice_") + schemes[i], hud, {0.0f, 1.0f}, {170.0f, 70.0f},
                       {40.0f + i * 185.0f, -210.0f}, IconKind::Check, schemes[i], false);
+        // The chosen scheme cannot be pressed again, and shows it by its colour.
+        choice[i]->disabledColor = theme::kInfo;
         choice[i]->onClick.AddListener([g, i] {
             g->ButtonSoundClick();
             g->ChangeControls(i);
@@ -105,7 +109,7 @@ void BuildDrivingHud(GamePlay* g) {
     auto* speedBack = speedPanel->AddComponent<Image>();
     speedBack->sprite = Sprites::RoundedPanel(32);
     speedBack->type = ImageType::Sliced;
-    speedBack->color = kHudPanel;
+    speedBack->color = theme::kHud;
     speedBack->raycastTarget = false;
     GameObject* number = HudElement("Speed_txt", speedPanel->transform(), {0.0f, 0.5f},
                                     {220.0f, 130.0f}, {20.0f, 0.0f});
@@ -114,7 +118,7 @@ void BuildDrivingHud(GamePlay* g) {
     speedText->fontSize = 96.0f;
     speedText->fontStyle = FontStyle::Bold;
     speedText->alignment = TextAnchor::MiddleRight;
-    speedText->effect = TextEffect::Shadow;
+    speedText->effect = TextEffect::Outline;
     GameObject* unit = HudElement("Unit", speedPanel->transform(), {1.0f, 0.5f}, {110.0f, 60.0f},
                                   {-15.0f, -22.0f});
     auto* unitText = unit->AddComponent<Text>();
@@ -144,15 +148,19 @@ void BuildDrivingHud(GamePlay* g) {
         HudButton("Horn", hud, {1.0f, 1.0f}, {120.0f, 120.0f}, {x, -40.0f}, IconKind::Horn);
     Held(horn, g, &GamePlay::ToggleHorn);
 
-    Click(HudButton("LeftIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {-150.0f, -40.0f},
-                    IconKind::IndicatorLeft, {}, false),
-          g, &GamePlay::ToggleLeftIndicator);
-    Click(HudButton("Hazard", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {0.0f, -40.0f}, IconKind::Star,
-                    "!!", false),
-          g, &GamePlay::ToggleDoubleIndicator);
-    Click(HudButton("RightIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {150.0f, -40.0f},
-                    IconKind::IndicatorRight, {}, false),
-          g, &GamePlay::ToggleRightIndicator);
+    auto* feedback = canvasObject->AddComponent<HudFeedback>();
+    feedback->offColor = theme::kHud;
+    feedback->litColor = theme::kLamp;
+    feedback->Wheel = wheel;
+    feedback->LeftIndicator = HudButton("LeftIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f},
+                                        {-150.0f, -40.0f}, IconKind::IndicatorLeft, {}, false);
+    Click(feedback->LeftIndicator, g, &GamePlay::ToggleLeftIndicator);
+    feedback->Hazard = HudButton("Hazard", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {0.0f, -40.0f},
+                                 IconKind::Star, "!!", false);
+    Click(feedback->Hazard, g, &GamePlay::ToggleDoubleIndicator);
+    feedback->RightIndicator = HudButton("RightIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f},
+                                         {150.0f, -40.0f}, IconKind::IndicatorRight, {}, false);
+    Click(feedback->RightIndicator, g, &GamePlay::ToggleRightIndicator);
 }
 
 }  // namespace kerbside

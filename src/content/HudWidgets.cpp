@@ -1,5 +1,6 @@
 #include "content/HudWidgets.h"
 
+#include "content/UiTheme.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -22,7 +23,7 @@ Text* HudLabel(Transform* parent, const std::string& text, float size, TextAncho
     label->fontSize = size;
     label->alignment = align;
     label->fontStyle = FontStyle::Bold;
-    label->effect = TextEffect::Shadow;
+    label->effect = TextEffect::Outline;
     return label;
 }
 
@@ -33,9 +34,14 @@ Button* HudButton(const std::string& name, Transform* parent, const Vector2& anc
     auto* back = o->AddComponent<Image>();
     back->sprite = round ? Sprites::Circle() : Sprites::RoundedPanel(28);
     back->type = round ? ImageType::Simple : ImageType::Sliced;
-    back->color = kHudPanel;
+    // The state tints are the whole colour, so a lit or chosen button can be bright.
+    back->color = Vector4(1.0f);
     auto* button = o->AddComponent<Button>();
     button->targetGraphic = back;
+    button->normalColor = theme::kHud;
+    button->highlightedColor = theme::kHudHover;
+    button->pressedColor = theme::kHudPressed;
+    button->disabledColor = Vector4(Vector3(theme::kHud), 0.35f);
     if (caption.empty()) {
         GameObject* glyph = GameObject::Create("Icon", o->transform());
         glyph->AddComponent<RectTransform>()->Stretch(size.x * 0.2f);

@@ -12,8 +12,7 @@ class Button;
 class GameObject;
 class Transform;
 
-// The look the driving controls share: dark see-through faces with light icons.
-inline const Vector4 kHudPanel{0.08f, 0.1f, 0.13f, 0.55f};
+// The light icons on the driving controls' dark faces.
 inline const Vector4 kHudIcon{0.96f, 0.97f, 0.98f, 0.95f};
 
 // An empty element placed against `anchor` of its parent, `size` canvas units, offset by

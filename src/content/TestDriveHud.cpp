@@ -4,6 +4,7 @@
 
 #include "bus/TestCarController.h"
 #include "content/HudWidgets.h"
+#include "content/UiTheme.h"
 #include "level/Endless.h"
 #include "level/TestDriveReadout.h"
 #include "platform/object/GameObject.h"
@@ -14,10 +15,6 @@
 
 namespace kerbside {
 namespace {
-
-const Vector4 kCard{0.1f, 0.12f, 0.16f, 0.94f};
-const Vector4 kDim{0.02f, 0.03f, 0.05f, 0.6f};
-const Vector4 kAccent{0.98f, 0.74f, 0.16f, 1.0f};
 
 void Held(Button* button, TestCarController* bus, void (TestCarController::*toggle)(bool)) {
     button->onPress.AddListener([bus, toggle] { (bus->*toggle)(true); });
@@ -40,73 +37,59 @@ Canvas* MakeCanvas(GameObject* o, int order) {
     return canvas;
 }
 
-// A full-screen dimmed panel with a card in the middle; the card is the panel's child 0 and
-// carries the title and a line of text, the buttons come after it.
+// A modal card in the theme's look; the panel is the shade round it. The card is the panel's
+// child 0 and carries the title and a line of text; the buttons come after it.
 GameObject* Panel(const std::string& name, Transform* root, const std::string& title,
                   const std::string& line, Text** lineText = nullptr) {
-    GameObject* panel = GameObject::Create(name, root);
-    panel->AddComponent<RectTransform>()->Stretch();
-    Fill(panel, Sprites::White(), kDim, false);
-    GameObject* card =
-        HudElement("Card", panel->transform(), {0.5f, 0.5f}, {900.0f, 560.0f}, Vector2(0.0f));
-    Fill(card, Sprites::RoundedPanel(40), kCard, true);
-    GameObject* stripe =
-        HudElement("Stripe", card->transform(), {0.5f, 1.0f}, {900.0f, 12.0f}, Vector2(0.0f));
-    Fill(stripe, Sprites::White(), kAccent, false)->raycastTarget = false;
-    GameObject* heading =
-        HudElement("Title", card->transform(), {0.5f, 1.0f}, {820.0f, 120.0f}, {0.0f, -40.0f});
-    HudLabel(heading->transform(), title, 72.0f, TextAnchor::MiddleCenter);
-    GameObject* text =
-        HudElement("Line", card->transform(), {0.5f, 1.0f}, {820.0f, 80.0f}, {0.0f, -160.0f});
-    Text* label = HudLabel(text->transform(), line, 36.0f, TextAnchor::MiddleCenter);
-    label->fontStyle = FontStyle::Normal;
-    label->color = {0.8f, 0.84f, 0.9f, 1.0f};
+    GameObject* card = theme::ModalCard(name, root, {900.0f, 560.0f}, theme::kAccent);
+    GameObject* panel = card->transform()->parent()->gameObject();
+    theme::Label("Title", card->transform(), title, theme::kHeadingSize, {0.5f, 1.0f},
+                 {820.0f, 120.0f}, {0.0f, -60.0f});
+    Text* text =
+        theme::Label("Line", card->transform(), line, theme::kBodySize, {0.5f, 1.0f},
+                     {820.0f, 80.0f}, {0.0f, -170.0f}, TextAnchor::MiddleCenter, theme::kMuted);
     if (lineText) {
-        *lineText = label;
+        *lineText = text;
     }
     panel->SetActive(false);
     return panel;
 }
 
 // One of a panel's wide buttons, on the card's lower half; `slot` counts from the left of
-// `slots`.
-Button* PanelButton(GameObject* panel, const std::string& name, const std::string& caption,
-                    IconKind icon, int slot, int slots, bool primary) {
-    const float width = slots == 3 ? 250.0f : 330.0f;
-    const float x = (slot - (slots - 1) * 0.5f) * (width + 30.0f);
-    Button* b = HudButton(name, panel->transform(), {0.5f, 0.5f}, {width, 110.0f}, {x, -150.0f},
-                          icon, caption, false);
-    b->gameObject()->GetComponent<Image>()->color =
-        primary ? kAccent : Vector4(0.24f, 0.28f, 0.34f, 1.0f);
-    if (primary) {
-        b->gameObject()->GetComponentInChildren<Text>(true)->color = {0.1f, 0.1f, 0.12f, 1.0f};
-    }
-    return b;
+// `slots`. The endless controller wires its press.
+void PanelButton(GameObject* panel, const std::string& name, const std::string& caption,
+                 IconKind icon, int slot, int slots, bool primary) {
+    const float width = slots == 3 ? 260.0f : 330.0f;
+    const float x = (slot - (slots - 1) * 0.5f) * (width + 26.0f);
+    theme::ActionButton(name, panel->transform(), caption, icon,
+                        primary ? theme::ButtonStyle::Primary : theme::ButtonStyle::Secondary,
+                        {0.5f, 0.5f}, {width, 110.0f}, {x, -150.0f}, {});
 }
 
 GameObject* LoadingPanel(Transform* root) {
     GameObject* panel = GameObject::Create("Loading", root);
     panel->AddComponent<RectTransform>()->Stretch();
-    Fill(panel, Sprites::White(), {0.07f, 0.09f, 0.12f, 1.0f}, false);
+    Fill(panel, Sprites::White(), Vector4(Vector3(theme::kNight), 1.0f), false);
     GameObject* bar =
         HudElement("Bar", panel->transform(), {0.5f, 0.5f}, {1000.0f, 44.0f}, {0.0f, -120.0f});
-    Image* fill = Fill(bar, Sprites::White(), kAccent, false);
+    Image* fill = Fill(bar, Sprites::White(), theme::kAccent, false);
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->SetFillAmount(0.0f);
     GameObject* frame =
         HudElement("Frame", panel->transform(), {0.5f, 0.5f}, {1016.0f, 60.0f}, {0.0f, -120.0f});
-    Fill(frame, Sprites::RoundedFrame(12, 4), {0.9f, 0.92f, 0.95f, 0.9f}, true);
+    Fill(frame, Sprites::RoundedFrame(12, 4), theme::kText, true);
     // The percentage text sits on the panel's child 2 itself, where the controller reads it.
     Text* percent = HudLabel(panel->transform(), "0%", 64.0f, TextAnchor::MiddleCenter);
     percent->gameObject()->SetName("Percent");
     percent->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {400.0f, 90.0f}, {0.0f, -40.0f});
     GameObject* caption =
         HudElement("Caption", panel->transform(), {0.5f, 0.5f}, {900.0f, 90.0f}, {0.0f, 60.0f});
-    HudLabel(caption->transform(), "LOADING", 56.0f, TextAnchor::MiddleCenter)->color = kAccent;
+    HudLabel(caption->transform(), "LOADING", 56.0f, TextAnchor::MiddleCenter)->color =
+        theme::kAccent;
     GameObject* bus =
         HudElement("Bus", panel->transform(), {0.5f, 0.5f}, {520.0f, 200.0f}, {0.0f, 230.0f});
-    Fill(bus, GameSprites::BusSilhouette(), kAccent, false)->preserveAspect = true;
+    Fill(bus, GameSprites::BusSilhouette(), theme::kAccent, false)->preserveAspect = true;
     GameObject* details =
         HudElement("Details", bus->transform(), {0.5f, 0.5f}, {520.0f, 200.0f}, Vector2(0.0f));
     Fill(details, GameSprites::BusDetails(), Vector4(1.0f), false)->preserveAspect = true;
@@ -117,7 +100,7 @@ GameObject* LoadingPanel(Transform* root) {
 // Speed, distance and gear along the top of the screen.
 TestDriveReadout* ReadoutBar(Transform* root) {
     GameObject* bar = HudElement("Readout", root, {0.5f, 1.0f}, {760.0f, 96.0f}, {0.0f, -30.0f});
-    Fill(bar, Sprites::RoundedPanel(32), kHudPanel, true)->raycastTarget = false;
+    Fill(bar, Sprites::RoundedPanel(32), theme::kHud, true)->raycastTarget = false;
     auto* readout = bar->AddComponent<TestDriveReadout>();
     const struct {
         const char* name;
