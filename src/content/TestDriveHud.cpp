@@ -57,13 +57,14 @@ GameObject* Panel(const std::string& name, Transform* root, const std::string& t
 
 // One of a panel's wide buttons, on the card's lower half; `slot` counts from the left of
 // `slots`. The endless controller wires its press.
-void PanelButton(GameObject* panel, const std::string& name, const std::string& caption,
-                 IconKind icon, int slot, int slots, bool primary) {
+Button* PanelButton(GameObject* panel, const std::string& name, const std::string& caption,
+                    IconKind icon, int slot, int slots, bool primary) {
     const float width = slots == 3 ? 260.0f : 330.0f;
     const float x = (slot - (slots - 1) * 0.5f) * (width + 26.0f);
-    theme::ActionButton(name, panel->transform(), caption, icon,
-                        primary ? theme::ButtonStyle::Primary : theme::ButtonStyle::Secondary,
-                        {0.5f, 0.5f}, {width, 110.0f}, {x, -150.0f}, {});
+    return theme::ActionButton(
+        name, panel->transform(), caption, icon,
+        primary ? theme::ButtonStyle::Primary : theme::ButtonStyle::Secondary, {0.5f, 0.5f},
+        {width, 110.0f}, {x, -150.0f}, {});
 }
 
 GameObject* LoadingPanel(Transform* root) {
@@ -124,7 +125,7 @@ TestDriveReadout* ReadoutBar(Transform* root) {
 }  // namespace
 
 GameObject* BuildTestDriveControls(TestCarController* bus, Endless* endless,
-                                   TestDriveReadout* readout) {
+                                   const TestDrivePanels& panels) {
     GameObject* canvasObject = GameObject::Create("TestDriveControls");
     canvasObject->SetTag("Player");
     MakeCanvas(canvasObject, 0);
@@ -152,21 +153,25 @@ GameObject* BuildTestDriveControls(TestCarController* bus, Endless* endless,
         ->onClick.AddListener(
             [bus] { bus->ToggleHeadLights(!(bus->HeadLights && bus->HeadLights->activeSelf())); });
     HudButton("Pause", hud, {0.0f, 1.0f}, {120.0f, 120.0f}, {40.0f, -40.0f}, IconKind::Pause)
-        ->onClick.AddListener([endless] { endless->Pause(); });
+        ->onClick.AddListener([endless, pause = panels.pause] {
+            pause->SetActive(true);
+            endless->Pause();
+        });
     HudButton("Finish", hud, {0.0f, 1.0f}, {120.0f, 120.0f}, {180.0f, -40.0f}, IconKind::Check)
-        ->onClick.AddListener([readout] { readout->FinishDrive(); });
-    readout->Controls = canvasObject;
+        ->onClick.AddListener([readout = panels.readout] { readout->FinishDrive(); });
+    panels.readout->Controls = canvasObject;
     return canvasObject;
 }
 
-TestDriveReadout* BuildTestDrivePanels() {
+TestDrivePanels BuildTestDrivePanels() {
     GameObject* rootObject = GameObject::Create("TestDriveUI");
     rootObject->SetTag("UI");
     MakeCanvas(rootObject, 10);
     Transform* root = rootObject->transform();
 
     GameObject* pause = Panel("PausePanel", root, "PAUSED", "The road waits for you.");
-    PanelButton(pause, "Resume", "RESUME", IconKind::Play, 0, 3, true);
+    PanelButton(pause, "Resume", "RESUME", IconKind::Play, 0, 3, true)
+        ->onClick.AddListener([pause] { pause->SetActive(false); });
     PanelButton(pause, "Restart", "RESTART", IconKind::Restart, 1, 3, false);
     PanelButton(pause, "MainMenu", "MENU", IconKind::Home, 2, 3, false);
 
@@ -186,7 +191,7 @@ TestDriveReadout* BuildTestDrivePanels() {
     readout->SummaryPanel = summary;
     readout->Summary_txt = summaryLine;
     LoadingPanel(root);
-    return readout;
+    return {pause, readout};
 }
 
 }  // namespace kerbside

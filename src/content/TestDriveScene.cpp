@@ -126,8 +126,7 @@ void BuildTestDriveScene() {
     bus->MainCam = mainCam;
     bus->OrbitCam = orbitCam;
 
-    TestDriveReadout* readout = BuildTestDrivePanels();
-    BuildTestDriveControls(bus, endless, readout);
+    BuildTestDriveControls(bus, endless, BuildTestDrivePanels());
 }
 
 }  // namespace kerbside

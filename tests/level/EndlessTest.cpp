@@ -242,6 +242,7 @@ TEST_F(EndlessScene, EachPanelButtonPressedWhereItIsCallsItsOperation) {
         if (resume) {
             EXPECT_EQ(endless, pressed);
             EXPECT_TRUE(pressedControls->activeSelf());
+            EXPECT_FALSE(Panel(0)->activeSelf());
             EXPECT_EQ(driveBuilds, builds);
         } else if (c.scene == 2) {
             EXPECT_EQ(driveBuilds, builds + 1) << c.panel << "/" << c.child;
