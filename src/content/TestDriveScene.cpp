@@ -10,8 +10,10 @@
 #include "content/DrivingCameras.h"
 #include "content/EndlessRoadPieces.h"
 #include "content/TestDriveHud.h"
+#include "level/AutoDriver.h"
 #include "level/Endless.h"
 #include "level/EndlessRoad.h"
+#include "level/EndlessRoadDriver.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
@@ -103,6 +105,11 @@ void BuildTestDriveScene() {
         MakeBusPrefab(buses[index], index, BusDriver::TestDrive).Instantiate(spawn, heading);
     auto* bus = busObject->GetComponent<TestCarController>();
     road->target = busObject->transform();
+    if (AutoDriver::enabled()) {
+        auto* driver = roadObject->AddComponent<EndlessRoadDriver>();
+        driver->road = road;
+        driver->bus = bus;
+    }
 
     Camera* followCamera = nullptr;
     GameObject* mainCam = CameraRig("MainCam", followCamera);
