@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/GameSounds.h"
 #include "bus/BusLivery.h"
 #include "bus/HoodCam.h"
 #include "bus/IndicatorBlink.h"
+#include "bus/KerbBump.h"
 #include "bus/SimpleCarController.h"
 #include "bus/TestCarController.h"
 #include "content/GameTextures.h"
 #include "core/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -733,6 +736,11 @@ GameObject* BuildBus(const BusSpec& s, int index, BusDriver driver, Transform* p
     BuildLamps(bus, root->transform(), f);
     BuildDoors(bus, root->transform(), f, index, livery->bodyMaterial);
     BuildWheels(bus, rb, root->transform(), s, f);
+    auto* kerb = root->AddComponent<KerbBump>();
+    kerb->wheels = {bus->WheelColl_FL, bus->WheelColl_FR, bus->WheelColl_BL, bus->WheelColl_BR};
+    kerb->thudSource =
+        GameObject::Create("KerbThud", root->transform())->AddComponent<AudioSource>();
+    kerb->thudSource->clip = SoundBank::Get(sounds::KerbThud);
     BuildCameras(bus, root->transform(), f);
     BuildPassengerPaths(bus, root->transform(), f);
     return root;

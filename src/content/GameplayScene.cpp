@@ -136,7 +136,7 @@ void BuildGameplayScene() {
                                                          streets.spawnRotation);
     }
     if (AutoDriver::enabled()) {
-        setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute();
+        setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute(*setup->FreeRunSpawnPoint);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "menu/ButtonFeel.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
+#include "platform/services/AdService.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -118,7 +119,8 @@ void MenuNavigation::Step(int by, const std::vector<Button*>& buttons) {
 
 void MenuNavigation::Update() {
     const Layer* top = TopLayer();
-    if (!top) {
+    // An advert over the menu takes the keys (it closes on Esc or B).
+    if (!top || AdService::Current().showing()) {
         return;
     }
     // The pointer takes over again as soon as it moves or touches.
@@ -172,7 +174,11 @@ void MenuNavigation::Update() {
     if (direction == Vector2(0.0f) && step == 0 && !press) {
         return;
     }
-    const std::vector<Button*> buttons = Reachable(top->panel);
+    std::vector<Button*> buttons = Reachable(top->panel);
+    if (topBar && topBar->activeInHierarchy()) {
+        const std::vector<Button*> bar = Reachable(topBar);
+        buttons.insert(buttons.end(), bar.begin(), bar.end());
+    }
     if (buttons.empty()) {
         return;
     }
