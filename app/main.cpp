@@ -1,5 +1,8 @@
 #include <CLI/CLI.hpp>
+#include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 #include "content/Game.h"
@@ -8,8 +11,25 @@ int main(int argc, char** argv) {
     kerbside::GameOptions options;
     CLI::App cli{"Kerbside: drive a city bus."};
     cli.add_flag("--headless", options.headless, "Run without window or sound");
-    cli.add_option("--frames", options.frames, "Stop after this many frames");
-    cli.add_option("--dt", options.dt, "Fixed frame time in seconds (default: real time)");
+    cli.add_option("--frames", options.frames, "Stop after this many frames (0: never)")
+        ->check([](const std::string& s) {
+            char* end = nullptr;
+            const long long frames = std::strtoll(s.c_str(), &end, 10);
+            if (s.empty() || *end != '\0' || frames < 0 || frames > INT_MAX) {
+                return std::string("must be a whole number of frames, 0 to run until stopped");
+            }
+            return std::string();
+        });
+    cli.add_option("--dt", options.dt, "Fixed frame time in seconds (default: real time)")
+        ->check([](const std::string& s) {
+            // NaN compares false both ways, so a plain range check would let it through.
+            char* end = nullptr;
+            const float dt = std::strtof(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || !std::isfinite(dt) || dt <= 0.0f) {
+                return std::string("must be a finite number of seconds above 0, like 0.016");
+            }
+            return std::string();
+        });
     cli.add_option("--data-dir", options.dataDir, "Folder for saved progress, log and analytics");
     cli.add_option("--scene", options.scene, "Build number of the first scene")
         ->check(CLI::Range(0, 2));

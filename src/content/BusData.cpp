@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/DataChecker.h"
+#include "content/DataFile.h"
 #include "platform/services/Application.h"
 
 namespace kerbside {
@@ -15,6 +16,9 @@ namespace {
 
 using data::Checker;
 using nlohmann::json;
+
+// Gear thresholds are speeds like MaxSpeed, with room above the fastest bus's top speed.
+constexpr long long kMaxGearSpeed = 400;
 
 BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
     BusSpec s;
@@ -41,20 +45,23 @@ BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
                "wheelbase must be at least 0.5 less than length)");
     }
     s.mass = c.Number(b, path, "mass", 1000.0f, 40000.0f);
+    // Inside the body: the root sits on the ground at the middle of the bus.
     if (const json* com = c.Member(b, path, "centerOfMass")) {
-        if (!com->is_array() || com->size() != 3 ||
-            !std::all_of(com->begin(), com->end(), [](const json& v) { return v.is_number(); })) {
+        if (!com->is_array() || com->size() != 3) {
             c.Fail(path + ".centerOfMass", "must be three numbers [x, y, z]");
         } else {
-            s.centerOfMass =
-                Vector3((*com)[0].get<float>(), (*com)[1].get<float>(), (*com)[2].get<float>());
+            const std::string cp = path + ".centerOfMass";
+            s.centerOfMass = Vector3(c.Element(*com, cp, 0, -s.width * 0.5f, s.width * 0.5f),
+                                     c.Element(*com, cp, 1, 0.0f, s.height),
+                                     c.Element(*com, cp, 2, -s.length * 0.5f, s.length * 0.5f));
         }
     }
     s.MaxSpeed = c.Integer(b, path, "MaxSpeed", 1, 200);
     if (const json* gears = c.Member(b, path, "SpeedForGears")) {
         bool good = gears->is_array() && gears->size() >= 2;
         for (std::size_t i = 0; good && i < gears->size(); ++i) {
-            good = (*gears)[i].is_number_integer();
+            good = (*gears)[i].is_number_integer() && (*gears)[i].get<long long>() >= 0 &&
+                   (*gears)[i].get<long long>() <= kMaxGearSpeed;
             if (good) {
                 s.SpeedForGears.push_back((*gears)[i].get<int>());
             }
@@ -64,7 +71,9 @@ BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
         }
         if (!good) {
             c.Fail(path + ".SpeedForGears",
-                   "must hold at least two whole numbers in strictly ascending order");
+                   fmt::format("must hold at least two whole numbers from 0 to {} in strictly "
+                               "ascending order",
+                               kMaxGearSpeed));
         }
     }
     s.MotorForce = c.Number(b, path, "MotorForce", 1.0f, 100000.0f);
@@ -124,11 +133,11 @@ std::vector<BusSpec>& Catalog() {
 
 std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const std::string& file,
                                                std::string& error) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: (file): not valid JSON", file);
+    const std::optional<json> parsed = data::ParseDataJson(text, file, error);
+    if (!parsed) {
         return std::nullopt;
     }
+    const json& root = *parsed;
     Checker c(file);
     std::vector<BusSpec> buses;
     const json* list = root.is_object() ? c.Member(root, "(file)", "buses") : nullptr;

@@ -19,6 +19,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Animator.h"
 
 namespace kerbside {
@@ -36,16 +37,21 @@ std::shared_ptr<Material> Glow(const Vector4& colour, float strength = 1.0f) {
     return m;
 }
 
+// Glass seen from one side only: tinted from outside, nearly clear from inside, so the cab
+// sees daylight as daylight and the bus still reads as glazed from the street.
 std::shared_ptr<Material> Tinted(const Vector4& colour) {
     auto m = Material::Create(ShaderKind::Transparent, colour);
     m->smoothness = 0.95f;
-    m->doubleSided = true;
     return m;
 }
 
 // Shared looks, made once.
 struct Looks {
     std::shared_ptr<Material> glass = Tinted({0.10f, 0.16f, 0.20f, 0.42f});
+    std::shared_ptr<Material> glassInside = Tinted({0.80f, 0.88f, 0.92f, 0.06f});
+    std::shared_ptr<Material> lining = Paint({0.80f, 0.80f, 0.76f, 1.0f}, 0.25f);
+    std::shared_ptr<Material> ceiling = Paint({0.90f, 0.90f, 0.87f, 1.0f}, 0.2f);
+    std::shared_ptr<Material> handrail = Paint({0.95f, 0.75f, 0.10f, 1.0f}, 0.6f);
     std::shared_ptr<Material> darkGlass = Paint({0.07f, 0.10f, 0.13f, 1.0f}, 0.9f);
     std::shared_ptr<Material> rubber = Paint({0.06f, 0.06f, 0.065f, 1.0f}, 0.1f);
     std::shared_ptr<Material> hub = Paint({0.70f, 0.72f, 0.74f, 1.0f}, 0.6f);
@@ -75,6 +81,24 @@ GameObject* Box(const std::string& name, Transform* parent, const Vector3& size,
     GameObject* o = CreateMeshObject(name, mesh, std::move(material), parent);
     o->transform()->SetLocalPosition(position);
     return o;
+}
+
+// A pane of `width` across and `height` up whose tinted face looks along `outward`; its
+// inner face is all but clear.
+GameObject* Glazing(const std::string& name, Transform* parent, float width, float height,
+                    const Vector3& position, const Vector3& outward) {
+    const Looks& L = looks();
+    GameObject* pane = GameObject::Create(name, parent);
+    pane->transform()->SetLocalPosition(position);
+    auto mesh = Geometry::Plane(width, height);
+    // The plane faces its local up: turn that to `outward`, its depth to the vertical.
+    CreateMeshObject("Outside", mesh, L.glass, pane->transform())
+        ->transform()
+        ->SetLocalRotation(Quat::LookRotation(Vec3::up, outward));
+    CreateMeshObject("Inside", mesh, L.glassInside, pane->transform())
+        ->transform()
+        ->SetLocalRotation(Quat::LookRotation(Vec3::up, -outward));
+    return pane;
 }
 
 // Lay-out numbers of one bus, from its data.
@@ -108,7 +132,8 @@ Frame LayOut(const BusSpec& s) {
         f.windowBottom = f.clearance + 1.55f;
         f.windowTop = s.height - 0.25f;
     } else if (s.style == "double") {
-        f.deck = 2.15f;
+        // High enough for a lower saloon and a windscreen the driver sees the road through.
+        f.deck = 2.4f;
         f.windowTop = f.deck - 0.2f;
     }
     const float bodyFront = f.front - f.hoodLength;
@@ -144,7 +169,7 @@ void WindowRow(Transform* model, const Frame& f, float bottom, float top, float 
             const float z = from + (i + 0.5f) * step;
             const bool door = skipDoors && side > 0.0f && NearDoor(f, z, step * 0.5f);
             if (!door) {
-                Box("Pane", model, {0.03f, h, step}, {x, y, z}, looks().glass);
+                Glazing("Pane", model, step, h, {x, y, z}, {side, 0.0f, 0.0f});
             } else {
                 Box("DoorHeader", model, {0.06f, 0.12f, step}, {x, top - 0.06f, z}, body);
             }
@@ -161,7 +186,7 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
     const float bodyFront = f.front - f.hoodLength;
     const float bodyLength = bodyFront - f.rear;
     const float cabStart = bodyFront - 1.4f;
-    const float cabTop = f.deck > 0.0f ? f.deck - 0.15f : f.windowTop;
+    const float cabTop = f.deck > 0.0f ? f.deck - 0.02f : f.windowTop;
     const float screenBottom = f.hoodLength > 0.0f ? f.clearance + 1.3f : f.clearance + 0.75f;
     const float midZ = (bodyFront + f.rear) * 0.5f;
 
@@ -196,8 +221,22 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
     if (f.deck > 0.0f) {
         const float beltBottom = f.windowTop;
         const float beltTop = f.deck + 0.55f;
-        Box("Belt", model, {s.width, beltTop - beltBottom, bodyLength},
-            {0.0f, (beltBottom + beltTop) * 0.5f, midZ}, body, 0.05f);
+        // Short of the rear cap, whose face would otherwise share its plane and flicker, and
+        // of the cab, which is taller than the saloon: over the cab the belt is only its sides.
+        const float beltRear = f.rear + 0.16f;
+        Box("Belt", model, {s.width, beltTop - beltBottom, cabStart - beltRear},
+            {0.0f, (beltBottom + beltTop) * 0.5f, (cabStart + beltRear) * 0.5f}, body, 0.05f);
+        for (float side : {-1.0f, 1.0f}) {
+            const float beltZ = (bodyFront + cabStart) * 0.5f;
+            Box("CabBelt", model, {0.08f, beltTop - cabTop, bodyFront - cabStart},
+                {side * (f.halfWidth - 0.04f), (cabTop + beltTop) * 0.5f, beltZ}, body);
+            Box("CabBeltLining", model, {0.01f, beltTop - cabTop, bodyFront - cabStart},
+                {side * (f.halfWidth - 0.085f), (cabTop + beltTop) * 0.5f, beltZ}, L.ceiling);
+        }
+        Box("CabCeiling", model, {s.width - 0.12f, 0.03f, bodyFront - cabStart - 0.02f},
+            {0.0f, cabTop + 0.03f, (bodyFront + cabStart) * 0.5f}, L.ceiling);
+        Box("UpperFloor", model, {s.width - 0.12f, 0.03f, bodyFront - cabStart - 0.02f},
+            {0.0f, beltTop - 0.02f, (bodyFront + cabStart) * 0.5f}, L.floor);
     }
     const float capTop = f.deck > 0.0f ? f.height - 0.3f : f.windowTop;
     Box("RearCap", model, {s.width, capTop - f.windowBottom, 0.16f},
@@ -205,7 +244,7 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
     for (float side : {-1.0f, 1.0f}) {
         Box("APillar", model, {0.14f, cabTop - screenBottom, 0.14f},
             {side * (f.halfWidth - 0.07f), (cabTop + screenBottom) * 0.5f, bodyFront - 0.07f},
-            body);
+            L.trim);
     }
     // Seen from inside, the roof's front hides the back of the destination display.
     const float headerTop = f.deck > 0.0f ? f.deck + 0.55f : f.height;
@@ -233,16 +272,17 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
     if (f.deck > 0.0f) {
         WindowRow(model, f, f.deck + 0.55f, f.height - 0.3f, f.rear + 0.16f, bodyFront - 0.12f,
                   false, body);
-        Box("UpperScreen", model, {s.width - 0.2f, f.height - f.deck - 0.85f, 0.04f},
-            {0.0f, (f.deck + 0.55f + f.height - 0.3f) * 0.5f, bodyFront - 0.02f}, L.glass);
+        Glazing("UpperScreen", model, s.width - 0.2f, f.height - f.deck - 0.85f,
+                {0.0f, (f.deck + 0.55f + f.height - 0.3f) * 0.5f, bodyFront - 0.02f},
+                Vec3::forward);
     }
     // The cab: the driver's side window and the windscreen.
-    Box("CabWindowL", model, {0.03f, cabTop - screenBottom, bodyFront - cabStart - 0.14f},
-        {-f.halfWidth + 0.01f, (cabTop + screenBottom) * 0.5f,
-         (bodyFront + cabStart) * 0.5f - 0.07f},
-        L.glass);
-    Box("Windscreen", model, {s.width - 0.2f, cabTop - screenBottom, 0.04f},
-        {0.0f, (cabTop + screenBottom) * 0.5f, bodyFront - 0.02f}, L.glass);
+    Glazing("CabWindowL", model, bodyFront - cabStart - 0.14f, cabTop - screenBottom,
+            {-f.halfWidth + 0.01f, (cabTop + screenBottom) * 0.5f,
+             (bodyFront + cabStart) * 0.5f - 0.07f},
+            -Vec3::right);
+    Glazing("Windscreen", model, s.width - 0.2f, cabTop - screenBottom,
+            {0.0f, (cabTop + screenBottom) * 0.5f, bodyFront - 0.02f}, Vec3::forward);
     Box("RearWindow", model, {s.width - 0.6f, 0.9f, 0.04f},
         {0.0f, f.windowTop - 0.55f, f.rear - 0.01f}, L.darkGlass);
 
@@ -281,7 +321,7 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
         Box("Mirror", model, {0.08f, 0.45f, 0.22f},
             {side * (f.halfWidth + 0.35f), f.windowTop - 0.35f, bodyFront + 0.05f}, L.trim, 0.03f);
         Box("Skirt", model, {0.03f, 0.22f, bodyLength - 0.6f},
-            {side * (f.halfWidth + 0.005f), f.clearance + 0.11f, (bodyFront + f.rear) * 0.5f},
+            {side * (f.halfWidth + 0.005f), f.clearance + 0.12f, (bodyFront + f.rear) * 0.5f},
             L.trim);
     }
 
@@ -322,11 +362,62 @@ void BuildInterior(Transform* model, const BusSpec& s, const Frame& f) {
                 L.seat);
         }
     }
+    // Lining: the walls below the windows, the ceiling, the handrails; the outside paint is
+    // never what the saloon shows.
+    const float cabStart = bodyFront - 1.4f;
+    const float ceilingY = f.windowTop - 0.02f;
+    const float archHalf = s.wheel.radius + 0.16f;
+    for (float side : {-1.0f, 1.0f}) {
+        // Gaps for the wheel arches, and on the kerb side for the doors.
+        std::vector<std::pair<float, float>> gaps;
+        for (float axle : {f.rearAxle, f.frontAxle}) {
+            gaps.emplace_back(axle - archHalf - 0.02f, axle + archHalf + 0.02f);
+        }
+        if (side > 0.0f) {
+            for (float door : f.doorZ) {
+                gaps.emplace_back(door - 0.65f, door + 0.65f);
+            }
+        }
+        std::sort(gaps.begin(), gaps.end());
+        gaps.emplace_back(cabStart - 0.01f, bodyFront);
+        float from = f.rear + 0.2f;
+        for (const auto& [gapFrom, gapTo] : gaps) {
+            const float to = std::min(gapFrom, cabStart - 0.01f);
+            if (to - from > 0.05f) {
+                // Just under the sill, so the two tops do not share a plane.
+                const float top = f.windowBottom - 0.01f;
+                Box("Lining", model, {0.02f, top - floorY, to - from},
+                    {side * (f.halfWidth - 0.05f), (floorY + top) * 0.5f, (from + to) * 0.5f},
+                    L.lining);
+            }
+            from = std::max(from, gapTo);
+        }
+        Box("Handrail", model, {0.04f, 0.04f, cabStart - f.rear - 0.6f},
+            {side * 0.42f, ceilingY - 0.18f, (cabStart + f.rear) * 0.5f}, L.handrail);
+    }
+    // Under a double-decker's upper deck the saloon ceiling stops at the cab, which is taller.
+    const float ceilingEnd = f.deck > 0.0f ? cabStart : bodyFront - 0.15f;
+    Box("Ceiling", model, {s.width - 0.1f, 0.02f, ceilingEnd - f.rear - 0.15f},
+        {0.0f, ceilingY, (ceilingEnd + f.rear + 0.15f) * 0.5f}, L.ceiling);
+    for (float z = f.rear + 1.5f; z < cabStart - 0.5f; z += 2.2f) {
+        for (float side : {-1.0f, 1.0f}) {
+            Box("Stanchion", model, {0.04f, ceilingY - floorY, 0.04f},
+                {side * 0.42f, (floorY + ceilingY) * 0.5f, z}, L.handrail);
+        }
+    }
+
     // Cab: driver's seat, dashboard with gauges, steering wheel.
     const float driverX = -f.halfWidth + 0.7f;
     const float dashZ = bodyFront - 0.35f;
-    const float dashY = f.hoodLength > 0.0f ? f.clearance + 1.15f : f.clearance + 0.95f;
-    Box("Dashboard", model, {s.width - 0.3f, 0.35f, 0.55f}, {0.0f, dashY, dashZ}, L.dash, 0.05f);
+    // Low enough that the dashboard and the controls over it keep to the bottom of the view.
+    const float dashY = f.hoodLength > 0.0f ? f.clearance + 0.95f
+                        : f.deck > 0.0f     ? f.clearance + 0.62f
+                                            : f.clearance + 0.72f;
+    const float screenBottom = f.hoodLength > 0.0f ? f.clearance + 1.3f : f.clearance + 0.75f;
+    // The top of the cab front, seen below the dashboard, is trim, not paint.
+    Box("CabTop", model, {s.width - 0.12f, 0.02f, bodyFront - cabStart - 0.1f},
+        {0.0f, screenBottom + 0.015f, (bodyFront + cabStart) * 0.5f}, L.dash);
+    Box("Dashboard", model, {s.width - 0.3f, 0.3f, 0.55f}, {0.0f, dashY, dashZ}, L.dash, 0.05f);
     Box("GaugeCluster", model, {0.42f, 0.1f, 0.02f}, {driverX, dashY + 0.12f, dashZ - 0.28f},
         L.gauge);
     Box("TicketMachine", model, {0.3f, 0.35f, 0.25f}, {driverX + 0.7f, dashY + 0.25f, dashZ - 0.5f},
@@ -395,7 +486,9 @@ void BuildLamps(SimpleCarController* bus, Transform* root, const Frame& f) {
         auto* light = beam->AddComponent<Light>();
         light->type = LightType::Spot;
         light->color = {1.0f, 0.95f, 0.82f, 1.0f};
-        light->intensity = 3.0f;
+        // By day headlights barely show on the road; at full strength they painted bright
+        // patches on the grass.
+        light->intensity = RenderSettings::skybox && RenderSettings::skybox->night ? 3.0f : 0.35f;
         light->range = 45.0f;
         light->spotAngle = 55.0f;
     }
@@ -403,11 +496,14 @@ void BuildLamps(SimpleCarController* bus, Transform* root, const Frame& f) {
 
     GameObject* brake = LampGroup("BrakeLights", root);
     for (float side : {-1.0f, 1.0f}) {
-        Box("BrakeLamp", brake->transform(), {0.18f, 0.5f, 0.05f},
+        Box("BrakeLamp", brake->transform(), {0.19f, 0.52f, 0.05f},
             {side * (f.halfWidth - 0.15f), rearY, f.rear - 0.04f}, L.brakeOn);
     }
-    Box("HighBrake", brake->transform(), {0.9f, 0.08f, 0.05f},
-        {0.0f, f.height - 0.2f, f.rear - 0.04f}, L.brakeOn);
+    // Above the rear route sign, not over it.
+    const float highBrakeY =
+        f.deck > 0.0f ? f.height - 0.2f : std::min(f.windowTop + 0.21f, f.height - 0.045f);
+    Box("HighBrake", brake->transform(), {0.9f, 0.08f, 0.05f}, {0.0f, highBrakeY, f.rear - 0.04f},
+        L.brakeOn);
     bus->BrakeLights = brake;
 
     GameObject* reverse = LampGroup("ReverseLights", root);
@@ -441,11 +537,16 @@ void BuildDoors(SimpleCarController* bus, Transform* root, const Frame& f, int i
             GameObject* leaf = GameObject::Create(name, doors->transform());
             const float z = f.doorZ[d] + half * 0.3f;
             leaf->transform()->SetLocalPosition({x, y, z});
-            Box("Glass", leaf->transform(), {0.03f, doorHeight, 0.56f}, Vec3::zero, L.glass);
+            Glazing("Glass", leaf->transform(), 0.56f, doorHeight, Vec3::zero, Vec3::right);
             Box("Kick", leaf->transform(), {0.04f, 0.45f, 0.58f},
                 {0.0f, -doorHeight * 0.5f + 0.22f, 0.0f}, body);
-            Box("Edge", leaf->transform(), {0.045f, doorHeight, 0.05f}, {0.0f, 0.0f, half * 0.27f},
-                L.trim);
+            // From inside the door is lined, with a grab rail up its edge.
+            Box("KickLining", leaf->transform(), {0.01f, 0.45f, 0.56f},
+                {-0.026f, -doorHeight * 0.5f + 0.22f, 0.0f}, L.lining);
+            Box("DoorRail", leaf->transform(), {0.035f, doorHeight * 0.7f, 0.035f},
+                {-0.07f, 0.0f, -half * 0.18f}, L.handrail);
+            Box("Edge", leaf->transform(), {0.05f, doorHeight - 0.02f, 0.054f},
+                {0.0f, 0.0f, half * 0.27f}, L.trim);
             Box("Rail", leaf->transform(), {0.045f, 0.06f, 0.58f},
                 {0.0f, doorHeight * 0.5f - 0.03f, 0.0f}, body);
             // Leaves swing out a little, then slide apart along the side.
@@ -542,11 +643,13 @@ void BuildCameras(SimpleCarController* bus, Transform* root, const Frame& f) {
 
     GameObject* hood = GameObject::Create("HoodCamera", root);
     // Below the upper deck's floor on a double-decker, so the driver sees out.
-    const float eye = f.deck > 0.0f      ? f.deck - 0.3f
+    const float eye = f.deck > 0.0f      ? f.deck - 0.5f
                       : f.hoodLength > 0 ? f.clearance + 2.0f
                                          : f.clearance + 1.85f;
-    hood->transform()->SetLocalPosition({-f.halfWidth + 0.7f, eye, bodyFront - 1.75f});
-    hood->transform()->SetLocalEulerAngles({11.0f, 0.0f, 0.0f});
+    // A double-decker's driver sits nearer the glass, under the upper deck.
+    hood->transform()->SetLocalPosition(
+        {-f.halfWidth + 0.7f, eye, bodyFront - (f.deck > 0.0f ? 1.45f : 1.75f)});
+    hood->transform()->SetLocalEulerAngles({f.deck > 0.0f ? 2.0f : 3.0f, 0.0f, 0.0f});
     auto* camera = hood->AddComponent<Camera>();
     camera->depth = 5.0f;
     camera->fieldOfView = 70.0f;

@@ -2,32 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "content/DataFile.h"
 #include "platform/object/Math.h"
 
 namespace kerbside::data {
 
 using nlohmann::json;
-
-// The whole text of a data file; on failure `error` names the file.
-inline std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("{}: (file): cannot be read", file.string());
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Carries the first problem found; every reader stops once one is set.
 class Checker {
@@ -56,18 +41,13 @@ public:
 
     float Number(const json& object, const std::string& path, const char* key, float lo, float hi) {
         const json* v = Member(object, path, key);
-        if (!v) {
-            return 0.0f;
-        }
-        if (!v->is_number()) {
-            Fail(path + "." + key, "must be a number");
-            return 0.0f;
-        }
-        const double d = v->get<double>();
-        if (!(d >= lo && d <= hi)) {
-            Fail(path + "." + key, fmt::format("{} is outside {} to {}", d, lo, hi));
-        }
-        return static_cast<float>(d);
+        return v ? InRange(*v, path + "." + key, lo, hi) : 0.0f;
+    }
+
+    // The number at `index` of a list the caller has checked is long enough.
+    float Element(const json& list, const std::string& path, std::size_t index, float lo,
+                  float hi) {
+        return ok() ? InRange(list[index], fmt::format("{}[{}]", path, index), lo, hi) : 0.0f;
     }
 
     int Integer(const json& object, const std::string& path, const char* key, int lo, int hi) {
@@ -131,6 +111,18 @@ public:
     }
 
 private:
+    float InRange(const json& v, const std::string& field, float lo, float hi) {
+        if (!v.is_number()) {
+            Fail(field, "must be a number");
+            return 0.0f;
+        }
+        const double d = v.get<double>();
+        if (!(d >= lo && d <= hi)) {
+            Fail(field, fmt::format("{} is outside {} to {}", d, lo, hi));
+        }
+        return static_cast<float>(d);
+    }
+
     std::string file_;
     std::string error_;
 };

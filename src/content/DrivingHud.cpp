@@ -4,7 +4,9 @@
 
 #include "bus/DriveInput.h"
 #include "content/GameSprites.h"
+#include "content/UiTheme.h"
 #include "level/GamePlay.h"
+#include "level/HudFeedback.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -16,7 +18,6 @@
 namespace kerbside {
 namespace {
 
-const Vector4 kPanel{0.08f, 0.1f, 0.13f, 0.55f};
 const Vector4 kIcon{0.96f, 0.97f, 0.98f, 0.95f};
 
 GameObject* Element(const std::string& name, Transform* parent, const Vector2& anchor,
@@ -34,7 +35,7 @@ Text* Label(Transform* parent, const std::string& text, float size, TextAnchor a
     label->fontSize = size;
     label->alignment = align;
     label->fontStyle = FontStyle::Bold;
-    label->effect = TextEffect::Shadow;
+    label->effect = TextEffect::Outline;
     return label;
 }
 
@@ -46,9 +47,14 @@ Button* MakeButton(const std::string& name, Transform* parent, const Vector2& an
     auto* back = o->AddComponent<Image>();
     back->sprite = round ? Sprites::Circle() : Sprites::RoundedPanel(28);
     back->type = round ? ImageType::Simple : ImageType::Sliced;
-    back->color = kPanel;
+    // The state tints are the whole colour, so a lit or chosen button can be bright.
+    back->color = Vector4(1.0f);
     auto* button = o->AddComponent<Button>();
     button->targetGraphic = back;
+    button->normalColor = theme::kHud;
+    button->highlightedColor = theme::kHudHover;
+    button->pressedColor = theme::kHudPressed;
+    button->disabledColor = Vector4(Vector3(theme::kHud), 0.35f);
     if (caption.empty()) {
         GameObject* glyph = GameObject::Create("Icon", o->transform());
         glyph->AddComponent<RectTransform>()->Stretch(size.x * 0.2f);
@@ -133,7 +139,7 @@ void BuildDrivingHud(GamePlay* g) {
     auto* tiltBack = tilt->AddComponent<Image>();
     tiltBack->sprite = Sprites::RoundedPanel(28);
     tiltBack->type = ImageType::Sliced;
-    tiltBack->color = kPanel;
+    tiltBack->color = theme::kHud;
     tiltBack->raycastTarget = false;
     Label(tilt->transform(), "TILT TO STEER", 40.0f, TextAnchor::MiddleCenter);
     g->ControlUI = {paddle, steering, tilt};
@@ -145,6 +151,8 @@ void BuildDrivingHud(GamePlay* g) {
         choice[i] =
             MakeButton(std::string("Choice_") + schemes[i], hud, {0.0f, 1.0f}, {170.0f, 70.0f},
                        {40.0f + i * 185.0f, -210.0f}, IconKind::Check, schemes[i], false);
+        // The chosen scheme cannot be pressed again, and shows it by its colour.
+        choice[i]->disabledColor = theme::kInfo;
         choice[i]->onClick.AddListener([g, i] {
             g->ButtonSoundClick();
             g->ChangeControls(i);
@@ -159,7 +167,7 @@ void BuildDrivingHud(GamePlay* g) {
     auto* speedBack = speedPanel->AddComponent<Image>();
     speedBack->sprite = Sprites::RoundedPanel(32);
     speedBack->type = ImageType::Sliced;
-    speedBack->color = kPanel;
+    speedBack->color = theme::kHud;
     speedBack->raycastTarget = false;
     GameObject* number = Element("Speed_txt", speedPanel->transform(), {0.0f, 0.5f},
                                  {220.0f, 130.0f}, {20.0f, 0.0f});
@@ -168,7 +176,7 @@ void BuildDrivingHud(GamePlay* g) {
     speedText->fontSize = 96.0f;
     speedText->fontStyle = FontStyle::Bold;
     speedText->alignment = TextAnchor::MiddleRight;
-    speedText->effect = TextEffect::Shadow;
+    speedText->effect = TextEffect::Outline;
     GameObject* unit =
         Element("Unit", speedPanel->transform(), {1.0f, 0.5f}, {110.0f, 60.0f}, {-15.0f, -22.0f});
     auto* unitText = unit->AddComponent<Text>();
@@ -198,15 +206,19 @@ void BuildDrivingHud(GamePlay* g) {
         MakeButton("Horn", hud, {1.0f, 1.0f}, {120.0f, 120.0f}, {x, -40.0f}, IconKind::Horn);
     Held(horn, g, &GamePlay::ToggleHorn);
 
-    Click(MakeButton("LeftIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {-150.0f, -40.0f},
-                     IconKind::IndicatorLeft, {}, false),
-          g, &GamePlay::ToggleLeftIndicator);
-    Click(MakeButton("Hazard", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {0.0f, -40.0f}, IconKind::Star,
-                     "!!", false),
-          g, &GamePlay::ToggleDoubleIndicator);
-    Click(MakeButton("RightIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {150.0f, -40.0f},
-                     IconKind::IndicatorRight, {}, false),
-          g, &GamePlay::ToggleRightIndicator);
+    auto* feedback = canvasObject->AddComponent<HudFeedback>();
+    feedback->offColor = theme::kHud;
+    feedback->litColor = theme::kLamp;
+    feedback->Wheel = wheel;
+    feedback->LeftIndicator = MakeButton("LeftIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f},
+                                         {-150.0f, -40.0f}, IconKind::IndicatorLeft, {}, false);
+    Click(feedback->LeftIndicator, g, &GamePlay::ToggleLeftIndicator);
+    feedback->Hazard = MakeButton("Hazard", hud, {0.5f, 1.0f}, {120.0f, 100.0f}, {0.0f, -40.0f},
+                                  IconKind::Star, "!!", false);
+    Click(feedback->Hazard, g, &GamePlay::ToggleDoubleIndicator);
+    feedback->RightIndicator = MakeButton("RightIndicator", hud, {0.5f, 1.0f}, {120.0f, 100.0f},
+                                          {150.0f, -40.0f}, IconKind::IndicatorRight, {}, false);
+    Click(feedback->RightIndicator, g, &GamePlay::ToggleRightIndicator);
 }
 
 }  // namespace kerbside

@@ -135,8 +135,9 @@ int RunGame(const GameOptions& options) {
     } else if (options.bus >= 0) {
         engine.prefs().SetInt(keys::SelectedVehicle, options.bus);
     }
-    if (!options.record.empty()) {
-        InputRecorder::ConfigureRecord(options.record);
+    if (!options.record.empty() && !InputRecorder::ConfigureRecord(options.record, error)) {
+        spdlog::error("{}", error);
+        return 1;
     }
     if (!options.headless) {
         WindowOptions window;

@@ -10,16 +10,21 @@ std::shared_ptr<Texture> Windows(int columns, int rows, const Vector4& wall, con
     auto t = Texture::Create(columns * cellW, rows * cellH, Vector4(Vector3(wall), 0.0f));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
+            // By day a lit room only warms its glass a little; the alpha marks it for the
+            // glow a facade's material adds after dark.
             bool lit = Hash(c, r, seed) < litShare;
             float shade = 0.85f + Hash(c, r, seed + 1) * 0.3f;
-            Vector4 g =
-                lit ? Vector4(1.0f, 0.86f, 0.55f, 1.0f) : Vector4(Vector3(glass) * shade, 0.0f);
+            Vector3 pane = Vector3(glass) * shade;
+            if (lit) {
+                pane = glm::mix(pane, Vector3(1.0f, 0.86f, 0.55f), 0.12f);
+            }
+            const float mask = lit ? 1.0f : 0.0f;
             for (int y = 3; y < cellH - 3; ++y) {
                 for (int x = 3; x < cellW - 3; ++x) {
                     // A lighter top pane reads as sky reflected in the glass.
-                    Vector4 px = g;
-                    if (!lit && y > cellH - 7) {
-                        px = Vector4(glm::mix(Vector3(g), Vector3(1.0f), 0.25f), 0.0f);
+                    Vector4 px(pane, mask);
+                    if (y > cellH - 7) {
+                        px = Vector4(glm::mix(pane, Vector3(1.0f), 0.25f), mask);
                     }
                     t->SetPixel(c * cellW + x, r * cellH + y, px);
                 }

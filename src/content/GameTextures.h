@@ -7,7 +7,7 @@
 // The game's own textures, made at start-up; each call returns a fresh texture.
 namespace kerbside::GameTextures {
 
-// A facade: rows of windows on a wall; lit windows glow in the alpha channel (emission).
+// A facade: rows of windows on a wall; the alpha channel marks the windows lit after dark.
 std::shared_ptr<Texture> Windows(int columns, int rows, const Vector4& wall, const Vector4& glass,
                                  float litShare, unsigned seed);
 // Bus paint: a base colour with a stripe and a darker skirt; `accent` colours the stripe.

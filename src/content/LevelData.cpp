@@ -7,6 +7,7 @@
 
 #include "content/BusData.h"
 #include "content/DataChecker.h"
+#include "content/DataFile.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -76,15 +77,6 @@ const json* Levels(Checker& c, const json& root) {
         return nullptr;
     }
     return List(c, root, "(file)", "levels", 1);
-}
-
-std::optional<json> Parse(const std::string& text, const std::string& file, std::string& error) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: (file): not valid JSON", file);
-        return std::nullopt;
-    }
-    return root;
 }
 
 void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
@@ -235,7 +227,7 @@ std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std:
     };
     for (const File& f : files) {
         const std::string file = (dir / f.name).string();
-        auto root = Parse(f.text, file, error);
+        auto root = data::ParseDataJson(f.text, file, error);
         if (!root) {
             return std::nullopt;
         }

@@ -11,6 +11,7 @@
 #include "platform/render/Geometry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/StaticBatching.h"
 
 namespace kerbside {
@@ -76,7 +77,7 @@ void BuildRoads(Transform* parent) {
 }
 
 void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
-                const std::shared_ptr<Material>& pavement, const StreetPropLook& props) {
+                const std::shared_ptr<Material>& pavement, StreetPropLook& props) {
     const float size = kBlock - kRoadWidth;
     SolidBox("Pavement", parent, {size, kKerb, size}, {cx, kKerb * 0.5f, cz}, pavement, "Grounds");
     // Buildings along the four edges, set back from the kerb.
@@ -97,8 +98,7 @@ void BuildBlock(Transform* parent, float cx, float cz, Dice& dice,
                               0.2f);
             // Box uvs run in metres: the facade texture spans the building's front once.
             facade->mainTextureScale = {1.0f / width, 1.0f / height};
-            facade->emissionFromTextureAlpha = true;
-            facade->emissionColor = {1.0f, 0.85f, 0.55f, 1.0f};
+            props.litWindows.push_back(facade);
             Vector3 centre;
             Vector3 dims;
             const float off = edge - depth * 0.5f;
@@ -199,7 +199,7 @@ StarterStreets BuildStarterStreets(Transform* parent) {
     BuildRoads(t);
     auto pavement = Lit(Vector4(1.0f), Textures::Noise(128, {0.62f, 0.62f, 0.6f, 1.0f}, 0.06f, 11));
     Dice dice{12345u};
-    const StreetPropLook streetProps = StreetPropLook::Make();
+    StreetPropLook streetProps = StreetPropLook::Make();
     for (float x : {-kBlock * 0.5f, kBlock * 0.5f}) {
         for (float z : {-kBlock * 0.5f, kBlock * 0.5f}) {
             if (x > 0.0f && z < 0.0f) {
@@ -213,6 +213,9 @@ StarterStreets BuildStarterStreets(Transform* parent) {
     CombineStaticMeshes(town);
 
     StarterStreets s;
+    // The sky says whether it is night; whatever changes the sky later switches the lights.
+    streetProps.SetNight(RenderSettings::skybox && RenderSettings::skybox->night);
+    s.look = std::move(streetProps);
     s.spawnPosition = {2.5f, 0.05f, -150.0f};
     s.spawnRotation = Quat::identity;
     s.testTrackStart = {400.0f, 0.05f, -700.0f};

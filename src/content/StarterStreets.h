@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/StreetProps.h"
 #include "platform/object/Math.h"
 
 namespace kerbside {
@@ -13,6 +14,8 @@ struct StarterStreets {
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // A long open stretch of flat ground outside the town, heading +Z, for handling runs.
     Vector3 testTrackStart{0.0f};
+    // The town's lamps and lit windows, for switching between day and night.
+    StreetPropLook look;
 };
 
 StarterStreets BuildStarterStreets(Transform* parent);

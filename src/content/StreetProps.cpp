@@ -16,6 +16,7 @@ constexpr float kCrownRadius = 1.5f;
 constexpr float kPostHeight = 6.0f;
 constexpr float kArmReach = 1.4f;
 const Vector4 kLampGlow{1.0f, 0.82f, 0.5f, 1.0f};
+const Vector4 kWindowGlow{1.0f, 0.85f, 0.55f, 1.0f};
 
 std::shared_ptr<Material> Lit(const Vector4& colour, float smoothness) {
     auto m = Material::Create(ShaderKind::Lit, colour);
@@ -45,7 +46,12 @@ StreetPropLook StreetPropLook::Make() {
 }
 
 void StreetPropLook::SetNight(bool night) const {
-    lampGlass->emissionColor = night ? kLampGlow : Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Vector4 off{0.0f, 0.0f, 0.0f, 1.0f};
+    lampGlass->emissionColor = night ? kLampGlow : off;
+    for (const auto& facade : litWindows) {
+        facade->emissionFromTextureAlpha = true;
+        facade->emissionColor = night ? kWindowGlow : off;
+    }
 }
 
 GameObject* BuildStreetTree(Transform* parent, const Vector3& base, const StreetPropLook& look) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/object/Math.h"
 
@@ -14,9 +15,12 @@ class Transform;
 // meets them, so the bus stops at a post and the driving cameras keep out of both.
 struct StreetPropLook {
     std::shared_ptr<Material> trunk, leaves, pole, lampGlass;
+    // Facades whose texture alpha marks the windows lit after dark.
+    std::vector<std::shared_ptr<Material>> litWindows;
 
     static StreetPropLook Make();
-    // Lamp heads glow at night and are plain frosted glass by day.
+    // Lamp heads and lit windows glow at night; by day the heads are frosted glass and the
+    // windows plain glass.
     void SetNight(bool night) const;
 };
 

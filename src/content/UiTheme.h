@@ -41,7 +41,12 @@ inline const Vector4 kFocus{1.0f, 1.0f, 1.0f, 1.0f};       // keyboard focus rin
 inline const Vector4 kShade{0.02f, 0.03f, 0.06f, 0.62f};  // behind a modal card
 inline const Vector4 kCard{0.09f, 0.11f, 0.16f, 0.96f};   // dark panel cards
 inline const Vector4 kCardEdge{1.0f, 1.0f, 1.0f, 0.10f};
-inline const Vector4 kHud{0.08f, 0.1f, 0.13f, 0.55f};  // HUD read-outs over the road
+// HUD read-outs and controls over the road: dark enough to hold white figures over a sunlit
+// facade.
+inline const Vector4 kHud{0.05f, 0.07f, 0.1f, 0.72f};
+inline const Vector4 kHudHover{0.12f, 0.15f, 0.2f, 0.78f};
+inline const Vector4 kHudPressed{0.02f, 0.03f, 0.05f, 0.86f};
+inline const Vector4 kLamp{1.0f, 0.7f, 0.12f, 0.95f};  // a dashboard tell-tale that is on
 inline const Vector4 kText{0.96f, 0.97f, 0.98f, 1.0f};
 inline const Vector4 kPrimary = kGo;                         // go on: next, resume, revive
 inline const Vector4 kSecondary{0.22f, 0.28f, 0.38f, 1.0f};  // restart, menu

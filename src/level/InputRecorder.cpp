@@ -1,7 +1,9 @@
 #include "level/InputRecorder.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -21,6 +23,8 @@ InputRecorder* InputRecorder::active_ = nullptr;
 namespace {
 
 constexpr const char* kHeader = "kerbside-input 1";
+// An hour of driving is a few megabytes; anything far larger is not a recording.
+constexpr std::uintmax_t kMaxRecordingBytes = 64u << 20;
 
 struct Configured {
     InputRecorder::Mode mode = InputRecorder::Mode::Off;
@@ -111,6 +115,17 @@ std::string InputRecording::FormatStep(const InputStep& s) {
 
 std::optional<InputRecording> InputRecording::Load(const std::filesystem::path& file,
                                                    std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = fmt::format("{}: is a folder, not a recording", file.string());
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxRecordingBytes) {
+        error = fmt::format("{}: {} bytes is too large for a recording (at most {} MB)",
+                            file.string(), size, kMaxRecordingBytes >> 20);
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         error = fmt::format("{}: cannot be read", file.string());
@@ -172,8 +187,20 @@ std::optional<InputRecording> InputRecording::Load(const std::filesystem::path& 
     return rec;
 }
 
-void InputRecorder::ConfigureRecord(const std::filesystem::path& file) {
+bool InputRecorder::ConfigureRecord(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = fmt::format("{}: is a folder; --record needs a file to write", file.string());
+        return false;
+    }
+    // Appending tries the path without emptying a file that is there: the gameplay scene
+    // truncates it when the recording starts.
+    if (!std::ofstream(file, std::ios::app)) {
+        error = fmt::format("{}: cannot be written: {}", file.string(), std::strerror(errno));
+        return false;
+    }
     configured() = {Mode::Record, file, {}};
+    return true;
 }
 
 void InputRecorder::ConfigureReplay(InputRecording recording) {
@@ -250,6 +277,11 @@ void InputRecorder::RecordStep() {
     step.actions = std::move(pending_);
     pending_.clear();
     out_ << InputRecording::FormatStep(step) << '\n';
+    if (!out_) {
+        spdlog::error("The input recording {} stopped at step {}: it cannot be written any more",
+                      configured().file.string(), step_);
+        mode_ = Mode::Off;
+    }
     ++step_;
 }
 

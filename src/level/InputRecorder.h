@@ -56,7 +56,8 @@ public:
     enum class Mode { Off, Record, Replay };
 
     // Chosen on the command line before the gameplay scene is built.
-    static void ConfigureRecord(const std::filesystem::path& file);
+    // False, with the reason, when the file cannot be written.
+    static bool ConfigureRecord(const std::filesystem::path& file, std::string& error);
     static void ConfigureReplay(InputRecording recording);
     static void ConfigureOff();
     static Mode configuredMode();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +65,26 @@ TEST(BusData, ABadFileIsRefusedWithTheFieldAndTheProblem) {
          "inside the body"},
         {"wheel not an object", [](auto& j) { j["buses"][0]["wheel"] = 3; }, "buses[0].wheel",
          "must be an object"},
+        {"centre of mass far off", [](auto& j) { j["buses"][0]["centerOfMass"][1] = 1e308; },
+         "buses[0].centerOfMass[1]", "outside 0 to 3.05"},
+        {"centre of mass above the roof", [](auto& j) { j["buses"][2]["centerOfMass"][1] = 500; },
+         "buses[2].centerOfMass[1]", "500 is outside"},
+        {"centre of mass beside the bus", [](auto& j) { j["buses"][0]["centerOfMass"][0] = -1.5; },
+         "buses[0].centerOfMass[0]", "outside -1.275 to 1.275"},
+        {"centre of mass behind the bus", [](auto& j) { j["buses"][0]["centerOfMass"][2] = 6.5; },
+         "buses[0].centerOfMass[2]", "outside -6 to 6"},
+        {"centre of mass as text", [](auto& j) { j["buses"][0]["centerOfMass"][2] = "back"; },
+         "buses[0].centerOfMass[2]", "must be a number"},
+        {"gear past 32 bits",
+         [](auto& j) {
+             j["buses"][1]["SpeedForGears"] = {0, 10, 99999999999};
+         },
+         "buses[1].SpeedForGears", "from 0 to 400"},
+        {"negative gear",
+         [](auto& j) {
+             j["buses"][1]["SpeedForGears"] = {-10, 10};
+         },
+         "buses[1].SpeedForGears", "from 0 to 400"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,11 +103,31 @@ TEST(BusData, BrokenJsonAndAMissingFileAreReportedNotThrown) {
     std::string error;
     EXPECT_FALSE(ParseBuses("{\"buses\": [", "data/buses.json", error));
     EXPECT_NE(error.find("not valid JSON"), std::string::npos);
+    EXPECT_FALSE(
+        ParseBuses("{\n  \"buses\": [\n    {\"name\": x}\n  ]\n}", "data/buses.json", error));
+    EXPECT_EQ(error.rfind("data/buses.json:3:14: not valid JSON: syntax error", 0), 0u) << error;
+    EXPECT_FALSE(ParseBuses("nope", "data/buses.json", error));
+    EXPECT_EQ(error.rfind("data/buses.json:1:", 0), 0u) << error;
     EXPECT_FALSE(ParseBuses("[1, 2]", "data/buses.json", error));
     EXPECT_NE(error.find("\"buses\""), std::string::npos);
     EXPECT_FALSE(LoadBuses("/nonexistent/buses.json", error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
     EXPECT_FALSE(LoadBusCatalog("/nonexistent", error));
+}
+
+TEST(BusData, AFolderOrFileInTheWrongPlaceIsNamedAsSuch) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kerbside-busdata-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data" / "buses.json");
+    std::ofstream(dir / "notes") << "not a data folder";
+    std::string error;
+    EXPECT_FALSE(LoadBusCatalog(dir / "data", error));
+    EXPECT_NE(error.find("buses.json: (file): is a folder, not a file"), std::string::npos)
+        << error;
+    EXPECT_FALSE(LoadBusCatalog(dir / "notes", error));
+    EXPECT_NE(error.find("notes: is a file, not a folder of data files"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "bus/BusLivery.h"
 #include "bus/HoodCam.h"
@@ -119,6 +122,95 @@ TEST(BusPrefabs, TheSavedPaintIsAppliedAndABadOneFallsBackToTheFirst) {
     auto* fallback = MakeBusPrefab(buses[4], 4).Instantiate()->GetComponent<BusLivery>();
     EXPECT_EQ(fallback->applied(), 0);
     EXPECT_EQ(fallback->bodyMaterial->mainTexture, fallback->textures[0]);
+}
+
+// Builds every bus with all its lamps showing and hands each to `check`.
+template <class Check>
+void ForEachBusLit(Check check) {
+    const auto& buses = BusCatalog();
+    const auto prefabs = MakeBusPrefabs(buses);
+    for (int i = 0; i < kBusCount; ++i) {
+        SCOPED_TRACE(buses[i].name);
+        Engine engine;
+        GameObject* root = prefabs[i].Instantiate();
+        for (auto* group :
+             {"LeftLights", "RightLights", "HeadLights", "BrakeLights", "ReverseLights"}) {
+            root->transform()->Find(group)->gameObject()->SetActive(true);
+        }
+        check(buses[i], root);
+    }
+}
+
+// Two opaque faces of different looks in one plane, facing the same way and overlapping,
+// flicker as the bus moves: no two parts may share such a face. Parts hidden inside others are
+// left out, as are turned parts (wheels, the steering wheel).
+TEST(BusPrefabs, NoTwoBodyPartsShareAVisibleFace) {
+    ForEachBusLit([](const BusSpec&, GameObject* root) {
+        struct Part {
+            std::string name;
+            Bounds box;
+            const Material* material;
+        };
+        std::vector<Part> parts;
+        for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
+            const Material* m = r->materials.empty() ? nullptr : r->materials[0].get();
+            const Quaternion q = r->transform()->rotation();
+            if (!m || m->shader == ShaderKind::Transparent ||
+                std::abs(std::abs(q.w) - 1.0f) > 1e-4f) {
+                continue;
+            }
+            parts.push_back({r->gameObject()->name(), r->bounds(), m});
+        }
+        auto inside = [](const Bounds& a, const Bounds& b) {  // a within b
+            return glm::all(glm::greaterThanEqual(a.min, b.min - 1e-4f)) &&
+                   glm::all(glm::lessThanEqual(a.max, b.max + 1e-4f));
+        };
+        for (std::size_t a = 0; a < parts.size(); ++a) {
+            for (std::size_t b = a + 1; b < parts.size(); ++b) {
+                const Bounds& p = parts[a].box;
+                const Bounds& q = parts[b].box;
+                // Faces of one material merge whatever wins; only two looks flicker.
+                if (parts[a].material == parts[b].material || inside(p, q) || inside(q, p)) {
+                    continue;
+                }
+                for (int axis = 0; axis < 3; ++axis) {
+                    for (bool high : {false, true}) {
+                        const float fp = high ? p.max[axis] : p.min[axis];
+                        const float fq = high ? q.max[axis] : q.min[axis];
+                        if (std::abs(fp - fq) > 1e-4f) {
+                            continue;
+                        }
+                        float overlap = 1.0f;
+                        for (int k = 0; k < 3; ++k) {
+                            if (k != axis) {
+                                overlap *= std::max(0.0f, std::min(p.max[k], q.max[k]) -
+                                                              std::max(p.min[k], q.min[k]));
+                            }
+                        }
+                        EXPECT_LT(overlap, 1e-4f) << parts[a].name << " and " << parts[b].name
+                                                  << " share a face on axis " << axis;
+                    }
+                }
+            }
+        }
+    });
+}
+
+// The high brake lamp sits clear of the rear route sign, so braking never turns the sign red.
+TEST(BusPrefabs, TheHighBrakeLampKeepsOffTheRouteSign) {
+    ForEachBusLit([](const BusSpec& spec, GameObject* root) {
+        auto bounds = [&](const char* path) {
+            Transform* t = root->transform()->Find(path);
+            EXPECT_NE(t, nullptr) << path;
+            return t->gameObject()->GetComponent<MeshRenderer>()->bounds();
+        };
+        const Bounds lamp = bounds("BrakeLights/HighBrake");
+        const Bounds sign = bounds("Model/RearRoute");
+        EXPECT_TRUE(lamp.min.y >= sign.max.y || lamp.max.y <= sign.min.y)
+            << "lamp " << lamp.min.y << ".." << lamp.max.y << ", sign " << sign.min.y << ".."
+            << sign.max.y;
+        EXPECT_LE(lamp.max.y, spec.height + 0.01f);
+    });
 }
 
 }  // namespace

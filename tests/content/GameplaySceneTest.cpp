@@ -32,7 +32,8 @@ TEST(GameplayScene, ASavedBusOutsideTheListDrivesTheFirstBusWithWorkingDoors) {
         {
             Engine engine;
             engine.prefs().SetInt(keys::SelectedVehicle, saved);
-            InputRecorder::ConfigureRecord(recording);
+            std::string error;
+            ASSERT_TRUE(InputRecorder::ConfigureRecord(recording, error)) << error;
             RegisterScenes(engine.scenes());
             engine.Boot(2);
             engine.Step(0.02f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/GameTextures.h"
 #include "content/StreetProps.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
@@ -41,7 +42,7 @@ TEST(StreetProps, PostsAndTreesAreSolidAndCrownsOnlyBlockTheView) {
     }
 }
 
-TEST(StreetProps, LampHeadsReachOverTheRoadAndGlowOnlyAtNight) {
+TEST(StreetProps, LampHeadsAndLitWindowsGlowOnlyAtNight) {
     Engine engine;
     StreetPropLook look;
     GameObject* post = nullptr;
@@ -57,10 +58,21 @@ TEST(StreetProps, LampHeadsReachOverTheRoadAndGlowOnlyAtNight) {
     auto* renderer = lamp->gameObject()->GetComponent<MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     const Material& glass = *renderer->materials.at(0);
+    auto facade = Material::Create();
+    facade->mainTexture =
+        GameTextures::Windows(4, 4, Vector4(0.8f), {0.2f, 0.28f, 0.35f, 1.0f}, 1.0f, 7);
+    look.litWindows.push_back(facade);
     look.SetNight(false);
     EXPECT_EQ(Vector3(glass.emissionColor), Vector3(0.0f));
+    EXPECT_EQ(Vector3(facade->emissionColor), Vector3(0.0f));
+    // By day a lit window is glass, a little warm, not a yellow light.
+    const Vector4 pane = facade->mainTexture->GetPixel(8, 8);
+    EXPECT_LT(pane.x, 0.45f);
+    EXPECT_EQ(pane.w, 1.0f) << "still marked for the night";
     look.SetNight(true);
     EXPECT_GT(glass.emissionColor.x, 0.5f);
+    EXPECT_GT(facade->emissionColor.x, 0.5f);
+    EXPECT_TRUE(facade->emissionFromTextureAlpha);
 }
 
 }  // namespace

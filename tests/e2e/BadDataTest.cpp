@@ -41,7 +41,7 @@ TEST(BadDataTest, ABrokenBusFileStopsStartUpWithOneLineNamingTheField) {
     ASSERT_TRUE(WIFEXITED(status)) << log.str();  // stopped, not crashed
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(log.str().find("buses.json: buses[1].SpeedForGears: must hold at least two whole "
-                             "numbers in strictly ascending order"),
+                             "numbers from 0 to 400 in strictly ascending order"),
               std::string::npos)
         << log.str();
     EXPECT_EQ(log.str().find("Scene 2"), std::string::npos) << "the game went on starting";

@@ -199,5 +199,37 @@ TEST_F(DriveReplayTest, ARecordingWithABusOutsideTheListStopsNamingTheFile) {
     EXPECT_EQ(log.find("Scene 2"), std::string::npos) << "the game went on starting";
 }
 
+// A recording that cannot be written or read stops start-up with one line, before any scene.
+TEST_F(DriveReplayTest, ARecordingPathThatCannotBeUsedStopsStartUpNamingIt) {
+    {
+        std::ofstream huge(dir / "huge.txt");
+        huge << "kerbside-input 1 0 0\n";
+    }
+    fs::resize_file(dir / "huge.txt", (64u << 20) + 1);  // sparse: costs no disk
+    fs::create_directories(dir / "folder.txt");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--record '" + (dir / "missing" / "rec.txt").string() + "'",
+         "rec.txt: cannot be written: No such file or directory"},
+        {"--record '" + (dir / "folder.txt").string() + "'",
+         "folder.txt: is a folder; --record needs a file to write"},
+        {"--replay '" + (dir / "folder.txt").string() + "'",
+         "folder.txt: is a folder, not a recording"},
+        {"--replay '" + (dir / "huge.txt").string() + "'",
+         "huge.txt: 67108865 bytes is too large for a recording (at most 64 MB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int status = 0;
+        const std::string log = Run(c.arguments, 10, &status);
+        EXPECT_NE(status, 0);
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_EQ(log.find("Scene 2"), std::string::npos) << "the game went on starting";
+    }
+}
+
 }  // namespace
 }  // namespace kerbside

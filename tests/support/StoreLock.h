@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -25,7 +26,8 @@ public:
     // Holds the lock until Release, or for `holdMs` milliseconds when that is not negative.
     StoreLock(const std::filesystem::path& file, Kind kind, int holdMs = -1) {
         int ready[2], release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) {
+        // Close-on-exec, so a program started meanwhile cannot keep the lock holder waiting.
+        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe");
         }
         child_ = fork();

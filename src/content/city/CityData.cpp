@@ -144,11 +144,11 @@ std::string JunctionName(int column, int row) {
 
 std::optional<CityDescription> ParseCity(const std::string& text, const std::string& file,
                                          std::string& error) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: (file): not valid JSON", file);
+    const std::optional<json> parsed = data::ParseDataJson(text, file, error);
+    if (!parsed) {
         return std::nullopt;
     }
+    const json& root = *parsed;
     Reader c(file);
     CityDescription d;
     if (!root.is_object()) {

@@ -1,6 +1,7 @@
 #include "platform/render/UiDrawList.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kerbside {
 
@@ -71,6 +72,26 @@ float UIDrawList::Area() const {
         area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
     }
     return area;
+}
+
+bool UIDrawList::SameDrawing(const UIDrawList& other) const {
+    const auto sameBytes = [](const auto& a, const auto& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    if (!sameBytes(vertices, other.vertices) || !sameBytes(indices, other.indices) ||
+        commands.size() != other.commands.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Command& a = commands[i];
+        const Command& b = other.commands[i];
+        if (a.texture != b.texture || a.indexStart != b.indexStart ||
+            a.indexCount != b.indexCount) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace kerbside

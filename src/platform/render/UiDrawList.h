@@ -26,7 +26,7 @@ struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<std::uint32_t> indices;
     std::vector<Command> commands;
-    // Changes whenever the content does, so the renderer uploads only new lists.
+    // Changes when the content does, and only then, so the renderer uploads only new lists.
     std::uint64_t version = 0;
 
     void Clear();
@@ -39,6 +39,8 @@ struct UIDrawList {
     void Append(const UIDrawList& other);
     // Total screen area covered by the triangles (tests and fill checks).
     float Area() const;
+    // Whether both lists draw the same triangles with the same textures (versions aside).
+    bool SameDrawing(const UIDrawList& other) const;
 };
 
 // Where the renderer gets the UI to draw over the 3D view: an engine module of the UI.

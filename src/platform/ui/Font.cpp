@@ -57,6 +57,7 @@ Font* Font::Default(FontStyle style) {
 }
 
 bool Font::Load(const std::string& path, float bakeSize) {
+    kerning_.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
@@ -128,8 +129,14 @@ float Font::Kerning(char32_t a, char32_t b) const {
     if (!info_) {
         return 0.0f;
     }
-    auto* info = static_cast<stbtt_fontinfo*>(info_.get());
-    return stbtt_GetCodepointKernAdvance(info, static_cast<int>(a), static_cast<int>(b)) * scale_;
+    const std::uint64_t pair = (std::uint64_t(a) << 32) | b;
+    auto [it, added] = kerning_.try_emplace(pair, 0.0f);
+    if (added) {
+        auto* info = static_cast<stbtt_fontinfo*>(info_.get());
+        it->second =
+            stbtt_GetCodepointKernAdvance(info, static_cast<int>(a), static_cast<int>(b)) * scale_;
+    }
+    return it->second;
 }
 
 std::u32string DecodeUtf8(const std::string& text) {

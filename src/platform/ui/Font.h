@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object/Math.h"
@@ -44,6 +46,9 @@ private:
     float lineHeight_ = 0.0f;
     float scale_ = 0.0f;
     std::shared_ptr<void> info_;
+    // Kerning of the pairs met so far, so the font's table is searched once per pair (texts are
+    // laid out on the main thread only, as fonts are made).
+    mutable std::unordered_map<std::uint64_t, float> kerning_;
 };
 
 // UTF-8 to code points; broken sequences become U+FFFD.

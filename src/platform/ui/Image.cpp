@@ -109,7 +109,8 @@ void Image::Populate(UIDrawList& list) const {
     if (c.a <= 0.0f) {
         return;
     }
-    Mapping m{rt->localToScreen(), rt->rect(), sprite ? sprite->uvRect : Vector4(0, 0, 1, 1)};
+    const RectTransform::Placement at = rt->placement();
+    Mapping m{at.toScreen, at.rect, sprite ? sprite->uvRect : Vector4(0, 0, 1, 1)};
     const Texture* texture = sprite ? sprite->texture.get() : nullptr;
     if (preserveAspect && sprite && type != ImageType::Sliced) {
         Vector2 s = sprite->size();

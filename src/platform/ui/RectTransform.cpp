@@ -23,43 +23,22 @@ glm::mat3 RotateScale2D(float degrees, const Vector2& scale) {
     return m;
 }
 
-// Rectangle (in its own units, relative to its pivot) and local-to-screen transform of a UI
-// node; a canvas is the root, an object without a rect transform stands for the whole screen.
-void Resolve(const GameObject* object, Rect& rect, glm::mat3& toScreen) {
-    if (const Canvas* canvas = object->GetComponent<Canvas>()) {
-        Vector2 size = canvas->size();
-        rect = Rect{0.0f, 0.0f, size.x, size.y};
-        float s = canvas->scaleFactor();
-        toScreen = glm::mat3(1.0f);
-        toScreen[0][0] = s;
-        toScreen[1][1] = s;
-        return;
-    }
-    const RectTransform* self = object->GetComponent<RectTransform>();
-    Transform* parent = object->transform()->parent();
-    Rect parentRect{0.0f, 0.0f, static_cast<float>(Screen::width()),
-                    static_cast<float>(Screen::height())};
-    glm::mat3 parentToScreen(1.0f);
-    if (parent) {
-        Resolve(parent->gameObject(), parentRect, parentToScreen);
-    }
-    if (!self) {
-        rect = parentRect;
-        toScreen = parentToScreen;
-        return;
-    }
+// One level's rectangle (in its own units, relative to its pivot) and local-to-screen
+// transform, from its parent's.
+void PlaceInParent(const RectTransform& self, const Rect& parentRect,
+                   const glm::mat3& parentToScreen, Rect& rect, glm::mat3& toScreen) {
     Vector2 pmin = parentRect.min();
     Vector2 psize{parentRect.width, parentRect.height};
-    Vector2 amin = pmin + self->anchorMin * psize;
-    Vector2 amax = pmin + self->anchorMax * psize;
-    Vector2 size = (amax - amin) + self->sizeDelta;
-    Vector2 pivotAt = amin + (amax - amin) * self->pivot + self->anchoredPosition();
-    const Transform* t = object->transform();
+    Vector2 amin = pmin + self.anchorMin * psize;
+    Vector2 amax = pmin + self.anchorMax * psize;
+    Vector2 size = (amax - amin) + self.sizeDelta;
+    Vector2 pivotAt = amin + (amax - amin) * self.pivot + self.anchoredPosition();
+    const Transform* t = self.transform();
     Vector3 euler = t->localEulerAngles();
     Vector3 scale = t->localScale();
     toScreen =
         parentToScreen * Translate2D(pivotAt) * RotateScale2D(euler.z, Vector2(scale.x, scale.y));
-    rect = Rect{-self->pivot.x * size.x, -self->pivot.y * size.y, size.x, size.y};
+    rect = Rect{-self.pivot.x * size.x, -self.pivot.y * size.y, size.x, size.y};
 }
 
 }  // namespace
@@ -90,18 +69,50 @@ void RectTransform::Stretch(float inset) {
     SetAnchoredPosition(Vector2(0.0f));
 }
 
+const std::vector<RectTransform::Level>& RectTransform::Chain() const {
+    return chain_.Get(gameObject()->world(), [this] {
+        std::vector<Level> levels;
+        for (const Transform* t = transform(); t; t = t->parent()) {
+            const GameObject* object = t->gameObject();
+            const Canvas* canvas = object->GetComponent<Canvas>();
+            levels.push_back({canvas, canvas ? nullptr : object->GetComponent<RectTransform>()});
+            if (canvas) {
+                break;
+            }
+        }
+        return levels;
+    });
+}
+
+RectTransform::Placement RectTransform::placement() const {
+    // From the top down: a canvas is the root; above everything lies the whole screen; an
+    // object without a rect transform passes its parent's on.
+    Placement at{
+        {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+        glm::mat3(1.0f)};
+    const std::vector<Level>& chain = Chain();
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+        if (level->canvas) {
+            Vector2 size = level->canvas->size();
+            at.rect = Rect{0.0f, 0.0f, size.x, size.y};
+            float scale = level->canvas->scaleFactor();
+            at.toScreen = glm::mat3(1.0f);
+            at.toScreen[0][0] = scale;
+            at.toScreen[1][1] = scale;
+        } else if (level->rect) {
+            Placement parent = at;
+            PlaceInParent(*level->rect, parent.rect, parent.toScreen, at.rect, at.toScreen);
+        }
+    }
+    return at;
+}
+
 Rect RectTransform::rect() const {
-    Rect r;
-    glm::mat3 m;
-    Resolve(gameObject(), r, m);
-    return r;
+    return placement().rect;
 }
 
 glm::mat3 RectTransform::localToScreen() const {
-    Rect r;
-    glm::mat3 m;
-    Resolve(gameObject(), r, m);
-    return m;
+    return placement().toScreen;
 }
 
 Vector2 RectTransform::LocalToScreenPoint(const Vector2& local) const {
@@ -118,9 +129,7 @@ bool RectTransform::ScreenPointToLocalPoint(const Vector2& screen, Vector2& loca
 }
 
 bool RectTransform::ContainsScreenPoint(const Vector2& screen) const {
-    Rect r;
-    glm::mat3 m;
-    Resolve(gameObject(), r, m);
+    const auto [r, m] = placement();
     if (std::abs(glm::determinant(m)) < 1e-9f) {
         return false;
     }

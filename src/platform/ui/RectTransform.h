@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/object/Component.h"
+#include "platform/object/HierarchyCache.h"
 #include "platform/object/Math.h"
 
 namespace kerbside {
@@ -39,6 +42,11 @@ public:
     // Anchors at the parent's corners, inset by `inset` units on every side.
     void Stretch(float inset = 0.0f);
 
+    struct Placement {
+        Rect rect;           // in local units, relative to the pivot
+        glm::mat3 toScreen;  // local units to screen pixels (a 2D affine transform)
+    };
+    Placement placement() const;
     // The rectangle in local units, relative to the pivot.
     Rect rect() const;
     // Local units to screen pixels (a 2D affine transform).
@@ -49,6 +57,15 @@ public:
     bool ContainsScreenPoint(const Vector2& screen) const;
     // The nearest canvas above (or on) this object.
     Canvas* canvas() const;
+
+private:
+    // This object and those above it up to the nearest canvas: what places each of them.
+    struct Level {
+        const Canvas* canvas;
+        const RectTransform* rect;  // null on an object without one
+    };
+    const std::vector<Level>& Chain() const;
+    HierarchyCache<std::vector<Level>> chain_;
 };
 
 }  // namespace kerbside

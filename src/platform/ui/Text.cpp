@@ -92,8 +92,7 @@ void Text::Populate(UIDrawList& list) const {
     if (c.a <= 0.0f) {
         return;
     }
-    Rect r = rt->rect();
-    glm::mat3 toScreen = rt->localToScreen();
+    const auto [r, toScreen] = rt->placement();
     float scale = fontSize / font->bakeSize();
     std::vector<Line> lines = Layout(*font, DecodeUtf8(text), wrap ? r.width / scale : 0.0f);
     float lineHeight = font->lineHeight() * lineSpacing * scale;

@@ -93,10 +93,16 @@ TEST(CityData, EachBrokenFieldIsNamedInOneLine) {
 }
 
 TEST(CityData, AFileThatIsNotACityIsRefused) {
-    for (const char* text : {"{\"seed\": 1,", "[1, 2, 3]", ""}) {
+    struct Case {
+        const char* text;
+        const char* start;
+    };
+    for (const Case& c :
+         {Case{"{\"seed\": 1,", "city.json:1:12: not valid JSON: "},
+          Case{"", "city.json:1:1: not valid JSON: "}, Case{"[1, 2, 3]", "city.json: (file): "}}) {
         std::string error;
-        EXPECT_FALSE(ParseCity(text, "city.json", error)) << text;
-        EXPECT_EQ(error.rfind("city.json: (file): ", 0), 0u) << error;
+        EXPECT_FALSE(ParseCity(c.text, "city.json", error)) << c.text;
+        EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
     }
     std::string error;
     EXPECT_FALSE(LoadCity("/nonexistent/city.json", error));

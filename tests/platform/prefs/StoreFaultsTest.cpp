@@ -16,6 +16,7 @@
 #include "platform/prefs/FaultyDisk.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "support/StoreLock.h"
+#include "support/TestFolder.h"
 
 namespace kerbside {
 namespace {
@@ -67,12 +68,7 @@ protected:
         // The faulty disk goes under SQLite before any file opens, so a store opened now can
         // fail later.
         FaultyDisk::Set(FaultyDisk::Fault::None);
-        dir = fs::temp_directory_path() /
-              ("kerbside-faults-" + std::to_string(getpid()) + "-" +
-               std::to_string(std::hash<std::string>{}(
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name())));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestFolder("kerbside-faults");
         file = dir / "prefs.sqlite";
         PrefsStore store;
         store.Open(file);
