@@ -69,7 +69,7 @@ void BuildAdvertPanel(DemoAdvert* view, Transform* canvas) {
     look.color = theme::kDanger;
     look.textSize = theme::kBodySize;
     look.icon = GameSprites::Icon(IconKind::Close);
-    Button* close = ui::MakeButton("CloseAdvert", card->transform(), {0.5f, 0.0f}, {460.0f, 100.0f},
+    Button* close = ui::MakeButton("CloseAdvert", card->transform(), {0.5f, 0.0f}, {580.0f, 100.0f},
                                    {0.0f, 70.0f}, "Close", look);
     view->closeCaption = ui::CaptionOf(close);
     ui::OnClick(close, [view] { view->Close(); });

@@ -255,7 +255,7 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
             menu->ChooseBusColor(k);
             view->MarkChosen(k);
         });
-        view->swatches.push_back(swatch->GetComponent<Image>());
+        view->swatches.push_back(static_cast<Image*>(swatch->targetGraphic));
         view->chosenRings.push_back(swatch->transform()->Find("ChosenRing")->gameObject());
         if (k > 0) {
             RectTransform* badge = ui::Node("AdBadge", swatch->transform(), {1.0f, 1.0f},
@@ -294,6 +294,13 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
     priceText->SetAnchoredPosition({40.0f, 0.0f});
     menu->G_CarPriceText = ui::Label(priceText->transform(), "", theme::kButtonSize, theme::kCoin);
     menu->BusPricePanel = price->gameObject();
+    // Just bought, the panel stays up without a price: it says so.
+    RectTransform* owned = ui::Stretched("Owned", price->transform());
+    ui::Label(owned->transform(), "OWNED", theme::kButtonSize, theme::kGo);
+    view->priceText = menu->G_CarPriceText;
+    view->priceCoin = coin->gameObject();
+    view->ownedNote = owned->gameObject();
+    owned->gameObject()->SetActive(false);
 
     menu->G_UnlockBtn =
         ui::MakeButton("G_UnlockBtn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-520.0f, 120.0f},
@@ -326,7 +333,7 @@ void BuildModeSelectionPanel(MenuBuild& m) {
     Transform* p = panel->transform();
     UI_Manager* menu = m.ui;
     MenuScreens* build = m.screens;
-    Title(p, "SELECT MODE", -70.0f);
+    Title(p, "SELECT MODE", -150.0f);
     BackButton(p, m, [menu, build] {
         menu->ModeSelectionPanel->SetActive(false);
         build->GaragePanel->SetActive(true);
@@ -432,7 +439,7 @@ void BuildLevelSelectionPanel(MenuBuild& m) {
     UI_Manager* menu = m.ui;
     BackButton(p, m, [menu] { menu->Back_From_LevelS_To_ModeS(); });
 
-    RectTransform* header = ui::Node("Header", p, {0.5f, 1.0f}, {900.0f, 130.0f}, {0, -40});
+    RectTransform* header = ui::Node("Header", p, {0.5f, 1.0f}, {700.0f, 130.0f}, {0, -50});
     RectTransform* badge =
         ui::Node("LevelS_mode", header->transform(), {0.0f, 0.5f}, Vector2(120.0f), {40, 0});
     menu->LevelS_mode = ui::AddImage(badge, nullptr, theme::kWhite);
@@ -467,7 +474,7 @@ void BuildLevelSelectionPanel(MenuBuild& m) {
         // The lock lies over the button and takes its touches.
         RectTransform* lock = ui::Stretched("Lock", slot->transform(), -2.0f);
         Image* veil = ui::AddImage(lock, Sprites::RoundedPanel(theme::kRadius),
-                                   Vector4(0.1f, 0.13f, 0.18f, 0.82f), true);
+                                   Vector4(0.1f, 0.13f, 0.18f, 0.95f), true);
         veil->raycastTarget = true;
         RectTransform* icon =
             ui::Node("LockIcon", lock->transform(), {0.5f, 0.5f}, Vector2(90.0f), Vector2(0.0f));
@@ -489,7 +496,7 @@ void BuildLevelSelectionPanel(MenuBuild& m) {
     intro.Track(AnimatedProperty::ScaleX, Pop(0.0f, 0.45f), "Grid");
     intro.Track(AnimatedProperty::ScaleY, Pop(0.0f, 0.45f), "Grid");
     intro.Track(AnimatedProperty::Opacity, FadeIn(0.0f, 0.3f), "Grid");
-    intro.Track(AnimatedProperty::PositionY, Rise(-40.0f, -200.0f, 0.0f, 0.4f), "Header");
+    intro.Track(AnimatedProperty::PositionY, Rise(-50.0f, -200.0f, 0.0f, 0.4f), "Header");
     intro.Event(
         0.6f, [hooks] { hooks->DisableNoTouch(); }, "DisableNoTouch");
     anim->AddState(intro);
@@ -507,7 +514,7 @@ void BuildWeatherSelectionPanel(MenuBuild& m) {
         menu->WeatherSelectionPanel->SetActive(false);
         menu->ModeSelectionPanel->SetActive(true);
     };
-    Title(p, "CHOOSE THE WEATHER", -70.0f);
+    Title(p, "CHOOSE THE WEATHER", -150.0f);
     BackButton(p, m, back);
     const struct {
         const char* name;

@@ -3,6 +3,7 @@
 #include "menu/ButtonFeel.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprites.h"
@@ -40,14 +41,13 @@ Image* AddImage(RectTransform* rt, std::shared_ptr<Sprite> sprite, const Vector4
 }
 
 Image* Card(RectTransform* rt, const Vector4& color, int radius) {
+    // Shadow, then face, as the card's first two children: both draw under what the card holds.
     RectTransform* shadow = Stretched("Shadow", rt->transform(), -6.0f);
     shadow->SetAnchoredPosition({0.0f, -10.0f});
     AddImage(shadow, Sprites::RoundedPanel(radius + 6), theme::kDropShadow, true);
-    auto* face = rt->gameObject()->AddComponent<Image>();
-    face->sprite = Sprites::RoundedPanel(radius);
-    face->type = ImageType::Sliced;
-    face->color = color;
-    // The shadow is drawn first: it is the card's first child and the face is on the card.
+    Image* face =
+        AddImage(Stretched("Face", rt->transform()), Sprites::RoundedPanel(radius), color, true);
+    face->raycastTarget = true;  // a touch on a card never reaches the garage view behind it
     return face;
 }
 
@@ -88,10 +88,9 @@ Button* MakeButton(const std::string& name, Transform* parent, const Vector2& an
     base->SetAnchoredPosition({0.0f, -depth});
     AddImage(base, shape, Darker(look.color, 0.68f), !look.round);
 
-    auto* face = o->AddComponent<Image>();
-    face->sprite = shape;
-    face->type = look.round ? ImageType::Simple : ImageType::Sliced;
-    face->color = look.color;
+    // The face is a child after the base, so it draws over it; it also takes the touches.
+    Image* face = AddImage(Stretched("Face", rt->transform()), shape, look.color, !look.round);
+    face->preserveAspect = false;
     face->raycastTarget = true;
 
     RectTransform* gloss = Node("Gloss", rt->transform(), {0.5f, 1.0f},
@@ -131,6 +130,7 @@ Button* MakeButton(const std::string& name, Transform* parent, const Vector2& an
 
     auto* feel = o->AddComponent<ButtonFeel>();
     feel->control = button;
+    feel->group = o->AddComponent<CanvasGroup>();
 
     RectTransform* ring = Stretched("ChosenRing", rt->transform(), -12.0f);
     AddImage(ring, look.round ? Sprites::Ring(0.1f) : Sprites::RoundedFrame(theme::kRadius + 12, 8),

@@ -11,6 +11,8 @@
 #include "platform/object/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/services/AdService.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -278,6 +280,15 @@ void GamePlay::ReadShortcuts() {
     auto pressed = [pad](KeyCode key, GamepadButton button) {
         return Input::GetKeyDown(key) || (pad && Input::GetGamepadButtonDown(button));
     };
+    // Esc or Start pauses a drive and resumes it from the pause panel; neither acts over
+    // another panel or while an advert holds the game.
+    if (pressed(KeyCode::Escape, GamepadButton::Start) && !AdService::Current().showing()) {
+        if (Pause_Panel && Pause_Panel->activeSelf()) {
+            Resume();
+        } else if (GamePlayCanvas && GamePlayCanvas->activeSelf() && Time::timeScale() > 0.0f) {
+            Pause();
+        }
+    }
     if (pressed(KeyCode::C, GamepadButton::Y)) {
         ChangeCamera();
     }

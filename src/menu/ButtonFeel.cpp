@@ -4,6 +4,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Selectable.h"
 
 namespace kerbside {
@@ -13,6 +14,9 @@ void ButtonFeel::Update() {
         return;
     }
     const bool live = control->IsInteractable();
+    if (group) {
+        group->alpha = live ? 1.0f : disabledAlpha;
+    }
     const float want = !live                               ? 1.0f
                        : control->isPressed()              ? pressedScale
                        : (control->isHovered() || focused) ? hoverScale

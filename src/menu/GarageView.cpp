@@ -17,6 +17,13 @@ void GarageView::MarkChosen(int colour) {
 }
 
 void GarageView::LateUpdate() {
+    if (priceText && priceCoin && ownedNote) {
+        const bool owned = priceText->text.empty();
+        if (ownedNote->activeSelf() != owned) {
+            ownedNote->SetActive(owned);
+            priceCoin->SetActive(!owned);
+        }
+    }
     int shown = -1;
     for (int i = 0; i < static_cast<int>(buses.size()); ++i) {
         if (buses[i].bus && buses[i].bus->activeSelf()) {

@@ -13,7 +13,8 @@ class Image;
 class Text;
 
 // Keeps the garage's read-outs on the bus on show: its name, its statistics display and the
-// colour swatches in its own paints, with the ring on the colour it wears.
+// colour swatches in its own paints, with the ring on the colour it wears; a price panel left
+// without a price says the bus is owned.
 class GarageView : public Behaviour {
 public:
     struct Entry {
@@ -26,6 +27,9 @@ public:
     std::vector<Image*> swatches;
     std::vector<GameObject*> chosenRings;
     Text* busName = nullptr;
+    Text* priceText = nullptr;
+    GameObject* priceCoin = nullptr;
+    GameObject* ownedNote = nullptr;
 
     // The swatch whose ring shows (the colour last picked for the bus on show).
     void MarkChosen(int colour);

@@ -5,11 +5,13 @@
 #include "content/AudioManagerPrefab.h"
 #include "core/PrefKeys.h"
 #include "level/GamePlay.h"
+#include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -269,6 +271,34 @@ TEST_F(Controls, SpeedReadoutRefreshesEveryTenthFrameWithTwiceTheSpeed) {
     }
     engine.Step(0.02f);
     EXPECT_EQ(g->Speed_txt->text, "14");
+}
+
+// Esc (or a gamepad's Start) pauses a drive and resumes it from the pause panel, but does
+// nothing while another panel has taken the driving controls away.
+TEST_F(Controls, EscapePausesADriveAndResumesIt) {
+    g->GamePlayCanvas = GameObject::Create("GamePlayCanvas");
+    g->Pause_Panel = GameObject::Create("Pause_Panel");
+    g->Pause_Panel->SetActive(false);
+    engine.Step(0.02f);
+    auto tap = [this](KeyCode key) {
+        Input::InjectKey(key, true);
+        engine.Step(0.02f);
+        Input::InjectKey(key, false);
+        engine.Step(0.02f);
+    };
+    tap(KeyCode::Escape);
+    EXPECT_TRUE(g->Pause_Panel->activeSelf());
+    EXPECT_FALSE(g->GamePlayCanvas->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    tap(KeyCode::Escape);
+    EXPECT_FALSE(g->Pause_Panel->activeSelf());
+    EXPECT_TRUE(g->GamePlayCanvas->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+
+    g->GamePlayCanvas->SetActive(false);  // a finished level's panel is up
+    tap(KeyCode::Escape);
+    EXPECT_FALSE(g->Pause_Panel->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 }  // namespace

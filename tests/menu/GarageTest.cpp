@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "menu/MenuFixture.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/time/Time.h"
@@ -67,6 +69,23 @@ TEST_F(Garage, BuyingWithExactlyThePriceIsCommittedWithTheCoins) {
     EXPECT_FALSE(Shown(ui->G_UnlockBtn->gameObject()));
     EXPECT_TRUE(ui->G_Play_btn->interactable);
     EXPECT_EQ(ui->G_CarPriceText->text, "");
+}
+
+// The process is killed outright the moment the purchase returns: what the next start reads
+// is the purchase the player saw, coins spent and bus owned together.
+TEST_F(Garage, AKillRightAfterBuyingKeepsTheCoinsAndTheBusTogether) {
+    PlayerPrefs::SetInt("Coins", 5000);
+    PlayerPrefs::SetInt("SelectedVehicle", 1);
+    PlayerPrefs::Save();
+    Open();
+    EXPECT_EXIT(
+        {
+            ui->UnlockCar();
+            kill(getpid(), SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(SavedInt("Coins"), 1000);
+    EXPECT_EQ(SavedString("Vehicle1"), "Unlocked");
 }
 
 TEST_F(Garage, TooFewCoinsWithoutAnAdvertShowsTheNotice) {
