@@ -17,6 +17,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Text.h"
+#include "traffic/TrafficPool.h"
 
 namespace kerbside {
 namespace {
@@ -64,6 +65,10 @@ void SimpleCarController::OnTriggerEnter(Collider* other) {
     if (object->CompareTag("FinishPoint")) {
         other->SetEnabled(false);
         FinishLevel_CheckPoint();
+    }
+    if (object->CompareTag("SpawnPoint") && TrafficPool::Instance &&
+        !(GamePlay::instance && GamePlay::instance->mode == GameMode::Parking)) {
+        TrafficPool::Instance->SpawnOnTrigger(object, transform()->forward());
     }
 }
 

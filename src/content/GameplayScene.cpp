@@ -84,6 +84,7 @@ int SelectedBus(int count) {
 
 struct StreetStart {
     bool city = false;
+    TrafficPool* pool = nullptr;
     Vector3 spawnPosition{0.0f};
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -97,14 +98,14 @@ StreetStart BuildStreets() {
         PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
     if (freeDrive && !description.columns.empty()) {
         const CityLayout city = BuildCity(description, nullptr);
-        return {true, city.spawnPosition, city.spawnRotation};
+        return {true, city.pool, city.spawnPosition, city.spawnRotation};
     }
     if (freeDrive) {
         spdlog::warn("No city to drive in: building the starter streets instead");
     }
     const StarterStreets streets = BuildStarterStreets(nullptr);
     BuildTunnel(nullptr);
-    return {false, streets.spawnPosition, streets.spawnRotation};
+    return {false, nullptr, streets.spawnPosition, streets.spawnRotation};
 }
 
 }  // namespace
@@ -174,6 +175,7 @@ void BuildGameplayScene() {
     setup->CarsParent = cars->transform();
     setup->Cars = MakeBusPrefabs(buses);
     setup->SelectedVehicle = busIndex;
+    setup->Pool = streets.pool;
     BuildLevelLayout(nullptr, *setup, *mission);
     if (streets.city) {
         setup->FreeRunSpawnPoint->SetPositionAndRotation(streets.spawnPosition,

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "traffic/TrafficPool.h"
 
 namespace kerbside {
 
@@ -68,13 +69,27 @@ void LevelInitializer::Awake() {
         g->Env1->SetActive(true);
     }
 
+    // The pool starts where the bus was created, before a level moves the bus to its start.
+    auto startTraffic = [&](int number) {
+        if (Pool) {
+            Pool->gameObject()->SetActive(true);
+            Pool->Player = bus->transform();
+            Pool->LatStart(number);
+        }
+    };
     switch (static_cast<GameMode>(modeValue)) {
         case GameMode::FreeMode:
             PlaceAt(bus, FreeRunSpawnPoint);
+            startTraffic(1);
+            if (Pool) {
+                const int weather = PlayerPrefs::GetInt(keys::Weather, 0);
+                Pool->NoOfSpawnsOnTrigger = weather == 0 ? 2 : weather == 1 ? 3 : 5;
+            }
             break;
         case GameMode::PickDrop:
             level = CappedLevelIndex(PlayerPrefs::GetInt(keys::PD_CurrentLevel, 1), kPickDropCap,
                                      static_cast<int>(LevelsPositions.size()));
+            startTraffic(level + 1);
             if (!LevelsPositions.empty()) {
                 PlaceAt(bus, LevelsPositions[level]);
             }
@@ -82,6 +97,7 @@ void LevelInitializer::Awake() {
         case GameMode::Parking:
             level = CappedLevelIndex(PlayerPrefs::GetInt(keys::Parking_CurrentLevel, 1),
                                      kParkingCap, static_cast<int>(ParkingLevels.size()));
+            startTraffic(level + 1);
             if (!ParkingLevels.empty()) {
                 ParkingLevels[level]->SetActive(true);
                 PlaceAt(bus, StartOf(ParkingLevels[level]));
@@ -90,6 +106,7 @@ void LevelInitializer::Awake() {
         case GameMode::LongRoute:
             level = CappedLevelIndex(PlayerPrefs::GetInt(keys::CheckPoint_CurrentLevel, 1),
                                      kRouteCap, static_cast<int>(CheckPoint_Obj.size()));
+            startTraffic(level + 1);
             if (!CheckPoint_Obj.empty()) {
                 CheckPoint_Obj[level].Level_GO->SetActive(true);
                 PlaceAt(bus, StartOf(CheckPoint_Obj[level].Level_GO));

@@ -8,11 +8,12 @@
 namespace kerbside {
 
 class GameObject;
+class TrafficPool;
 class Transform;
 
 // Turns the choices the menu saved into a ready-to-drive level when the gameplay scene is
-// created: the chosen bus at the level's start, the level's objects switched on, the sound
-// setting applied. The level controller must already exist.
+// created: the chosen bus at the level's start, the level's objects switched on, the traffic
+// started, the sound setting applied. The level controller must already exist.
 class LevelInitializer : public Behaviour {
 public:
     struct CheckPoint {
@@ -32,6 +33,7 @@ public:
     // The bus number the scene resolved from the saved choice, an index into `Cars`.
     int SelectedVehicle = 0;
     Transform* CarsParent = nullptr;
+    TrafficPool* Pool = nullptr;
     GameObject* DirectionalLight = nullptr;
     GameObject* EditorLight = nullptr;
     int level = 0;

@@ -2,6 +2,7 @@
 
 #include "content/GameTextures.h"
 #include "content/city/CityProps.h"
+#include "content/city/CitySignals.h"
 #include "content/city/CitySurfaces.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -89,6 +90,8 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
 
     GameObject* root = GameObject::Create("City", parent);
     Transform* t = root->transform();
+    BuildCitySignals(city, geometry, t);
+    city.pool = BuildCityTrafficObjects(city, t);
     std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
     for (const auto& [key, mesh] : geometry.meshes()) {
         auto& material = materials[key.surface];

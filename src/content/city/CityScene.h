@@ -9,6 +9,7 @@
 
 namespace kerbside {
 
+class TrafficPool;
 class Transform;
 
 // The generated city as the gameplay scene holds it. Every named place also stands in the
@@ -20,6 +21,7 @@ struct CityLayout {
     CityTrafficNetwork traffic;
     Vector3 spawnPosition{0.0f};
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    TrafficPool* pool = nullptr;  // in the scene only
 };
 
 // Plans the city from `description` without building anything: the road graph, places and
@@ -27,7 +29,7 @@ struct CityLayout {
 CityLayout LayOutCity(const CityDescription& description);
 
 // Builds the city in the scene: merged meshes per material and map cell, the ground and solid
-// collision meshes, tunnel gates and the place markers.
+// collision meshes, tunnel gates, signals, the traffic network and pool, and the place markers.
 CityLayout BuildCity(const CityDescription& description, Transform* parent);
 
 }  // namespace kerbside

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "content/city/CityGeometry.h"
+#include "content/city/CityScene.h"
+
+namespace kerbside {
+
+class Transform;
+class TrafficPool;
+
+// The signalled junctions: on every approach a stop line for the bus ("Signal") and one for
+// traffic ("SignalEnemy"), both closed at first, and a lamp on the kerb facing the traffic it
+// stops. The semaphore junctions of the description run a phased semaphore with pedestrian
+// lamps and crossings; the others a line manager. Poles and housings go into `geometry`.
+void BuildCitySignals(const CityLayout& city, CityGeometry& geometry, Transform* parent);
+
+inline constexpr int kCityTrafficCars = 40;
+
+// The waypoint network, spawn points, spawn gates and the traffic pool with its car templates.
+TrafficPool* BuildCityTrafficObjects(const CityLayout& city, Transform* parent);
+
+}  // namespace kerbside

@@ -1,0 +1,224 @@
+#include "content/city/TrafficCars.h"
+
+#include <string>
+
+#include "content/TrafficEngineSound.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "traffic/Vehicle_TrafficHandler.h"
+
+namespace kerbside {
+namespace {
+
+struct CarDesign {
+    const char* name;
+    Vector3 size;       // body: width, height of the lower body, length
+    float cabinHeight;  // above the lower body
+    float cabinLength;  // share of the length
+    float cabinShift;   // toward the back, metres
+    Vector4 paint;
+    float mass;
+    int maxSpeed;  // km/h
+    float sensorLength;
+    bool bed = false;  // an open load bed behind the cab
+    bool roofSign = false;
+};
+
+const CarDesign kDesigns[] = {
+    {"Saloon", {1.8f, 0.75f, 4.6f}, 0.6f, 0.5f, 0.2f, {0.62f, 0.08f, 0.10f, 1}, 1300, 42, 11.0f},
+    {"Hatchback",
+     {1.7f, 0.75f, 3.9f},
+     0.65f,
+     0.55f,
+     0.45f,
+     {0.15f, 0.35f, 0.70f, 1},
+     1100,
+     40,
+     10.0f},
+    {"Taxi",
+     {1.8f, 0.75f, 4.7f},
+     0.62f,
+     0.5f,
+     0.2f,
+     {0.96f, 0.76f, 0.08f, 1},
+     1350,
+     44,
+     11.0f,
+     false,
+     true},
+    {"Van", {2.0f, 1.1f, 5.2f}, 0.9f, 0.8f, 0.45f, {0.92f, 0.93f, 0.94f, 1}, 2100, 36, 13.0f},
+    {"PickUp",
+     {1.9f, 0.85f, 5.1f},
+     0.7f,
+     0.38f,
+     -0.6f,
+     {0.20f, 0.42f, 0.25f, 1},
+     1800,
+     38,
+     12.5f,
+     true},
+};
+
+constexpr float kWheelRadius = 0.34f;
+constexpr float kClearance = 0.28f;
+
+void Add(Mesh& into, const Vector3& size, const Vector3& centre, const Vector4& colour) {
+    into.Append(*Geometry::Box(size), glm::translate(Matrix4x4(1.0f), centre), colour);
+}
+
+std::shared_ptr<Mesh> BodyMesh(const CarDesign& d) {
+    auto mesh = Mesh::Create();
+    const Vector3 s = d.size;
+    const float hl = s.z * 0.5f;
+    const Vector4 glass{0.16f, 0.2f, 0.25f, 1.0f};
+    const Vector4 trim{0.12f, 0.12f, 0.13f, 1.0f};
+    Add(*mesh, s, {0, kClearance + s.y * 0.5f, 0}, d.paint);
+    const float cabin = s.z * d.cabinLength;
+    const float cabinZ = -d.cabinShift;
+    const float top = kClearance + s.y;
+    Add(*mesh, {s.x * 0.92f, d.cabinHeight, cabin}, {0, top + d.cabinHeight * 0.5f, cabinZ}, glass);
+    Add(*mesh, {s.x * 0.94f, 0.08f, cabin * 0.96f}, {0, top + d.cabinHeight + 0.04f, cabinZ},
+        d.paint);
+    // Pillars between the windows, in the paint colour.
+    for (float z : {cabinZ - cabin * 0.5f + 0.06f, cabinZ + cabin * 0.5f - 0.06f, cabinZ}) {
+        Add(*mesh, {s.x * 0.95f, d.cabinHeight, 0.1f}, {0, top + d.cabinHeight * 0.5f, z}, d.paint);
+    }
+    Add(*mesh, {s.x + 0.06f, 0.18f, s.z + 0.08f}, {0, kClearance + 0.12f, 0}, trim);
+    for (float x : {-1.0f, 1.0f}) {
+        Add(*mesh, {0.38f, 0.14f, 0.06f}, {x * (s.x * 0.5f - 0.28f), top - 0.2f, hl + 0.02f},
+            {1.0f, 0.97f, 0.85f, 1.0f});
+        Add(*mesh, {0.34f, 0.14f, 0.06f}, {x * (s.x * 0.5f - 0.26f), top - 0.2f, -hl - 0.02f},
+            {0.75f, 0.05f, 0.05f, 1.0f});
+    }
+    if (d.bed) {
+        const float bedStart = cabinZ - cabin * 0.5f;
+        const float bedLength = bedStart + hl;
+        for (float x : {-1.0f, 1.0f}) {
+            Add(*mesh, {0.08f, 0.35f, bedLength},
+                {x * (s.x * 0.5f - 0.04f), top + 0.17f, -hl + bedLength * 0.5f}, d.paint);
+        }
+        Add(*mesh, {s.x, 0.35f, 0.08f}, {0, top + 0.17f, -hl + 0.04f}, d.paint);
+    }
+    if (d.roofSign) {
+        Add(*mesh, {0.7f, 0.2f, 0.3f}, {0, top + d.cabinHeight + 0.18f, cabinZ},
+            {0.98f, 0.98f, 0.9f, 1.0f});
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+struct Shared {
+    std::shared_ptr<Material> paint;
+    std::shared_ptr<Material> rubber;
+    std::shared_ptr<Mesh> tyre;
+    std::vector<std::shared_ptr<Mesh>> bodies;
+};
+
+const Shared& Parts() {
+    static const Shared shared = [] {
+        Shared s;
+        s.paint = Material::Create(ShaderKind::Lit, Vector4(1.0f));
+        s.paint->name = "TrafficPaint";
+        s.paint->smoothness = 0.55f;
+        s.rubber = Material::Create(ShaderKind::Lit, {0.1f, 0.1f, 0.1f, 1.0f});
+        s.rubber->name = "TrafficTyre";
+        s.tyre = Geometry::Cylinder(kWheelRadius, 0.24f, 12);
+        for (const CarDesign& d : kDesigns) {
+            s.bodies.push_back(BodyMesh(d));
+        }
+        return s;
+    }();
+    return shared;
+}
+
+GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
+    const Shared& parts = Parts();
+    GameObject* root = GameObject::Create(std::string("Traffic") + d.name, parent);
+    root->SetTag("TrafficVehicle");
+    auto* body = root->AddComponent<Rigidbody>();
+    body->SetMass(d.mass);
+    auto* box = root->AddComponent<BoxCollider>();
+    const float height = d.size.y + d.cabinHeight;
+    box->size = {d.size.x, height, d.size.z};
+    box->center = {0.0f, kClearance + height * 0.5f, 0.0f};
+    auto* driver = root->AddComponent<Vehicle_TrafficHandler>();
+    driver->rBody = body;
+    driver->bodyCollider = box;
+    driver->enginesound = AddTrafficEngineSound(root);
+    driver->MaxSpeed = d.maxSpeed;
+    driver->MaxSteerAngle = 32;
+    driver->SensorLength = d.sensorLength;
+
+    CreateMeshObject("Body", parts.bodies[index], parts.paint, root->transform());
+    const float hx = d.size.x * 0.5f - 0.12f;
+    const float axle = d.size.z * 0.5f - 0.85f;
+    struct Corner {
+        float x, z;
+        WheelCollider** slot;
+    } corners[] = {{-hx, axle, &driver->WC_FL},
+                   {hx, axle, &driver->WC_FR},
+                   {-hx, -axle, &driver->WC_BL},
+                   {hx, -axle, &driver->WC_BR}};
+    for (const Corner& c : corners) {
+        GameObject* holder = GameObject::Create("Wheel", root->transform());
+        holder->transform()->SetLocalPosition({c.x, kWheelRadius + 0.12f, c.z});
+        auto* wheel = holder->AddComponent<WheelCollider>();
+        wheel->radius = kWheelRadius;
+        wheel->suspensionDistance = 0.2f;
+        wheel->suspensionSpring = {d.mass * 25.0f, d.mass * 2.5f, 0.5f};
+        wheel->forceAppPointDistance = 0.15f;
+        *c.slot = wheel;
+        GameObject* tyre = GameObject::Create("WheelMesh", root->transform());
+        CreateMeshObject("Tyre", parts.tyre, parts.rubber, tyre->transform())
+            ->transform()
+            ->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+        tyre->AddComponent<Traffic_WheelMovement>()->TargetCollider = wheel;
+    }
+    // Sensors at the front bumper, just outside the body's box; the side ones look a little
+    // outward, where a car turning in ahead would be.
+    const float nose = d.size.z * 0.5f + 0.15f;
+    struct Sensor {
+        const char* name;
+        float x, yaw;
+        Transform** slot;
+    } sensors[] = {{"F_MidSensor", 0.0f, 0.0f, &driver->F_MidSensor},
+                   {"F_LeftSensor", -d.size.x * 0.45f, -10.0f, &driver->F_LeftSensor},
+                   {"F_RightSensor", d.size.x * 0.45f, 10.0f, &driver->F_RightSensor}};
+    for (const Sensor& s : sensors) {
+        GameObject* point = GameObject::Create(s.name, root->transform());
+        point->transform()->SetLocalPosition({s.x, kClearance + 0.45f, nose});
+        point->transform()->SetLocalEulerAngles({0.0f, s.yaw, 0.0f});
+        *s.slot = point->transform();
+    }
+    GameObject* safety = GameObject::Create("AISafetyCollider", root->transform());
+    safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, nose + 2.0f});
+    auto* trigger = safety->AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = {d.size.x, 1.4f, 4.0f};
+    auto* guard = safety->AddComponent<AISafetyCollider>();
+    guard->parent = driver;
+    driver->SafetyCollider = guard;
+    safety->SetActive(false);
+    return root;
+}
+
+}  // namespace
+
+const std::vector<Prefab>& TrafficCarPrefabs() {
+    static const std::vector<Prefab> prefabs = [] {
+        std::vector<Prefab> out;
+        for (std::size_t i = 0; i < std::size(kDesigns); ++i) {
+            out.emplace_back(std::string("Traffic") + kDesigns[i].name,
+                             [i](Transform* parent) { return BuildCar(kDesigns[i], i, parent); });
+        }
+        return out;
+    }();
+    return prefabs;
+}
+
+}  // namespace kerbside

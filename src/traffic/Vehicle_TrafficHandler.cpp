@@ -1,0 +1,206 @@
+#include "traffic/Vehicle_TrafficHandler.h"
+
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "level/GamePlay.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/time/Time.h"
+#include "signals/TrafficSignal.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/Traffic_Node.h"
+
+namespace kerbside {
+
+void Vehicle_TrafficHandler::HeadForSpawnNode() {
+    auto* spawn = UsedSpawnPoint ? UsedSpawnPoint->GetComponent<Traffic_SpawnPoint>() : nullptr;
+    CurrentNode = spawn ? spawn->FirstNode : nullptr;
+}
+
+void Vehicle_TrafficHandler::SwitchWheels(bool on) {
+    for (WheelCollider* w : {WC_FL, WC_FR, WC_BL, WC_BR}) {
+        if (w) {
+            w->SetEnabled(on);
+        }
+    }
+}
+
+void Vehicle_TrafficHandler::Start() {
+    if (!rBody) {
+        rBody = GetComponent<Rigidbody>();
+    }
+    if (!enginesound) {
+        enginesound = GetComponent<AudioSource>();
+    }
+    starthappened = true;
+    HeadForSpawnNode();
+    if (enginesound) {
+        enginesound->volume = 1.0f;
+        enginesound->pitch = 1.6f;
+    }
+    TorqueBySpeed_val = 1;
+    CurrentBrakeTorque = 0;
+    CurrentTorque = MaxTorque;
+}
+
+void Vehicle_TrafficHandler::OnEnable() {
+    if (!starthappened) {
+        return;
+    }
+    HeadForSpawnNode();
+    IsSignalOpen = true;
+    if (rBody) {
+        rBody->SetKinematic(true);
+    }
+    SwitchWheels(false);
+    if (SafetyCollider) {
+        SafetyCollider->gameObject()->SetActive(true);
+    }
+    if (bodyCollider) {
+        bodyCollider->SetEnabled(false);
+    }
+    Invoke(&Vehicle_TrafficHandler::NoOneInSafetyCollider, 0.3f);
+}
+
+void Vehicle_TrafficHandler::OnDisable() {
+    CancelInvoke(&Vehicle_TrafficHandler::NoOneInSafetyCollider);
+}
+
+void Vehicle_TrafficHandler::NoOneInSafetyCollider() {
+    if (rBody) {
+        rBody->SetKinematic(false);
+    }
+    SwitchWheels(true);
+    if (SafetyCollider) {
+        SafetyCollider->gameObject()->SetActive(false);
+    }
+    if (bodyCollider) {
+        bodyCollider->SetEnabled(true);
+    }
+    CurrentBrakeTorque = 0;
+    CurrentTorque = MaxTorque;
+}
+
+void Vehicle_TrafficHandler::DisableThisCar() {
+    gameObject()->SetActive(false);
+    if (inPool && TrafficPool::Instance) {
+        TrafficPool::Instance->AvailableCars.push_back(IndexInPool);
+    }
+}
+
+void Vehicle_TrafficHandler::CheckRayCastForDetection() {
+    for (Transform* sensor : {F_MidSensor, F_LeftSensor, F_RightSensor}) {
+        if (!sensor ||
+            !Physics::Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {
+            continue;
+        }
+        const GameObject* owner = Hit.collider->gameObject();
+        if (owner->CompareTag("TrafficVehicle") || owner->CompareTag("PlayerFollow")) {
+            if (Vec3::Distance(Hit.point, sensor->position()) > 7.0f) {
+                CurrentTorque = MaxTorque / 2;
+                CurrentBrakeTorque = MaxBrakeTorque / 10;
+            } else {
+                CurrentTorque = 0;
+                CurrentBrakeTorque = 2 * MaxBrakeTorque;
+            }
+        } else {
+            CurrentTorque = MaxTorque;
+            CurrentBrakeTorque = 0;
+        }
+        return;
+    }
+    CurrentTorque = MaxTorque;
+    CurrentBrakeTorque = 0;
+}
+
+void Vehicle_TrafficHandler::Move() {
+    if (!WC_BL || !WC_BR || !WC_FL || !WC_FR) {
+        return;
+    }
+    CurrentSpeed = WC_BL->radius * 2.0f * Mathf::PI * WC_BL->rpm() * 60.0f / 1000.0f;
+    TorqueBySpeed_val = CurrentSpeed < static_cast<float>(MaxSpeed) ? 1 : 0;
+    const float motor = static_cast<float>(TorqueBySpeed_val * TorqueBySignal_val * CurrentTorque);
+    const float brake = static_cast<float>(CurrentBrakeTorque + BrakeBySignal_val);
+    for (WheelCollider* w : {WC_BL, WC_BR}) {
+        w->motorTorque = motor;
+        w->brakeTorque = brake;
+    }
+    if (CurrentNode) {
+        relativeVector = transform()->InverseTransformPoint(CurrentNode->position());
+        const float length = glm::length(relativeVector);
+        SteerInput =
+            length > 0.0f ? relativeVector.x / length * static_cast<float>(MaxSteerAngle) : 0.0f;
+    }
+    WC_FL->steerAngle = SteerInput;
+    WC_FR->steerAngle = SteerInput;
+}
+
+void Vehicle_TrafficHandler::DistanceFromPlayer() {
+    if (enginesound) {
+        enginesound->volume = GamePlay::instance && GamePlay::instance->camIndex == 2 ? 0.3f : 1.0f;
+    }
+}
+
+void Vehicle_TrafficHandler::Righting(float dt) {
+    const float roll = transform()->eulerAngles().z;
+    if (roll > 60.0f && roll < 300.0f) {
+        resetTime += dt;
+    }
+    if (resetTime > 3.0f) {
+        const float yaw = transform()->eulerAngles().y;
+        transform()->SetPositionAndRotation(transform()->position() + Vector3(0.0f, 3.0f, 0.0f),
+                                            Quat::Euler(0.0f, yaw, 0.0f));
+        resetTime = 0.0f;
+    }
+}
+
+void Vehicle_TrafficHandler::Update() {
+    CheckRayCastForDetection();
+    if (IsSignalOpen) {
+        TorqueBySignal_val = 1;
+        BrakeBySignal_val = 0;
+    } else {
+        TorqueBySignal_val = 0;
+        BrakeBySignal_val = 10 * MaxBrakeTorque;
+    }
+    Move();
+    if (CurrentNode && Vec3::Distance(transform()->position(), CurrentNode->position()) < 1.0f) {
+        if (auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>()) {
+            CurrentNode = node->RandomNext();
+        }
+    }
+    Righting(Time::deltaTime());
+    DistanceFromPlayer();
+}
+
+void Vehicle_TrafficHandler::OnTriggerStay(Collider* other) {
+    GameObject* line = other->gameObject();
+    if (!line->CompareTag("SignalEnemy") ||
+        glm::dot(transform()->forward(), line->transform()->up()) >= 0.0f) {
+        return;
+    }
+    if (auto* signal = line->GetComponent<TrafficSignal>()) {
+        IsSignalOpen = !signal->IsRed;
+    }
+}
+
+void AISafetyCollider::OnTriggerEnter(Collider* other) {
+    if (parent && other->gameObject()->CompareTag("TrafficVehicle")) {
+        parent->DisableThisCar();
+        spdlog::info("I have detected a car in my way");
+    }
+}
+
+void Traffic_WheelMovement::LateUpdate() {
+    if (TargetCollider) {
+        TargetCollider->GetWorldPose(WheelPos, WheelRot);
+        transform()->SetPositionAndRotation(WheelPos, WheelRot);
+    }
+}
+
+}  // namespace kerbside
