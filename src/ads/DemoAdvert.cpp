@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/services/AdService.h"
 #include "platform/ui/Text.h"
@@ -14,13 +15,19 @@ void DemoAdvert::Close() {
 }
 
 void DemoAdvert::LateUpdate() {
-    const AdService& service = AdService::Current();
+    AdService& service = AdService::Current();
+    // Esc or B closes the advert like its button. Late in the frame, so the screens under it,
+    // which see the advert still up, leave the key alone.
+    if (service.showing() &&
+        (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::B))) {
+        service.Close();
+    }
     const auto& showing = service.showing();
     if (advertPanel && advertPanel->activeSelf() != showing.has_value()) {
         advertPanel->SetActive(showing.has_value());
     }
     if (banner) {
-        const bool shown = service.bannerVisible() && !showing;
+        const bool shown = service.bannerVisible() && !showing && service.fill();
         if (banner->activeSelf() != shown) {
             banner->SetActive(shown);
         }

@@ -6,6 +6,7 @@
 #include "menu/ButtonFeel.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
+#include "platform/services/AdService.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -118,7 +119,8 @@ void MenuNavigation::Step(int by, const std::vector<Button*>& buttons) {
 
 void MenuNavigation::Update() {
     const Layer* top = TopLayer();
-    if (!top) {
+    // An advert over the menu takes the keys (it closes on Esc or B).
+    if (!top || AdService::Current().showing()) {
         return;
     }
     // The pointer takes over again as soon as it moves or touches.

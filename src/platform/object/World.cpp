@@ -1,6 +1,7 @@
 #include "platform/object/World.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/time/Coroutine.h"
 #include "platform/time/Time.h"
@@ -74,9 +75,16 @@ void World::Wake(Component* c) {
 
 void World::OnComponentAdded(Component* c) {
     components_.push_back(c);
-    fixedUpdaters_.push_back(c);
-    updaters_.push_back(c);
-    lateUpdaters_.push_back(c);
+    if (auto known = idleHooksByKind_.find(typeid(*c)); known != idleHooksByKind_.end()) {
+        c->idleHooks_ = known->second;
+    }
+    for (auto [list, bit] : {std::pair{&fixedUpdaters_, Component::kIdleFixedUpdate},
+                             std::pair{&updaters_, Component::kIdleUpdate},
+                             std::pair{&lateUpdaters_, Component::kIdleLateUpdate}}) {
+        if (!(c->idleHooks_ & bit)) {
+            list->push_back(c);
+        }
+    }
     ++structureVersion_;
     if (buildDepth_ > 0) {
         pendingWake_.push_back(c);
@@ -160,9 +168,26 @@ void World::RunHook(std::vector<Component*>& list, unsigned char idleBit, Hook h
             idleFound = idleFound || (c->idleHooks_ & idleBit) != 0;
         }
     }
-    if (idleFound) {
-        std::erase_if(list, [idleBit](Component* c) { return (c->idleHooks_ & idleBit) != 0; });
+    if (!idleFound) {
+        return;
     }
+    // What one component showed holds for its whole kind, so those that were not called (off,
+    // or not started) leave the list too.
+    for (Component* c : list) {
+        if (c->idleHooks_ & idleBit) {
+            idleHooksByKind_[typeid(*c)] |= idleBit;
+        }
+    }
+    std::erase_if(list, [this, idleBit](Component* c) {
+        if (!(c->idleHooks_ & idleBit)) {
+            auto known = idleHooksByKind_.find(typeid(*c));
+            if (known == idleHooksByKind_.end() || !(known->second & idleBit)) {
+                return false;
+            }
+            c->idleHooks_ |= known->second;
+        }
+        return true;
+    });
 }
 
 void World::RunFixedUpdate() {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object/GameObject.h"
@@ -101,6 +103,9 @@ private:
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    // The hooks each kind of component is known to leave empty, so its later ones (active or
+    // not) never join those lists.
+    std::unordered_map<std::type_index, unsigned char> idleHooksByKind_;
     std::vector<Component*> pendingWake_;
     std::vector<Component*> startQueue_;
     std::vector<ObjectId> destroyQueue_;

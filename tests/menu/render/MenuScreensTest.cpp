@@ -24,10 +24,9 @@ constexpr int kHeight = 540;
 // written there as a PNG to be looked at.
 class MenuScreens : public DrawingTest {
 protected:
-    void SetUp() override {
-        if (!OpenWindow(kWidth, kHeight)) {
-            return;
-        }
+    void SetUp() override { OpenWindow(kWidth, kHeight); }
+
+    void OpenMenu() {
         RegisterScenes(engine.scenes());
         QualitySettings::SetQualityLevel(0);
         // What a player who has played a little has: some coins, two levels, a bus of their own.
@@ -80,6 +79,7 @@ TEST_F(MenuScreens, EveryPageDrawsWhatItIsFor) {
     if (!renderer) {
         return;
     }
+    OpenMenu();
     Shot("01-main-menu");
     const Vector3 play = ColourAt("MainMenuPanel", "PlayButton", {-100.0f, -30.0f});
     EXPECT_GT(play.g, play.r + 0.2f) << "a green play button";
@@ -178,6 +178,22 @@ TEST_F(MenuScreens, EveryPageDrawsWhatItIsFor) {
     player.Tap(KeyCode::Tab);
     player.Run(0.2f);
     Shot("17-exit-dialog-focus");
+}
+
+// With no advert to be had (`--ads none`), the coin button brings the notice instead.
+TEST_F(MenuScreens, WithoutAdvertsTheCoinButtonSaysThereIsNoVideo) {
+    if (!renderer) {
+        return;
+    }
+    engine.Module<AdService>().SetFill(false);
+    OpenMenu();
+    player.Click("TopBar", "CoinBalance/RewardsCoin");
+    player.Run(0.3f);
+    Shot("no-video");
+    ASSERT_NE(ScreenPlayer::At("noVideo"), nullptr);
+    EXPECT_GT(Luma(ColourAt("noVideo", "Card", {0.0f, 150.0f})), 0.8f) << "a light card";
+    player.Click("noVideo", "Card/OK");
+    EXPECT_EQ(ScreenPlayer::At("noVideo"), nullptr);
 }
 
 }  // namespace

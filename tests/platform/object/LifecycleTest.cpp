@@ -180,22 +180,30 @@ TEST_F(LifecycleTest, ComponentsLeftInAHookKeepTheirOrderWhileOthersDropOutAndJo
     auto* u = GameObject::Create("u")->AddComponent<UpdateOnly>();
     u->label = "u";
     Recorder* b = MakeRecorder("b");
+    Recorder* w = MakeRecorder("w");
+    w->gameObject()->SetActive(false);
+    GameObject::Create("idle, off")->AddComponent<Behaviour>()->gameObject()->SetActive(false);
     engine.Step(0.02f);
     journal.clear();
     engine.Step(0.02f);
     EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "u.Update", "b.Update"}));
     EXPECT_EQ(Only("LateUpdate"), (std::vector<std::string>{"a.LateUpdate", "b.LateUpdate"}));
 
-    // Disabled, it skips frames but keeps its place; a newcomer goes last.
+    // Disabled, it skips frames but keeps its place; newcomers go last, also one of a kind
+    // already known to leave other hooks empty.
     u->SetEnabled(false);
     MakeRecorder("c");
+    auto* v = GameObject::Create("v")->AddComponent<UpdateOnly>();
+    v->label = "v";
     engine.Step(0.02f);
     u->SetEnabled(true);
+    w->gameObject()->SetActive(true);
     Destroy(b);
     engine.Step(0.02f);
     journal.clear();
     engine.Step(0.02f);
-    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "u.Update", "c.Update"}));
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"a.Update", "u.Update", "w.Update",
+                                                        "c.Update", "v.Update"}));
 }
 
 // Lists itself with its world while enabled, as lights and cameras do.
