@@ -2,6 +2,7 @@
 // completion of parking, route and pick-and-drop levels.
 #include <string>
 
+#include "ads/adsManager.h"
 #include "audio/AudioManager.h"
 #include "bus/SimpleCarController.h"
 #include "core/PrefKeys.h"
@@ -48,6 +49,11 @@ bool IsGround(const Collision& collision) {
 }  // namespace
 
 void SimpleCarController::OnTriggerEnter(Collider* other) {
+    // A used gate is switched off at once; contacts of the same step still queued for it
+    // (two of the bus's colliders meeting it together) must not count it again.
+    if (!other->enabled()) {
+        return;
+    }
     GameObject* object = other->gameObject();
     if (object->CompareTag("EventPoint")) {
         const std::string name = object->name();
@@ -218,12 +224,16 @@ void SimpleCarController::FinishLevel_CheckPoint() {
                   true, true);
 }
 
-void SimpleCarController::hidebanner() {}
+void SimpleCarController::hidebanner() {
+    if (adsManager* ads = adsManager::instance) {
+        ads->HideBanner();
+    }
+}
 
 Routine SimpleCarController::ShowInterstitialDelay() {
     co_await WaitForSecondsRealtime{0.3f};
-    if (GamePlay::instance) {
-        GamePlay::instance->showIntersitial();
+    if (adsManager* ads = adsManager::instance) {
+        ads->ShowIntersitial();
     }
 }
 

@@ -50,7 +50,7 @@ void BuildClock(GamePlay* g, Transform* hud) {
     Label("Seconds", r->transform(), "0", 56.0f, {0.0f, 0.5f}, {130.0f, 90.0f}, {10.0f, 0.0f},
           TextAnchor::MiddleRight)
         ->fontStyle = FontStyle::Bold;
-    Label("Unit", r->transform(), "+ SEC", 34.0f, {1.0f, 0.5f}, {100.0f, 90.0f}, {-10.0f, 0.0f},
+    Label("Unit", r->transform(), "SEC", 34.0f, {1.0f, 0.5f}, {100.0f, 90.0f}, {-10.0f, 0.0f},
           TextAnchor::MiddleLeft);
     auto* hide = r->AddComponent<Disable_XP>();
     auto* rise = r->AddComponent<Animator>();

@@ -1,5 +1,7 @@
 #include "content/LevelPanels.h"
 
+#include <functional>
+
 #include "content/UiTheme.h"
 #include "core/loadingScreen.h"
 #include "level/Counter.h"
@@ -69,7 +71,7 @@ Button* Action(GamePlay* g, Transform* card, const char* name, const char* capti
 void BuildPause(GamePlay* g, Transform* canvas) {
     Transform* card = nullptr;
     g->Pause_Panel = Modal("Pause_Panel", canvas, {760.0f, 700.0f}, theme::kInfo, "PAUSED",
-                           "The clock stands still until you resume.", card);
+                           "The clock stands still.", card);
     Action(g, card, "Resume", "RESUME", IconKind::Play, ButtonStyle::Primary, kWide, {0.0f, 300.0f},
            &GamePlay::Resume);
     Action(g, card, "Restart", "RESTART", IconKind::Restart, ButtonStyle::Secondary, kWide,
@@ -104,8 +106,7 @@ void BuildRevive(GamePlay* g, Transform* canvas) {
                  {700.0f, 130.0f}, {0.0f, 200.0f}, [g] {
                      g->ButtonSoundClick();
                      g->WatchRewardedVideo();
-                     // No advertising network is wired in: the offer pays its reward at once.
-                     g->TakeReward_Revive();
+                     g->OfferRewarded(&GamePlay::TakeReward_Revive);
                  });
     // "No thanks" wakes after a short count, so the offer is read before it can be declined.
     GameObject* row = GameObject::Create("Decline", card);
@@ -145,10 +146,11 @@ void BuildComplete(GamePlay* g, Transform* canvas) {
                 theme::kGold);
     GameObject* reward = GameObject::Create("_TextMore", card);
     reward->AddComponent<RectTransform>()->Place({0.5f, 1.0f}, {600.0f, 110.0f}, {0.0f, -300.0f});
-    theme::Icon(reward->transform(), IconKind::Coin, {0.0f, 0.5f}, {90.0f, 90.0f}, {90.0f, 0.0f},
+    // The coin, then the amount a little clear of it.
+    theme::Icon(reward->transform(), IconKind::Coin, {0.0f, 0.5f}, {90.0f, 90.0f}, {120.0f, 0.0f},
                 theme::kGold);
     Text* coins = Label("Coins", reward->transform(), "0", 80.0f, {0.5f, 0.5f}, {400.0f, 110.0f},
-                        {50.0f, 0.0f}, TextAnchor::MiddleLeft, theme::kGold);
+                        {150.0f, 0.0f}, TextAnchor::MiddleLeft, theme::kGold);
     coins->fontStyle = FontStyle::Bold;
     g->_TextMore = reward;
     Action(g, card, "Next", "NEXT LEVEL", IconKind::Play, ButtonStyle::Primary, {880.0f, 120.0f},
@@ -227,27 +229,64 @@ void BuildLoading(GamePlay* g, Transform* canvas) {
     g->Loading = panel;
 }
 
+// One choice of the first-play panel: a card with a picture of the control set above its
+// name. `picture` draws the picture into the card's top.
+Button* ChoiceCard(Transform* card, const char* name, const char* caption, ButtonStyle style,
+                   float x, const std::function<void(Transform*)>& picture) {
+    Button* b = ActionButton(name, card, "", IconKind::Check, style, {0.5f, 0.0f}, {360.0f, 280.0f},
+                             {x, 90.0f}, {});
+    Transform* t = b->transform();
+    // The plain button's own icon and caption make way for the picture and the name.
+    t->GetChild(0)->gameObject()->SetActive(false);
+    GameObject* art = GameObject::Create("Picture", t);
+    art->AddComponent<RectTransform>()->Place({0.5f, 1.0f}, {300.0f, 170.0f}, {0.0f, -20.0f});
+    picture(art->transform());
+    Label("Name", t, caption, theme::kButtonText, {0.5f, 0.0f}, {340.0f, 80.0f}, {0.0f, 15.0f})
+        ->fontStyle = FontStyle::Bold;
+    return b;
+}
+
 void BuildControlChoice(GamePlay* g, Transform* canvas) {
     Transform* card = nullptr;
-    GameObject* panel = Modal(
-        "SelectControllerPanel", canvas, {1300.0f, 640.0f}, theme::kInfo, "CHOOSE YOUR CONTROLS",
-        "You can change them any time with the buttons at the top left.", card);
-    struct Choice {
+    GameObject* panel =
+        Modal("SelectControllerPanel", canvas, {1300.0f, 680.0f}, theme::kInfo,
+              "CHOOSE YOUR CONTROLS", "Change them any time at the top left.", card);
+    const auto arrows = [](Transform* p) {
+        theme::Icon(p, IconKind::ArrowLeft, {0.5f, 0.5f}, {110.0f, 110.0f}, {-70.0f, 0.0f},
+                    theme::kText);
+        theme::Icon(p, IconKind::ArrowRight, {0.5f, 0.5f}, {110.0f, 110.0f}, {70.0f, 0.0f},
+                    theme::kText);
+    };
+    const auto wheel = [](Transform* p) {
+        GameObject* o = GameObject::Create("Wheel", p);
+        o->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {150.0f, 150.0f}, Vector2(0.0f));
+        auto* image = o->AddComponent<Image>();
+        image->sprite = GameSprites::SteeringWheel();
+        image->raycastTarget = false;
+    };
+    const auto tilt = [](Transform* p) {
+        // A phone held sideways, leaning into a turn.
+        Image* phone =
+            theme::Box("Phone", p, {0.5f, 0.5f}, {200.0f, 110.0f}, Vector2(0.0f), theme::kText);
+        phone->transform()->SetLocalEulerAngles({0.0f, 0.0f, 18.0f});
+        theme::Box("Screen", phone->transform(), {0.5f, 0.5f}, {170.0f, 84.0f}, Vector2(0.0f),
+                   theme::kInfo);
+    };
+    const struct {
         const char* name;
         const char* caption;
-        IconKind icon;
-    };
-    const Choice choices[] = {{"Paddle", "BUTTONS", IconKind::ArrowLeft},
-                              {"Steering", "WHEEL", IconKind::Camera},
-                              {"Tilt", "TILT", IconKind::ArrowRight}};
+        std::function<void(Transform*)> picture;
+    } choices[] = {
+        {"Paddle", "BUTTONS", arrows}, {"Steering", "WHEEL", wheel}, {"Tilt", "TILT", tilt}};
     for (int i = 0; i < 3; ++i) {
-        ActionButton(choices[i].name, card, choices[i].caption, choices[i].icon,
-                     i == 0 ? ButtonStyle::Primary : ButtonStyle::Secondary, {0.5f, 0.0f},
-                     {360.0f, 150.0f}, {-400.0f + i * 400.0f, 110.0f}, [g, panel, i] {
-                         g->ButtonSoundClick();
-                         g->ChangeControls(i);
-                         panel->SetActive(false);
-                     });
+        Button* b = ChoiceCard(card, choices[i].name, choices[i].caption,
+                               i == 0 ? ButtonStyle::Primary : ButtonStyle::Secondary,
+                               -400.0f + i * 400.0f, choices[i].picture);
+        b->onClick.AddListener([g, panel, i] {
+            g->ButtonSoundClick();
+            g->ChangeControls(i);
+            panel->SetActive(false);
+        });
     }
     g->SelectControllerPanel = panel;
 }

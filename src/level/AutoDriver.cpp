@@ -33,6 +33,7 @@ void AutoDriver::FixedUpdate() {
     if (g->RevivePanel && g->RevivePanel->activeSelf()) {
         Release();
         if (takeRevive) {
+            // As the revive control's advert would on its reward.
             g->WatchRewardedVideo();
             g->TakeReward_Revive();
         }

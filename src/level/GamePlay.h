@@ -122,6 +122,8 @@ public:
     void ResumeEvent();
 
     // Advert offers, rewards and advert slots.
+    // Shows a rewarded advert whose reward runs `reward` on this controller.
+    void OfferRewarded(void (GamePlay::*reward)());
     void WatchRewardedForSkipLevel();
     void TakeReward_SkipLevel();
     void WatchRewardedVideo();

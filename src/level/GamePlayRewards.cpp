@@ -1,13 +1,13 @@
 // Offers paid with an advert (skip a level, revive, double cash), the rating reward, and the
-// advert slots, which the game leaves empty.
+// banner and interstitial slots, all through the run's advert manager.
 #include <algorithm>
 
-#include <spdlog/spdlog.h>
-
+#include "ads/adsManager.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "level/GamePlay.h"
 #include "level/GamePlayParts.h"
+#include "platform/object/Ref.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace kerbside {
@@ -31,9 +31,24 @@ const char* UnlockedKey(GameMode mode) {
 
 }  // namespace
 
+void GamePlay::OfferRewarded(void (GamePlay::*reward)()) {
+    adsManager* ads = adsManager::instance;
+    if (!ads) {
+        // A level opened without the run's advert manager (a test scene) pays at once.
+        (this->*reward)();
+        return;
+    }
+    Ref<GamePlay> self(this);
+    ads->ShowRewarded([self, reward] {
+        if (GamePlay* g = self.Get()) {
+            (g->*reward)();
+        }
+    });
+}
+
 void GamePlay::WatchRewardedForSkipLevel() {
-    // No advertising network is wired into the game: the offer pays its reward at once.
-    TakeReward_SkipLevel();
+    // The reward opens the next level and shows the skip panel, whose control moves on.
+    OfferRewarded(&GamePlay::TakeReward_SkipLevel);
 }
 
 void GamePlay::TakeReward_SkipLevel() {
@@ -96,12 +111,22 @@ void GamePlay::WatchRewardedForDoubleCash() {}
 
 void GamePlay::TakeReward_DoubleCash() {}
 
-void GamePlay::showbanner() {}
+void GamePlay::showbanner() {
+    if (adsManager* ads = adsManager::instance) {
+        ads->ShowBanner();
+    }
+}
 
-void GamePlay::hidebanner() {}
+void GamePlay::hidebanner() {
+    if (adsManager* ads = adsManager::instance) {
+        ads->HideBanner();
+    }
+}
 
 void GamePlay::showIntersitial() {
-    spdlog::debug("No interstitial: the game has no advertising network");
+    if (adsManager* ads = adsManager::instance) {
+        ads->ShowIntersitial();
+    }
 }
 
 void GamePlay::StartInterstitial() {

@@ -37,6 +37,20 @@ const Transform* StartOf(GameObject* group) {
     return marker ? marker->transform() : nullptr;
 }
 
+// Every drive opens with the driving camera already behind the bus at its start, so the first
+// frame shows the bus and the camera never flies through the city to reach it.
+void PlaceDrivingCamera(GamePlay* g, GameObject* bus) {
+    auto* follow = g->MainCam ? g->MainCam->GetComponentInChildren<FollowCam>(true) : nullptr;
+    if (!follow) {
+        return;
+    }
+    Transform* rig = follow->transform();
+    const Transform* t = bus->transform();
+    rig->SetPosition(t->position() + t->forward() * follow->offset.z +
+                     t->right() * follow->offset.x + t->up() * follow->offset.y);
+    rig->LookAt(t->position());
+}
+
 }  // namespace
 
 void LevelInitializer::Awake() {
@@ -117,6 +131,7 @@ void LevelInitializer::Awake() {
                          modeValue);
             break;
     }
+    PlaceDrivingCamera(g, bus);
     AudioListener::SetPause(PlayerPrefs::GetInt(keys::SoundEnabled, 0) == 0);
 }
 

@@ -133,6 +133,16 @@ void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent
                     GameObject::Create("Crossing", jt)->AddComponent<SemaphorePeopleMY>());
             }
         }
+        // The square itself is always open whichever way a car faces: a car that was still on
+        // its approach line when the line closed, and slid past it, clears the junction
+        // instead of keeping the red it last saw.
+        for (const Vector3& up : {Vec3::right, Vec3::left, Vec3::forward, Vec3::back}) {
+            CitySignalLine clear;
+            clear.position = j.position + Vector3(0.0f, 1.5f, 0.0f);
+            clear.rotation = Quat::LookRotation(Vec3::up, up);
+            clear.size = {j.half * 2.0f, j.half * 2.0f, 3.0f};
+            Line(clear, "SignalEnemy", jt)->IsRed = false;
+        }
         if (!j.semaphore) {
             auto* manager = junction->AddComponent<TrafficSignalManager>();
             manager->Signals = player;

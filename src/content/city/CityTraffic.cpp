@@ -190,11 +190,14 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
             CitySignalLine line;
             line.junction = static_cast<int>(ji);
             line.segment = si;
-            line.position = edge + out * (kSignalLineDepth * 0.5f - 0.5f) + inRight * (w * 0.25f) +
+            // Wholly outside the junction square and inside the incoming lanes: a car turning
+            // across the junction never touches another approach's line, whose last word it
+            // would keep.
+            line.position = edge + out * (kSignalLineDepth * 0.5f + 1.0f) + inRight * (w * 0.25f) +
                             Vector3(0.0f, 1.5f, 0.0f);
             // Local Y along `out`, local Z up: the line's up axis faces the traffic it stops.
             line.rotation = Quat::LookRotation(Vec3::up, out);
-            line.size = {w * 0.5f, kSignalLineDepth, 3.0f};
+            line.size = {w * 0.5f - 0.8f, kSignalLineDepth, 3.0f};
             line.lampPosition = edge + inRight * (w * 0.5f + 1.0f) + out * 0.5f;
             net.lines.push_back(line);
         }

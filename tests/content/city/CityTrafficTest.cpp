@@ -9,7 +9,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/scene/Engine.h"
 #include "traffic/TrafficPool.h"
-#include "traffic/Vehicle_TrafficHandler.h"
 
 namespace kerbside {
 namespace {

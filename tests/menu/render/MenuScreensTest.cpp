@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "content/BuildList.h"
+#include "content/MenuSettings.h"
 #include "core/PrefKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/AdService.h"
 #include "platform/services/Application.h"
+#include "platform/ui/Text.h"
 #include "support/DrawingTest.h"
 #include "support/ScreenPlayer.h"
 
@@ -83,6 +86,16 @@ TEST_F(MenuScreens, EveryPageDrawsWhatItIsFor) {
     Shot("01-main-menu");
     const Vector3 play = ColourAt("MainMenuPanel", "PlayButton", {-100.0f, -30.0f});
     EXPECT_GT(play.g, play.r + 0.2f) << "a green play button";
+
+    // Sharing on a desktop: the message goes on the clipboard and a toast says so.
+    player.Click("MainMenuPanel", "ShareButton");
+    player.Run(0.4f);
+    Shot("01-share-toast");
+    char* clip = SDL_GetClipboardText();
+    EXPECT_NE(std::string(clip).find(GameMenuSettings().shareMessage), std::string::npos);
+    SDL_free(clip);
+    EXPECT_EQ(ScreenPlayer::At("Toast", "Label")->GetComponent<Text>()->text,
+              "Message copied - paste it to share Kerbside");
 
     player.Click("MainMenuPanel", "PlayButton");
     player.Run(0.5f);
