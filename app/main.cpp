@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         });
     cli.add_option("--data-dir", options.dataDir, "Folder for saved progress, log and analytics");
     cli.add_option("--scene", options.scene, "Build number of the first scene")
-        ->check(CLI::Range(0, 2));
+        ->check(CLI::Range(0, 3));
     cli.add_option("--memory-mb", options.memoryMb, "Pretend the device has this much memory");
     cli.add_flag("--verbose", options.verbose, "Log debug lines");
     auto* fullscreen =

@@ -14,6 +14,7 @@ const std::vector<ClipRecipe>& GameSoundRecipes() {
         {sounds::AmbientOutside, true, synth::seconds::CityAmbience, synth::CityAmbience},
         {sounds::AmbientInside, true, synth::seconds::CabinAmbience, synth::CabinAmbience},
         {sounds::BrakeHiss, false, synth::seconds::BrakeHiss, synth::BrakeHiss},
+        {sounds::KerbThud, false, synth::seconds::KerbThud, synth::KerbThud},
         {sounds::Crash, false, synth::seconds::Crash, synth::Crash},
         {sounds::Horn, true, synth::seconds::Horn, synth::Horn},
         {sounds::IndicatorTick, true, synth::seconds::IndicatorTick, synth::IndicatorTick},

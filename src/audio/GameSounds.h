@@ -14,6 +14,7 @@ inline constexpr const char* TrafficEngine = "TrafficEngine";
 inline constexpr const char* AmbientOutside = "AmbientOutside";
 inline constexpr const char* AmbientInside = "AmbientInside";
 inline constexpr const char* BrakeHiss = "BrakeHiss";
+inline constexpr const char* KerbThud = "KerbThud";
 inline constexpr const char* Crash = "Crash";
 inline constexpr const char* Horn = "Horn";
 inline constexpr const char* IndicatorTick = "IndicatorTick";

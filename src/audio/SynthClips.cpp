@@ -567,6 +567,23 @@ Buffer PressureRelease() {
     return FinishShot(std::move(x), 0.002f, 0.35f);
 }
 
+Buffer KerbThud() {
+    // A dull low knock with a rubbery slap on top, gone in a few tenths.
+    const int n = Samples(seconds::KerbThud);
+    Random rng(95);
+    Buffer slap = FilteredNoise(n, rng, Biquad::LowPass(900.0f));
+    Buffer x = Render(n, [](float t) {
+        const float sink = 70.0f - 25.0f * t;  // the body settles, the knock sinks
+        return Strike(t, 0.003f, 0.09f) * Sine(sink, t) +
+               0.45f * Strike(t, 0.002f, 0.035f) * Sine(140.0f, t);
+    });
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        x[static_cast<std::size_t>(i)] += 0.5f * Strike(t, 0.001f, 0.015f) * slap[i];
+    }
+    return FinishShot(std::move(x), 0.001f, 0.08f);
+}
+
 Buffer ButtonClick() {
     const int n = Samples(seconds::ButtonClick);
     Buffer x = Render(n, [](float t) {

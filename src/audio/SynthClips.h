@@ -30,6 +30,7 @@ inline constexpr float IndicatorTick = 0.7f;
 inline constexpr float Horn = 1.0f;
 inline constexpr float Crash = 1.8f;
 inline constexpr float BrakeHiss = 1.4f;
+inline constexpr float KerbThud = 0.4f;
 inline constexpr float CabinAmbience = 8.0f;
 inline constexpr float CityAmbience = 12.0f;
 inline constexpr float MusicBeat = 60.0f / 84.0f;
@@ -43,6 +44,7 @@ Buffer TrafficEngine();         // loop: a petrol car
 Buffer CityAmbience();          // loop
 Buffer CabinAmbience();         // loop
 Buffer BrakeHiss();
+Buffer KerbThud();  // a tyre meeting a kerb, the body knocking on its springs
 Buffer Crash();
 Buffer Horn();           // loop: held while the horn is
 Buffer IndicatorTick();  // loop: tick and tock

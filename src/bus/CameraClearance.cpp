@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bus/KerbBump.h"
 #include "bus/SimpleCarController.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Physics.h"
@@ -54,7 +55,9 @@ void CameraClearance::LateUpdate() {
     } else {
         shortfall_ = needed + (shortfall_ - needed) * std::exp(-easeOutRate * Time::deltaTime());
     }
-    self->SetPosition(focus + direction * (wanted - shortfall_));
+    const auto* bump = followed->gameObject()->GetComponent<KerbBump>();
+    const float jolt = bump ? bump->CameraOffset() : 0.0f;
+    self->SetPosition(focus + direction * (wanted - shortfall_) + Vec3::up * jolt);
 }
 
 }  // namespace kerbside

@@ -10,8 +10,8 @@ class Transform;
 // between the rig and the camera, and each frame places itself on the line from the bus to
 // where the rig wants the camera: as far out as the line is clear of fixed scenery, pulling
 // in at once when something comes between and easing back out when it clears. Moving things
-// (the bus itself, traffic) never push it. It must be added after the rig's follow component
-// so that it runs after the rig has moved for the frame.
+// (the bus itself, traffic) never push it; the bus's kerb bumps shake it. It must be added
+// after the rig's follow component, so that it runs after the rig has moved for the frame.
 class CameraClearance : public Behaviour {
 public:
     Transform* target = nullptr;  // null: the player's bus

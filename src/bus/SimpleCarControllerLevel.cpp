@@ -41,11 +41,6 @@ void UseUp(Collider* trigger) {
     Destroy(trigger->gameObject());
 }
 
-bool IsGround(const Collision& collision) {
-    return (collision.gameObject && collision.gameObject->CompareTag("Grounds")) ||
-           (collision.collider && collision.collider->gameObject()->CompareTag("Grounds"));
-}
-
 }  // namespace
 
 void SimpleCarController::OnTriggerEnter(Collider* other) {

@@ -3,6 +3,7 @@
 #include "content/GameplayScene.h"
 #include "content/MenuScene.h"
 #include "content/StartupScene.h"
+#include "content/TestDriveScene.h"
 #include "core/GameMode.h"
 #include "platform/scene/SceneManager.h"
 
@@ -12,6 +13,7 @@ void RegisterScenes(SceneManager& scenes) {
     scenes.AddScene({"Startup", BuildStartupScene, {}});
     scenes.AddScene({scenes::MenuName, BuildMenuScene, {}});
     scenes.AddScene({"Gameplay", BuildGameplayScene, {}});
+    scenes.AddScene({"TestDrive", BuildTestDriveScene, {}});
 }
 
 }  // namespace kerbside

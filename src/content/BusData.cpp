@@ -9,6 +9,8 @@
 
 #include "content/DataChecker.h"
 #include "content/DataFile.h"
+#include "core/PrefKeys.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/Application.h"
 
 namespace kerbside {
@@ -216,6 +218,16 @@ const std::vector<BusSpec>& BusCatalog() {
         }
     }
     return Catalog();
+}
+
+int SelectedBusIndex() {
+    const int saved = PlayerPrefs::GetInt(keys::SelectedVehicle, 0);
+    const int count = static_cast<int>(BusCatalog().size());
+    if (saved < 0 || saved >= count) {
+        spdlog::warn("Saved bus {} is not in the bus list; driving bus 0", saved);
+        return 0;
+    }
+    return saved;
 }
 
 }  // namespace kerbside

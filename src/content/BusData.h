@@ -77,6 +77,9 @@ std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
 bool LoadBusCatalog(const std::filesystem::path& dataDir, std::string& error);
 // The loaded list (loaded from the built-in data folder on first use if nobody did).
 const std::vector<BusSpec>& BusCatalog();
+// The saved bus choice as a place in the catalogue; a choice outside it falls back to bus 0
+// with a warning. Scene builders read it once and hand the number on.
+int SelectedBusIndex();
 // The folder of the game's data files: the built-in one unless set.
 std::filesystem::path GameDataDir();
 void SetGameDataDir(const std::filesystem::path& dir);

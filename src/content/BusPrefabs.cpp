@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/GameSounds.h"
 #include "bus/BusLivery.h"
 #include "bus/HoodCam.h"
 #include "bus/IndicatorBlink.h"
+#include "bus/KerbBump.h"
 #include "bus/SimpleCarController.h"
+#include "bus/TestCarController.h"
 #include "content/GameTextures.h"
 #include "core/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -449,7 +453,7 @@ GameObject* LampGroup(const std::string& name, Transform* parent) {
     return group;
 }
 
-void BuildLamps(SimpleCarController* bus, Transform* root, const Frame& f) {
+void BuildLamps(BusController* bus, Transform* root, const Frame& f) {
     const Looks& L = looks();
     Transform* model = root->Find("Model");
     const float lampY = f.clearance + (f.hoodLength > 0.0f ? 0.85f : 0.55f);
@@ -521,7 +525,7 @@ void BuildLamps(SimpleCarController* bus, Transform* root, const Frame& f) {
     bus->ReverseLights = reverse;
 }
 
-void BuildDoors(SimpleCarController* bus, Transform* root, const Frame& f, int index,
+void BuildDoors(BusController* bus, Transform* root, const Frame& f, int index,
                 std::shared_ptr<Material> body) {
     const Looks& L = looks();
     GameObject* doors = GameObject::Create("Doors", root);
@@ -565,7 +569,7 @@ void BuildDoors(SimpleCarController* bus, Transform* root, const Frame& f, int i
     bus->doorAnimator = animator;
 }
 
-void BuildWheels(SimpleCarController* bus, Rigidbody* body, Transform* root, const BusSpec& s,
+void BuildWheels(BusController* bus, Rigidbody* body, Transform* root, const BusSpec& s,
                  const Frame& f) {
     const Looks& L = looks();
     const BusWheelSpec& w = s.wheel;
@@ -617,7 +621,7 @@ void BuildWheels(SimpleCarController* bus, Rigidbody* body, Transform* root, con
     (void)body;
 }
 
-void BuildCameras(SimpleCarController* bus, Transform* root, const Frame& f) {
+void BuildCameras(BusController* bus, Transform* root, const Frame& f) {
     const float bodyFront = f.front - f.hoodLength;
     // Station cameras: outside by the front door, behind on the kerb side, and inside.
     struct Spot {
@@ -662,7 +666,7 @@ void BuildCameras(SimpleCarController* bus, Transform* root, const Frame& f) {
     bus->HoodCam = camera;
 }
 
-void BuildPassengerPaths(SimpleCarController* bus, Transform* root, const Frame& f) {
+void BuildPassengerPaths(BusController* bus, Transform* root, const Frame& f) {
     const float floorY = f.clearance + 0.45f;
     const float bodyFront = f.front - f.hoodLength;
     for (std::size_t d = 0; d < f.doorZ.size(); ++d) {
@@ -683,13 +687,15 @@ void BuildPassengerPaths(SimpleCarController* bus, Transform* root, const Frame&
     }
 }
 
-GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
+GameObject* BuildBus(const BusSpec& s, int index, BusDriver driver, Transform* parent) {
     GameObject* root = GameObject::Create("Bus_" + std::to_string(index), parent);
     root->SetTag("Player");
     auto* rb = root->AddComponent<Rigidbody>();
     rb->SetMass(s.mass);
     rb->angularDrag = 0.05f;
-    auto* bus = root->AddComponent<SimpleCarController>();
+    BusController* bus = driver == BusDriver::TestDrive
+                             ? static_cast<BusController*>(root->AddComponent<TestCarController>())
+                             : root->AddComponent<SimpleCarController>();
     bus->r_body = rb;
     bus->CarIndex = index;
     bus->MaxSteerAngle = s.MaxSteerAngle;
@@ -730,6 +736,11 @@ GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
     BuildLamps(bus, root->transform(), f);
     BuildDoors(bus, root->transform(), f, index, livery->bodyMaterial);
     BuildWheels(bus, rb, root->transform(), s, f);
+    auto* kerb = root->AddComponent<KerbBump>();
+    kerb->wheels = {bus->WheelColl_FL, bus->WheelColl_FR, bus->WheelColl_BL, bus->WheelColl_BR};
+    kerb->thudSource =
+        GameObject::Create("KerbThud", root->transform())->AddComponent<AudioSource>();
+    kerb->thudSource->clip = SoundBank::Get(sounds::KerbThud);
     BuildCameras(bus, root->transform(), f);
     BuildPassengerPaths(bus, root->transform(), f);
     return root;
@@ -737,9 +748,10 @@ GameObject* BuildBus(const BusSpec& s, int index, Transform* parent) {
 
 }  // namespace
 
-Prefab MakeBusPrefab(const BusSpec& design, int index) {
-    return Prefab("Bus_" + design.name,
-                  [design, index](Transform* parent) { return BuildBus(design, index, parent); });
+Prefab MakeBusPrefab(const BusSpec& design, int index, BusDriver driver) {
+    return Prefab("Bus_" + design.name, [design, index, driver](Transform* parent) {
+        return BuildBus(design, index, driver, parent);
+    });
 }
 
 std::vector<Prefab> MakeBusPrefabs(const std::vector<BusSpec>& buses) {

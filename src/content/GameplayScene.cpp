@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "bus/CameraClearance.h"
 #include "bus/FollowCam.h"
 #include "bus/SmoothFollow.h"
 #include "bus/TunnelCamSettings.h"
@@ -10,6 +9,8 @@
 #include "content/AudioManagerPrefab.h"
 #include "content/BusData.h"
 #include "content/BusPrefabs.h"
+#include "content/DaySky.h"
+#include "content/DrivingCameras.h"
 #include "content/DrivingHud.h"
 #include "content/LevelHud.h"
 #include "content/LevelLayout.h"
@@ -31,56 +32,9 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/RenderSettings.h"
 
 namespace kerbside {
 namespace {
-
-void BuildSkyAndSun() {
-    RenderSettings::Reset();
-    auto sky = Material::Create(ShaderKind::Sky);
-    RenderSettings::skybox = sky;
-    RenderSettings::ambientLight = {0.42f, 0.47f, 0.55f, 1.0f};
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::Linear;
-    RenderSettings::fogColor = {0.78f, 0.86f, 0.94f, 1.0f};
-    RenderSettings::fogStartDistance = 150.0f;
-    RenderSettings::fogEndDistance = 700.0f;
-
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetLocalEulerAngles({50.0f, 35.0f, 0.0f});
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->intensity = 1.05f;
-    light->shadows = true;
-}
-
-// Added after the rig's follow component, so it places the camera once the rig has moved.
-void KeepClear(GameObject* rig) {
-    rig->transform()->Find("Clearance")->gameObject()->AddComponent<CameraClearance>();
-}
-
-// A camera rig: the rig object holds the camera, as the controls expect, under a node that
-// keeps it out of the scenery.
-GameObject* Rig(const char* name, Camera*& camera) {
-    GameObject* rig = GameObject::Create(name);
-    GameObject* clearance = GameObject::Create("Clearance", rig->transform());
-    GameObject* eye = GameObject::Create("Camera", clearance->transform());
-    camera = eye->AddComponent<Camera>();
-    camera->fieldOfView = 58.0f;
-    camera->farClipPlane = 1500.0f;
-    return rig;
-}
-
-int SelectedBus(int count) {
-    const int saved = PlayerPrefs::GetInt(keys::SelectedVehicle, 0);
-    if (saved < 0 || saved >= count) {
-        spdlog::warn("Saved bus {} is not in the bus list; driving bus 0", saved);
-        return 0;
-    }
-    return saved;
-}
 
 struct StreetStart {
     bool city = false;
@@ -122,23 +76,23 @@ void BuildGameplayScene() {
     auto* mission = GameObject::Create("MyPassengerSystem")->AddComponent<MyPassengerSystem>();
     CreateAudioManager();
     CreateAdsManager();
-    BuildSkyAndSun();
+    BuildDaySky(150.0f, 700.0f);
     const StreetStart streets = BuildStreets();
 
     const std::vector<BusSpec>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.
-    const int busIndex = SelectedBus(static_cast<int>(buses.size()));
+    const int busIndex = SelectedBusIndex();
     if (recorder) {
         recorder->bus = busIndex;
     }
 
     Camera* followCamera = nullptr;
-    GameObject* mainCam = Rig("MainCam", followCamera);
+    GameObject* mainCam = CameraRig("MainCam", followCamera);
     auto* follow = mainCam->AddComponent<FollowCam>();
     follow->offset = {0.0f, 4.2f, -13.0f};
     follow->followSpeed = 4.0f;
     follow->lookSpeed = 8.0f;
-    KeepClear(mainCam);
+    KeepCameraClear(mainCam);
     // Tunnels lower the driving camera; it senses their gates with a small trigger.
     followCamera->gameObject()->AddComponent<TunnelCamSettings>();
     followCamera->gameObject()->AddComponent<CrashShake>();
@@ -149,10 +103,10 @@ void BuildGameplayScene() {
     sensorBody->SetKinematic(true);
 
     Camera* orbitCamera = nullptr;
-    GameObject* orbitCam = Rig("OrbitCam", orbitCamera);
+    GameObject* orbitCam = CameraRig("OrbitCam", orbitCamera);
     auto* orbit = orbitCam->AddComponent<SmoothFollow>();
     orbit->Configure(18.0f, 9.0f, 1.5f, 2.0f);
-    KeepClear(orbitCam);
+    KeepCameraClear(orbitCam);
     orbitCamera->SetEnabled(false);
 
     // Both rigs start behind the bus, so the first frames do not sweep in across the scenery.
@@ -182,7 +136,7 @@ void BuildGameplayScene() {
                                                          streets.spawnRotation);
     }
     if (AutoDriver::enabled()) {
-        setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute();
+        setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute(*setup->FreeRunSpawnPoint);
     }
 }
 

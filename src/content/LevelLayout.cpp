@@ -125,7 +125,7 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
     }
 }
 
-std::vector<DrivePoint> HandsFreeRoute() {
+std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
     const LevelCatalog& levels = Levels();
     std::vector<DrivePoint> points;
     auto add = [&points](const StreetPlace& place, float speed, bool stop) {
@@ -175,8 +175,7 @@ std::vector<DrivePoint> HandsFreeRoute() {
             break;
         }
         default:
-            add({"", levels.freeStart.position + levels.freeStart.forward() * 280.0f, 0.0f}, 25.0f,
-                false);
+            points.push_back({freeStart.position() + freeStart.forward() * 280.0f, 25.0f, false});
             break;
     }
     return points;

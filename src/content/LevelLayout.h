@@ -16,7 +16,8 @@ class Transform;
 // finishes.
 void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSystem& mission);
 
-// The line a hands-free driver follows through the level the saved choices select.
-std::vector<DrivePoint> HandsFreeRoute();
+// The line a hands-free driver follows through the level the saved choices select; free drive
+// goes straight on from `freeStart`, where the scene starts it.
+std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart);
 
 }  // namespace kerbside

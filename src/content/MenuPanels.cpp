@@ -553,6 +553,7 @@ void BuildWeatherSelectionPanel(MenuBuild& m) {
 
 void BuildTopBar(MenuBuild& m) {
     RectTransform* bar = ui::Stretched("TopBar", m.canvas);
+    m.nav->topBar = bar->gameObject();
     UI_Manager* menu = m.ui;
     RectTransform* pill =
         ui::Node("CoinBalance", bar->transform(), {0.0f, 1.0f}, {420.0f, 100.0f}, {180.0f, -45.0f});

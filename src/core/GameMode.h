@@ -21,11 +21,12 @@ inline const char* CurrentLevelKey(GameMode mode) {
     }
 }
 
-// Build-list numbers of the three scenes.
+// Build-list numbers of the scenes.
 namespace scenes {
 inline constexpr int Startup = 0;
 inline constexpr int Menu = 1;
 inline constexpr int Gameplay = 2;
+inline constexpr int TestDrive = 3;
 inline constexpr const char* MenuName = "_MainMenu";
 }  // namespace scenes
 

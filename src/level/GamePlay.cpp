@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/AudioManager.h"
+#include "bus/CameraCycle.h"
 #include "bus/SimpleCarController.h"
 #include "core/PrefKeys.h"
 #include "level/GamePlayParts.h"
@@ -22,15 +23,6 @@ namespace {
 
 using gameplay::Show;
 using gameplay::Showing;
-
-void EnableRigCamera(GameObject* rig, bool enabled) {
-    if (!rig) {
-        return;
-    }
-    if (auto* camera = rig->GetComponentInChildren<Camera>(true)) {
-        camera->SetEnabled(enabled);
-    }
-}
 
 AudioManager* Audio() {
     return AudioManager::instance;
@@ -139,41 +131,12 @@ void GamePlay::Tilt() {
 
 void GamePlay::ChangeCamera() {
     InputRecorder::Note(InputAction::ChangeCamera);
-    AudioManager* audio = Audio();
-    const bool pickDrop = mode == GameMode::PickDrop;
     GameObject* hood =
         _currentCar && _currentCar->HoodCam ? _currentCar->HoodCam->gameObject() : nullptr;
-    switch (camIndex) {
-        case OrbitCamIndex:
-            EnableRigCamera(OrbitCam, false);
-            EnableRigCamera(MainCam, true);
-            if (pickDrop) {
-                Show(rain, true);
-            }
-            camIndex = MainCamIndex;
-            break;
-        case MainCamIndex:
-            Show(hood, true);
-            if (audio) {
-                audio->ActiveInternalAudio();
-            }
-            if (pickDrop) {
-                Show(rain, false);
-            }
-            EnableRigCamera(MainCam, false);
-            camIndex = HoodCamIndex;
-            break;
-        default:
-            if (audio) {
-                audio->ActiveExternalAudio();
-            }
-            Show(hood, false);
-            EnableRigCamera(OrbitCam, true);
-            if (pickDrop) {
-                Show(rain, true);
-            }
-            camIndex = OrbitCamIndex;
-            break;
+    camIndex = StepCameraCycle(camIndex, {MainCam, OrbitCam, hood});
+    // Pick-and-drop levels show their rain in the outside views only.
+    if (mode == GameMode::PickDrop) {
+        Show(rain, camIndex != HoodCamIndex);
     }
 }
 

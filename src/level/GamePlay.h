@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/CameraCycle.h"
 #include "core/GameMode.h"
 #include "platform/object/Behaviour.h"
 
@@ -47,9 +48,9 @@ public:
     GameObject* MainCam = nullptr;
     GameObject* OrbitCam = nullptr;
     // The view camIndex names; ChangeCamera goes orbit → follow → hood → orbit.
-    static constexpr int OrbitCamIndex = 0;
-    static constexpr int MainCamIndex = 1;  // the follow camera
-    static constexpr int HoodCamIndex = 2;  // the driver's view, with the cab's sounds
+    static constexpr int OrbitCamIndex = CameraViews::OrbitIndex;
+    static constexpr int MainCamIndex = CameraViews::FollowIndex;
+    static constexpr int HoodCamIndex = CameraViews::HoodIndex;
     int camIndex = OrbitCamIndex;
     GameObject* rain = nullptr;
     Text* Speed_txt = nullptr;

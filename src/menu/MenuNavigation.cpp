@@ -174,7 +174,11 @@ void MenuNavigation::Update() {
     if (direction == Vector2(0.0f) && step == 0 && !press) {
         return;
     }
-    const std::vector<Button*> buttons = Reachable(top->panel);
+    std::vector<Button*> buttons = Reachable(top->panel);
+    if (topBar && topBar->activeInHierarchy()) {
+        const std::vector<Button*> bar = Reachable(topBar);
+        buttons.insert(buttons.end(), bar.begin(), bar.end());
+    }
     if (buttons.empty()) {
         return;
     }

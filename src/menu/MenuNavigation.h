@@ -22,6 +22,8 @@ public:
     };
     // Later layers lie over earlier ones; the last open one takes the keys.
     std::vector<Layer> layers;
+    // Buttons that stay on screen over every panel (coins, sound); reachable while uncovered.
+    GameObject* topBar = nullptr;
     GameObject* focusRing = nullptr;
 
     Button* focused() const { return focused_.Get(); }

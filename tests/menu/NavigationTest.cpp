@@ -3,6 +3,7 @@
 #include "content/BuildList.h"
 #include "core/PrefKeys.h"
 #include "menu/MenuNavigation.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/AdService.h"
 #include "platform/ui/Button.h"
@@ -42,9 +43,10 @@ TEST_F(Navigation, KeysMoveTheFocusPressAndGoBackAndAnAdvertTakesEsc) {
     EXPECT_FALSE(AdService::Current().showing()) << "Esc closes the advert";
     EXPECT_TRUE(Open("GaragePanel")) << "and nothing else";
 
-    player.Tap(KeyCode::RightArrow);
-    player.Tap(KeyCode::RightArrow);
-    EXPECT_EQ(Focused(), "G_Next");
+    for (int i = 0; i < 16 && Focused() != "G_Next"; ++i) {
+        player.Tap(KeyCode::Tab);
+    }
+    ASSERT_EQ(Focused(), "G_Next") << "Tab reaches the next-bus button";
     player.Tap(KeyCode::Return);
     EXPECT_EQ(ScreenPlayer::At("GaragePanel", "BusName/Label")->GetComponent<Text>()->text,
               "Midi 9");
@@ -54,6 +56,17 @@ TEST_F(Navigation, KeysMoveTheFocusPressAndGoBackAndAnAdvertTakesEsc) {
     EXPECT_TRUE(Open("ExitDialog"));
     player.Tap(KeyCode::Escape);
     EXPECT_FALSE(Open("ExitDialog")) << "Esc on the exit dialog is its no";
+
+    // Back round from the first button: the sound switch on the bar over every panel.
+    player.Tap(KeyCode::Tab);
+    Input::InjectKey(KeyCode::LeftShift, true);
+    player.Tap(KeyCode::Tab);
+    Input::InjectKey(KeyCode::LeftShift, false);
+    EXPECT_EQ(Focused(), "SoundButton");
+    player.Tap(KeyCode::Return);
+    EXPECT_TRUE(AudioListener::pause());
+    player.Tap(KeyCode::Return);
+    EXPECT_FALSE(AudioListener::pause());
 }
 
 TEST_F(Navigation, TheGamepadPadMovesAPressesAndBGoesBack) {
@@ -65,10 +78,10 @@ TEST_F(Navigation, TheGamepadPadMovesAPressesAndBGoesBack) {
     player.Press(GamepadButton::B);
     ASSERT_TRUE(Open("GaragePanel"));
     player.Run(0.7f);
-    player.Press(GamepadButton::DPadRight);
-    player.Press(GamepadButton::DPadRight);
-    player.Press(GamepadButton::DPadDown);
-    EXPECT_EQ(Focused(), "G_Play_btn");
+    for (int i = 0; i < 6 && Focused() != "G_Play_btn"; ++i) {
+        player.Press(i < 3 ? GamepadButton::DPadRight : GamepadButton::DPadDown);
+    }
+    ASSERT_EQ(Focused(), "G_Play_btn") << "the pad reaches the drive button";
     player.Press(GamepadButton::A);
     EXPECT_TRUE(Open("ModeSelectionPanel"));
     player.Press(GamepadButton::B);

@@ -93,4 +93,16 @@ bool DebugLines::drawn() {
     return drawers > 0;
 }
 
+namespace {
+std::optional<Vector3> lastViewpoint;
+}  // namespace
+
+void DebugLines::SetViewpoint(const Vector3& eye) {
+    lastViewpoint = eye;
+}
+
+std::optional<Vector3> DebugLines::viewpoint() {
+    return drawers > 0 ? lastViewpoint : std::nullopt;
+}
+
 }  // namespace kerbside

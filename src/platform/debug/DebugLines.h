@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/object/Math.h"
@@ -28,6 +29,10 @@ public:
     static void AddDrawer();
     static void RemoveDrawer();
     static bool drawn();
+    // Where the drawer last looked from, so producers can leave out what surrounds the eye
+    // (its lines would cross the whole view).
+    static void SetViewpoint(const Vector3& eye);
+    static std::optional<Vector3> viewpoint();
     static bool enabled;  // off: Add does nothing
 };
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -10,7 +11,8 @@
 namespace kerbside {
 namespace {
 
-const Vector4 kStaticColor{0.6f, 0.6f, 0.6f, 1.0f};
+// Bright, so fixed colliders show against grey and pastel buildings.
+const Vector4 kStaticColor{1.0f, 0.3f, 0.9f, 1.0f};
 const Vector4 kBodyColor{0.1f, 1.0f, 0.2f, 1.0f};
 const Vector4 kSleepingColor{0.1f, 0.5f, 0.1f, 1.0f};
 const Vector4 kTriggerColor{1.0f, 0.8f, 0.0f, 1.0f};
@@ -47,8 +49,21 @@ std::vector<PhysicsDebugLine> PhysicsWorldImpl::DebugLines() {
     LineCollector collector(lines);
     world_->setDebugDrawer(&collector);
     const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    const std::optional<Vector3> eye = kerbside::DebugLines::viewpoint();
     for (int i = 0; i < objects.size(); ++i) {
         const btCollisionObject* o = objects[i];
+        // A solid shape round the eye (the camera's own trigger sphere) would only draw lines
+        // across the whole view. Meshes keep theirs: their edges never fill it.
+        if (eye && o->getCollisionShape()->isConvex()) {
+            btVector3 low, high;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), low, high);
+            const btVector3 p = ToBt(*eye);
+            const btScalar near = 0.3f;
+            if (p.x() > low.x() - near && p.y() > low.y() - near && p.z() > low.z() - near &&
+                p.x() < high.x() + near && p.y() < high.y() + near && p.z() < high.z() + near) {
+                continue;
+            }
+        }
         if (!o->hasContactResponse()) {
             collector.color = kTriggerColor;
         } else if (o->getUserIndex() == int(OwnerKind::Body)) {

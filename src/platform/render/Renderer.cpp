@@ -827,6 +827,7 @@ void Renderer::Impl::SetLitUniforms(const Camera& cam, const Matrix4x4& viewProj
     glUniform3fv(lit.U(Uniform::AmbientGround), 1, glm::value_ptr(ambient * 0.55f));
     Vector3 eye = cam.transform()->position();
     glUniform3fv(lit.U(Uniform::CameraPos), 1, glm::value_ptr(eye));
+    DebugLines::SetViewpoint(eye);
     // The lamps nearest the camera, as many as the shader takes.
     std::vector<const Light*>& local = lights.local;
     std::sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {

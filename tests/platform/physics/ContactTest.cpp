@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/debug/DebugLines.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -343,9 +345,31 @@ TEST(DebugLinesTest, ShowsTriggersBodiesStaticsAndWheelRays) {
                              [&](const PhysicsDebugLine& l) { return l.color == color; });
     };
     EXPECT_EQ(count(Vector4(1.0f, 0.8f, 0.0f, 1.0f)), 12);  // the trigger's edges
-    EXPECT_EQ(count(Vector4(0.6f, 0.6f, 0.6f, 1.0f)), 12);  // the ground
+    EXPECT_EQ(count(Vector4(1.0f, 0.3f, 0.9f, 1.0f)), 12);  // the ground
     EXPECT_EQ(count(Vector4(0.0f, 0.9f, 1.0f, 1.0f)), 1);   // one wheel ray
     EXPECT_GT(count(Vector4(1.0f, 0.1f, 0.1f, 1.0f)), 0);   // a box rests on the ground
+}
+
+// Seen from inside a shape, its outline would cross the whole view: the view leaves out
+// solid shapes round the eye, and only while something draws from there.
+TEST(DebugLinesTest, LeavesOutShapesAroundTheViewpoint) {
+    PhysicsScene scene;
+    PhysicsScene::MakeTrigger("CameraSensor", Vector3(0.0f, 3.0f, 0.0f), Vector3(1.0f));
+    scene.Steps(1);
+    auto triggerLines = [&] {
+        const auto lines = scene.engine.Module<PhysicsWorld>().DebugLines();
+        return std::count_if(lines.begin(), lines.end(), [](const PhysicsDebugLine& l) {
+            return l.color == Vector4(1.0f, 0.8f, 0.0f, 1.0f);
+        });
+    };
+    DebugLines::AddDrawer();
+    DebugLines::SetViewpoint({0.1f, 3.0f, 0.0f});
+    EXPECT_EQ(triggerLines(), 0);
+    DebugLines::SetViewpoint({0.0f, 3.0f, 5.0f});
+    EXPECT_EQ(triggerLines(), 12);
+    DebugLines::SetViewpoint({0.1f, 3.0f, 0.0f});
+    DebugLines::RemoveDrawer();
+    EXPECT_EQ(triggerLines(), 12) << "no drawer, no viewpoint";
 }
 
 }  // namespace
