@@ -307,7 +307,7 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
                        "UNLOCK", Look(theme::kAccent, GameSprites::Icon(IconKind::Lock)));
     Clicks(menu->G_UnlockBtn, menu, [menu] { menu->UnlockCar(); });
     Button* testDrive =
-        ui::MakeButton("G_TestDriveBtn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-980.0f, 120.0f},
+        ui::MakeButton("G_TestDriveBtn", p, {1.0f, 0.0f}, {420.0f, 120.0f}, {-60.0f, 300.0f},
                        "TEST DRIVE", Look(theme::kInfo, GameSprites::Icon(IconKind::Play)));
     Clicks(testDrive, menu, [menu] { menu->TestDrive(); });
     menu->G_Play_btn =
