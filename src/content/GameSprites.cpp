@@ -301,5 +301,35 @@ std::shared_ptr<Sprite> BusDetails() {
     });
 }
 
+std::shared_ptr<Sprite> BusWheel() {
+    return Sprites::Cached("busWheel", [] {
+        auto t = Blank(96, 96);
+        const Vector2 c{48, 48};
+        Paint(
+            *t, [&](Vector2 p) { return SpriteShapes::Circle(p, c, 40); },
+            Vector4(0.13f, 0.13f, 0.15f, 1.0f));
+        Paint(
+            *t, [&](Vector2 p) { return SpriteShapes::Circle(p, c, 22); },
+            Vector4(0.80f, 0.82f, 0.85f, 1.0f));
+        // Five dark spokes across the hub, so a turn can be seen.
+        Paint(
+            *t,
+            [&](Vector2 p) {
+                float d = 1e9f;
+                for (int i = 0; i < 5; ++i) {
+                    const float a = i * 2.0f * Mathf::PI / 5.0f;
+                    const Vector2 end = c + Vector2(std::sin(a), std::cos(a)) * 19.0f;
+                    d = Union(d, Segment(p, c, end, 2.5f));
+                }
+                return std::max(d, SpriteShapes::Circle(p, c, 21));
+            },
+            Vector4(0.35f, 0.37f, 0.40f, 1.0f));
+        Paint(
+            *t, [&](Vector2 p) { return SpriteShapes::Circle(p, c, 5); },
+            Vector4(0.25f, 0.26f, 0.28f, 1.0f));
+        return Sprite::FromTexture(t);
+    });
+}
+
 }  // namespace GameSprites
 }  // namespace kerbside

@@ -41,6 +41,8 @@ std::shared_ptr<Sprite> SteeringWheel();
 // paint colour) and, drawn over it in the same rectangle, the windows, lamps and wheels.
 std::shared_ptr<Sprite> BusSilhouette();
 std::shared_ptr<Sprite> BusDetails();
+// One wheel of the bus picture, with spokes so it shows turning; centred, 84 pixels across.
+std::shared_ptr<Sprite> BusWheel();
 }  // namespace GameSprites
 
 }  // namespace kerbside

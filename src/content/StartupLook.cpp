@@ -5,6 +5,7 @@
 #include "content/GameSprites.h"
 #include "content/GameTextures.h"
 #include "content/RoadPieces.h"
+#include "effects/SplashMotion.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Geometry.h"
@@ -169,6 +170,37 @@ Transform* BuildStartupBackdrop() {
     RectTransform* details = UiNode("Details", bus->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
     details->Stretch();
     AddImage(details, GameSprites::BusDetails(), Vector4(1.0f));
+
+    // While the menu loads, the wheels turn and clouds drift, so the screen never looks stuck.
+    auto* motion = canvasObject->AddComponent<SplashMotion>();
+    const Vector2 busSize{820.0f, 320.0f};
+    for (const Vector2& w : {Vector2(112.0f, 44.0f), Vector2(402.0f, 44.0f)}) {
+        RectTransform* wheel = UiNode("Wheel", bus->transform(), {w.x / 512.0f, w.y / 200.0f},
+                                      Vector2(84.0f / 512.0f * busSize.x), {0, 0});
+        wheel->pivot = Vector2(0.5f);  // turns about its hub
+        AddImage(wheel, GameSprites::BusWheel(), Vector4(1.0f));
+        motion->wheels.push_back(wheel->transform());
+    }
+    struct CloudPlace {
+        float x, y, size, speed;
+    };
+    const CloudPlace places[] = {{-700.0f, 0.86f, 1.0f, 22.0f},
+                                 {120.0f, 0.94f, 0.6f, 15.0f},
+                                 {520.0f, 0.9f, 1.2f, 28.0f},
+                                 {980.0f, 0.68f, 0.8f, 18.0f}};
+    for (const CloudPlace& c : places) {
+        RectTransform* cloud =
+            UiNode("Cloud", root, {0.5f, c.y}, Vector2(300.0f * c.size, 120.0f * c.size), {c.x, 0});
+        for (const Vector3& puff : {Vector3(-0.28f, -0.1f, 0.55f), Vector3(0.0f, 0.08f, 0.8f),
+                                    Vector3(0.3f, -0.12f, 0.6f)}) {
+            const float d = 160.0f * c.size * puff.z;
+            RectTransform* p = UiNode("Puff", cloud->transform(), {0.5f + puff.x, 0.5f + puff.y},
+                                      Vector2(d * 1.3f, d), {0, 0});
+            AddImage(p, Sprites::Circle(), Vector4(1.0f, 1.0f, 1.0f, 0.85f));
+        }
+        motion->clouds.push_back({cloud, c.speed});
+    }
+    motion->span = 2600.0f;
     return root;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdService.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Text.h"
 #include "support/LevelScene.h"
@@ -144,6 +145,28 @@ TEST(GamePlayNext, SkipRewardRaisesTheUnlockedCountOnlyAtTheFrontier) {
         EXPECT_TRUE(LevelScene::Shown(g.SkipCongratesPanel));
         EXPECT_TRUE(LevelScene::Shown(g.Fail_Next_btn));
         EXPECT_FALSE(LevelScene::Shown(g.Fail_Skip_btn));
+    }
+}
+
+// The skip offer pays only when its rewarded advert has run its course; with no advert to show
+// the offer pays nothing.
+TEST(GamePlayOffers, SkipIsPaidByTheRewardedAdvert) {
+    for (bool fill : {true, false}) {
+        SCOPED_TRACE(fill);
+        LevelScene scene(2, 4, false);
+        scene.engine.prefs().SetInt(keys::Parking_LevelsUnlocked_s, 4);
+        scene.engine.Module<AdService>().SetFill(fill);
+        GamePlay& g = scene.Open();
+        scene.Run(1.5f);  // the rewarded unit fills
+        g.WatchRewardedForSkipLevel();
+        scene.Run(0.1f);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::Parking_LevelsUnlocked_s), 4) << "not before the end";
+        EXPECT_EQ(AdService::Current().showing().has_value(), fill);
+        scene.Run(AdService::kAdvertSeconds + 0.5f);
+        AdService::Current().Close();
+        scene.Run(0.1f);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::Parking_LevelsUnlocked_s), fill ? 5 : 4);
+        EXPECT_EQ(LevelScene::Shown(g.SkipCongratesPanel), fill);
     }
 }
 
