@@ -49,6 +49,7 @@ GameObject* CreateAudioManager() {
         manager->*slot.field = source;
     }
     manager->Music->playOnAwake = true;
+    manager->Music->group = AudioGroup::Music;
     return root;
 }
 

@@ -15,11 +15,12 @@
 #include "content/LevelData.h"
 #include "content/StoreNoticeToast.h"
 #include "content/city/CityData.h"
-#include "core/Load_Scene.h"
+#include "core/PlayerSettings.h"
 #include "core/PrefKeys.h"
 #include "level/AutoDriver.h"
 #include "level/InputRecorder.h"
 #include "level/LevelReport.h"
+#include "menu/SettingsMenu.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/DebugView.h"
 #include "platform/render/Renderer.h"
@@ -78,8 +79,6 @@ int RunGame(const GameOptions& options) {
     if (options.memoryMb >= 0) {
         SystemInfo::OverrideMemorySize(options.memoryMb);
     }
-    // Chosen here too, so a run that opens on a later scene draws at the device's preset.
-    QualitySettings::SetQualityLevel(Load_Scene::QualityForDevice());
     // A closed terminal saves like any other stop; a file size limit fails the save instead
     // of killing the game.
     for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
@@ -90,6 +89,13 @@ int RunGame(const GameOptions& options) {
     // The sound bank knows the game's clips before the audio system warms it up.
     RegisterGameSounds();
     Engine engine(EngineConfig{options.headless, dataDir});
+    // Read once here; the settings panel changes them from then on.
+    CurrentSettings() = ReadPlayerSettings(engine.prefs());
+    // --fullscreen wins for this run.
+    CurrentSettings().fullscreen = CurrentSettings().fullscreen || options.fullscreen;
+    // Chosen here too, so a run that opens on a later scene draws at the player's preset.
+    QualitySettings::SetQualityLevel(QualityLevelFor(CurrentSettings().quality));
+    ApplySoundSettings(CurrentSettings());
     if (!options.audioDump.empty()) {
         engine.Module<AudioSystem>().StartDump(options.audioDump);
     }
@@ -137,13 +143,15 @@ int RunGame(const GameOptions& options) {
         WindowOptions window;
         window.width = options.width;
         window.height = options.height;
-        window.fullscreen = options.fullscreen;
+        window.fullscreen = CurrentSettings().fullscreen;
+        window.vsync = CurrentSettings().vsync;
         window.gles = options.gles;
         if (!engine.Module<Window>().Open(window)) {
             spdlog::error("Could not open the game window; --headless runs without one");
             return 1;
         }
     }
+    ApplyPictureSettings(CurrentSettings());
     RegisterScenes(engine.scenes());
     engine.Boot(options.scene);
 

@@ -7,6 +7,7 @@
 #include "content/GarageRoom.h"
 #include "content/MenuPanels.h"
 #include "content/MenuSettings.h"
+#include "content/SettingsPanel.h"
 #include "content/StoreNoticeToast.h"
 #include "content/UiTheme.h"
 #include "menu/AnimationCompleted.h"
@@ -72,6 +73,7 @@ void BuildMenuScene() {
     BuildTopBar(m);
     BuildNoVideoNotice(m);
     BuildExitDialog(m);
+    BuildMenuSettings(m);
     m.share->toast = BuildToast(m);
     BuildLoadingPanel(m);
     BuildNoTouchPanel(m);

@@ -1,6 +1,7 @@
 #include "core/Load_Scene.h"
 
 #include "core/GameMode.h"
+#include "core/PlayerSettings.h"
 #include "core/PrefKeys.h"
 #include "platform/object/Math.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -19,7 +20,7 @@ void Load_Scene::Start() {
     Analytics::LogEvent(Application::version());
     PlayerPrefs::SetInt(keys::GameStarted, 5);
     Initialize_SavedKeys();
-    QualitySettings::SetQualityLevel(QualityForDevice());
+    QualitySettings::SetQualityLevel(QualityLevelFor(CurrentSettings().quality));
     StartCoroutine(LoadingRoutine());
 }
 

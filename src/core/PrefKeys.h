@@ -34,6 +34,15 @@ inline constexpr const char* rotationYAxis = "rotationYAxis";
 inline constexpr const char* rotationXAxis = "rotationXAxis";
 inline constexpr const char* distance = "distance";
 
+// The player's settings (sound, picture).
+inline constexpr const char* MusicVolume = "MusicVolume";
+inline constexpr const char* EffectsVolume = "EffectsVolume";
+inline constexpr const char* QualityPreset = "QualityPreset";
+inline constexpr const char* Fullscreen = "Fullscreen";
+inline constexpr const char* VSync = "VSync";
+inline constexpr const char* RenderScale = "RenderScale";
+inline constexpr const char* ShowFrameRate = "ShowFrameRate";
+
 // Key families: a fixed text and a decimal number without leading zeros.
 inline std::string Vehicle(int bus) {
     return "Vehicle" + std::to_string(bus);

@@ -11,6 +11,9 @@ namespace kerbside {
 
 class AudioSystem;
 
+// The groups the player sets a volume for.
+enum class AudioGroup { Effects, Music };
+
 // Plays one clip (and any one-shots) from its object. Play positions advance with real time
 // at the source's pitch; a disabled source stops.
 class AudioSource : public Behaviour {
@@ -22,6 +25,7 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1.0f;
+    AudioGroup group = AudioGroup::Effects;
     float pitch = 1.0f;
     float spatialBlend = 0.0f;  // 0 flat, 1 positioned in the world
     float minDistance = 1.0f;

@@ -126,6 +126,10 @@ AudioSystem& AudioSystem::Current() {
     return Engine::Current().Module<AudioSystem>();
 }
 
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
+    groupVolume_[static_cast<int>(group)] = std::clamp(volume, 0.0f, 1.0f);
+}
+
 void AudioSystem::SetListenerVolume(float volume) {
     listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
@@ -144,7 +148,7 @@ ListenerPose AudioSystem::listenerPose() const {
 }
 
 float AudioSystem::GainOf(const AudioSource& source, const ListenerPose& pose) const {
-    const float volume = std::clamp(source.volume, 0.0f, 1.0f);
+    const float volume = std::clamp(source.volume, 0.0f, 1.0f) * groupVolume(source.group);
     const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
     if (blend <= 0.0f || !pose.present) {
         return volume;

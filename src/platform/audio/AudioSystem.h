@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/MixLimiter.h"
 #include "platform/object/Math.h"
 #include "platform/scene/Engine.h"
@@ -50,6 +51,9 @@ public:
     float listenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float volume);
     ListenerPose listenerPose() const;
+    // The player's volume for a group of sources (0 to 1), over each source's own volume.
+    float groupVolume(AudioGroup group) const { return groupVolume_[static_cast<int>(group)]; }
+    void SetGroupVolume(AudioGroup group, float volume);
 
     // Mixes everything heard from now on into a 16-bit mono WAV file until FinishDump (or the
     // end of the game), through a limiter as the device's output is. Returns false (and logs
@@ -58,7 +62,8 @@ public:
     void FinishDump();
     bool dumping() const { return dump_.is_open(); }
 
-    // The gain a source plays at: its volume, faded by distance as far as it is positioned.
+    // The gain a source plays at: its volume times its group's, faded by distance as far as it
+    // is positioned.
     float GainOf(const AudioSource& source, const ListenerPose& pose) const;
 
     void Register(AudioSource* source);
@@ -76,6 +81,7 @@ private:
     bool listenerPaused_ = false;
     bool inBackground_ = false;
     float listenerVolume_ = 1.0f;
+    float groupVolume_[2] = {1.0f, 1.0f};
     double frameRemainder_ = 0.0;
     std::vector<float> block_;
     MixLimiter limiter_;

@@ -742,7 +742,7 @@ void Renderer::Impl::Draw(int width, int height) {
 Renderer::Impl::Viewport Renderer::Impl::SizeTargets(int width, int height) {
     int quality = QualitySettings::GetQualityLevel();
     high = quality >= 3;
-    float scale = quality <= 1 ? 0.75f : 1.0f;
+    float scale = (quality <= 1 ? 0.75f : 1.0f) * QualitySettings::renderScale();
     Viewport view{width, height, std::max(1, static_cast<int>(width * scale)),
                   std::max(1, static_cast<int>(height * scale))};
     EnsureTarget(scene, view.sceneWidth, view.sceneHeight, high ? 4 : 0, true);

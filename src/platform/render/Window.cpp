@@ -62,10 +62,7 @@ bool Window::Open(const WindowOptions& options) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    // Adaptive vsync tears a late frame instead of halving the rate; not every driver has it.
-    if (SDL_GL_SetSwapInterval(-1) != 0) {
-        SDL_GL_SetSwapInterval(1);
-    }
+    SetVsync(options.vsync);
     fullscreen_ = options.fullscreen;
     UpdateDrawableSize();
     spdlog::info("Window {}x{} pixels through SDL's {} video driver", drawableWidth_,
@@ -110,6 +107,18 @@ void Window::OpenSensors() {
 void Window::UpdateDrawableSize() {
     SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
     Screen::SetSize(drawableWidth_, drawableHeight_);
+}
+
+void Window::SetVsync(bool on) {
+    if (!context_) {
+        return;
+    }
+    // Adaptive vsync tears a late frame instead of halving the rate; not every driver has it.
+    if (!on) {
+        SDL_GL_SetSwapInterval(0);
+    } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+        SDL_GL_SetSwapInterval(1);
+    }
 }
 
 void Window::SetFullscreen(bool fullscreen) {

@@ -12,7 +12,8 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    bool hidden = false;  // tests draw without showing a window
+    bool hidden = false;
+    bool vsync = true;  // tests draw without showing a window
     // An OpenGL ES 3.0 context, as on a phone. KERBSIDE_GLES=1 in the environment asks for it
     // too, so the drawing tests can run on either.
     bool gles = false;
@@ -36,6 +37,8 @@ public:
     void Present();
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return fullscreen_; }
+    // On: frames wait for the display (adaptive where the driver has it); off: drawn at once.
+    void SetVsync(bool on);
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
     SDL_Window* handle() const { return window_; }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <spdlog/spdlog.h>
+#include <algorithm>
 
 #include "BuildInfo.h"
 #include "platform/scene/Engine.h"
@@ -65,6 +66,16 @@ int QualitySettings::GetQualityLevel() {
 void QualitySettings::SetQualityLevel(int level) {
     level_ = level;
     spdlog::info("Quality level {}", level);
+}
+
+float QualitySettings::renderScale_ = 1.0f;
+
+float QualitySettings::renderScale() {
+    return renderScale_;
+}
+
+void QualitySettings::SetRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.5f, 1.0f);
 }
 
 int Screen::width_ = 1920;

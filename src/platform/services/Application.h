@@ -27,8 +27,13 @@ class QualitySettings {
 public:
     static int GetQualityLevel();
     static void SetQualityLevel(int level);
+    // The share of the window's pixels the 3D view is drawn at (0.5 to 1), on top of what
+    // the quality level takes away; the UI is always drawn at full size.
+    static float renderScale();
+    static void SetRenderScale(float scale);
 
 private:
+    static float renderScale_;
     static int level_;
 };
 
