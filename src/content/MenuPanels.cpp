@@ -306,6 +306,10 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
         ui::MakeButton("G_UnlockBtn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-520.0f, 120.0f},
                        "UNLOCK", Look(theme::kAccent, GameSprites::Icon(IconKind::Lock)));
     Clicks(menu->G_UnlockBtn, menu, [menu] { menu->UnlockCar(); });
+    Button* testDrive =
+        ui::MakeButton("G_TestDriveBtn", p, {1.0f, 0.0f}, {420.0f, 120.0f}, {-60.0f, 300.0f},
+                       "TEST DRIVE", Look(theme::kInfo, GameSprites::Icon(IconKind::Play)));
+    Clicks(testDrive, menu, [menu] { menu->TestDrive(); });
     menu->G_Play_btn =
         ui::MakeButton("G_Play_btn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-60.0f, 120.0f}, "DRIVE",
                        Look(theme::kGo, GameSprites::Icon(IconKind::Play)));

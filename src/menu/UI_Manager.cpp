@@ -441,6 +441,15 @@ void UI_Manager::PreviousCar() {
     PlayerPrefs::Save();
 }
 
+void UI_Manager::TestDrive() {
+    if (!ValidBus(carIndex)) {
+        return;
+    }
+    PlayerPrefs::SetInt(keys::SelectedVehicle, carIndex);
+    Show(LoadingPanel, true);
+    SceneManager::LoadSceneAsync(scenes::TestDrive);
+}
+
 void UI_Manager::UnlockCar() {
     if (!ValidBus(carIndex)) {
         return;

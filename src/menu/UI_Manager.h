@@ -98,6 +98,8 @@ public:
     void NextCar();
     void PreviousCar();
     void UnlockCar();
+    // Drives the bus on show, owned or not, on the test drive's endless road.
+    void TestDrive();
     void DeductPriceAndUnlock();
     void unlockBus();
     void InitializeColors();

@@ -24,6 +24,22 @@ TEST_F(Garage, BrowsingSavesEveryBusShownAtOnceLockedOrNot) {
     EXPECT_FALSE(Shown(ui->G_Previous->gameObject()));
 }
 
+TEST_F(Garage, TestDriveLoadsTheTestDriveSceneWithTheBusOnShowLockedOrNot) {
+    int testDrives = 0;
+    for (int i = 0; i < 3; ++i) {
+        engine.scenes().AddScene({"Scene" + std::to_string(i), [] {}, {}});
+    }
+    engine.scenes().AddScene({"TestDrive", [&testDrives] { ++testDrives; }, {}});
+    Open();
+    ui->NextCar();
+    ui->NextCar();
+    ui->TestDrive();
+    EXPECT_TRUE(Shown(ui->LoadingPanel));
+    EXPECT_EQ(SavedInt("SelectedVehicle"), 2);
+    Run(0.5f);
+    EXPECT_EQ(testDrives, 1);
+}
+
 TEST_F(Garage, ReopeningShowsTheSavedLockedBusStillLocked) {
     PlayerPrefs::SetInt("SelectedVehicle", 2);
     Open();

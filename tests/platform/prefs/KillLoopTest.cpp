@@ -47,10 +47,12 @@ std::string Key(int i) {
     }
 }
 
+// Checked as any program opening it would: a read-only connection cannot take over the
+// journal a killed writer left, so it may refuse a file that is sound.
 bool Intact(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
               sqlite3_step(stmt) == SQLITE_ROW &&
               std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
