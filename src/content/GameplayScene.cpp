@@ -22,6 +22,7 @@
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "effects/IgnoreCollision.h"
+#include "environment/NightLights.h"
 #include "level/AutoDriver.h"
 #include "level/CrashShake.h"
 #include "level/GamePlay.h"
@@ -44,6 +45,11 @@ struct StreetStart {
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+void SwitchLightsWithTheSky(StreetPropLook look) {
+    GameObject::Create("NightLights")->AddComponent<NightLights>()->apply =
+        [look = std::move(look)](bool night) { look.SetNight(night); };
+}
+
 // Free driving is in the generated city. The levels of the other modes name places on the
 // starter streets, which are built for them, and also when the city data could not be read
 // (the reason was logged where the data was loaded).
@@ -52,13 +58,15 @@ StreetStart BuildStreets() {
     const bool freeDrive =
         PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
     if (freeDrive && !description.columns.empty()) {
-        const CityLayout city = BuildCity(description, nullptr);
+        CityLayout city = BuildCity(description, nullptr);
+        SwitchLightsWithTheSky(std::move(city.look));
         return {true, city.pool, city.spawnPosition, city.spawnRotation};
     }
     if (freeDrive) {
         spdlog::warn("No city to drive in: building the starter streets instead");
     }
-    const StarterStreets streets = BuildStarterStreets(nullptr);
+    StarterStreets streets = BuildStarterStreets(nullptr);
+    SwitchLightsWithTheSky(std::move(streets.look));
     BuildTunnel(nullptr);
     return {false, nullptr, streets.spawnPosition, streets.spawnRotation};
 }

@@ -47,7 +47,9 @@ StreetPropLook StreetPropLook::Make() {
 
 void StreetPropLook::SetNight(bool night) const {
     const Vector4 off{0.0f, 0.0f, 0.0f, 1.0f};
-    lampGlass->emissionColor = night ? kLampGlow : off;
+    if (lampGlass) {
+        lampGlass->emissionColor = night ? kLampGlow : off;
+    }
     for (const auto& facade : litWindows) {
         facade->emissionFromTextureAlpha = true;
         facade->emissionColor = night ? kWindowGlow : off;

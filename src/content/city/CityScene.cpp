@@ -97,6 +97,9 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
         auto& material = materials[key.surface];
         if (!material) {
             material = SurfaceMaterial(static_cast<CitySurface>(key.surface));
+            if (material->emissionFromTextureAlpha) {
+                city.look.litWindows.push_back(material);
+            }
         }
         mesh->RecalculateBounds();
         GameObject* o = CreateMeshObject(material->name, mesh, material, t);

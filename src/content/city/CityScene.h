@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "content/StreetProps.h"
 #include "content/city/CityPlaces.h"
 #include "content/city/CityPlan.h"
 #include "content/city/CityTraffic.h"
@@ -22,6 +23,7 @@ struct CityLayout {
     Vector3 spawnPosition{0.0f};
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
     TrafficPool* pool = nullptr;  // in the scene only
+    StreetPropLook look;          // the facades' lit windows, in the scene only
 };
 
 // Plans the city from `description` without building anything: the road graph, places and
