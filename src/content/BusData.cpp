@@ -22,8 +22,8 @@ using nlohmann::json;
 // Gear thresholds are speeds like MaxSpeed, with room above the fastest bus's top speed.
 constexpr long long kMaxGearSpeed = 400;
 
-BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
-    BusSpec s;
+BusDesign ReadBus(Checker& c, const json& b, const std::string& path) {
+    BusDesign s;
     if (!b.is_object()) {
         c.Fail(path, "must be an object");
         return s;
@@ -126,22 +126,22 @@ BusSpec ReadBus(Checker& c, const json& b, const std::string& path) {
     return s;
 }
 
-std::vector<BusSpec>& Catalog() {
-    static std::vector<BusSpec> catalog;
+std::vector<BusDesign>& Catalog() {
+    static std::vector<BusDesign> catalog;
     return catalog;
 }
 
 }  // namespace
 
-std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const std::string& file,
-                                               std::string& error) {
+std::optional<std::vector<BusDesign>> ParseBuses(const std::string& text, const std::string& file,
+                                                 std::string& error) {
     const std::optional<json> parsed = data::ParseDataJson(text, file, error);
     if (!parsed) {
         return std::nullopt;
     }
     const json& root = *parsed;
     Checker c(file);
-    std::vector<BusSpec> buses;
+    std::vector<BusDesign> buses;
     const json* list = root.is_object() ? c.Member(root, "(file)", "buses") : nullptr;
     if (!root.is_object()) {
         c.Fail("(file)", "must be an object with a \"buses\" list");
@@ -159,8 +159,8 @@ std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const st
     return buses;
 }
 
-std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
-                                              std::string& error) {
+std::optional<std::vector<BusDesign>> LoadBuses(const std::filesystem::path& file,
+                                                std::string& error) {
     const auto text = data::ReadFile(file, error);
     if (!text) {
         return std::nullopt;
@@ -210,7 +210,7 @@ bool LoadBusCatalog(const std::filesystem::path& dataDir, std::string& error) {
     return true;
 }
 
-const std::vector<BusSpec>& BusCatalog() {
+const std::vector<BusDesign>& BusCatalog() {
     if (Catalog().empty()) {
         std::string error;
         if (!LoadBusCatalog(GameDataDir(), error)) {

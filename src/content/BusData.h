@@ -15,7 +15,7 @@ struct BusPaint {
     int pattern = 0;
 };
 
-struct BusWheelSpec {
+struct BusWheelDesign {
     float radius = 0.5f;
     float mass = 80.0f;
     float suspensionDistance = 0.3f;
@@ -35,7 +35,7 @@ struct BusGarage {
 
 // One bus of data/buses.json: its body, its handling and its paints. The list order is the
 // garage's and the level set-up's bus order.
-struct BusSpec {
+struct BusDesign {
     std::string name;
     std::string style;  // city, midi, school, double, coach, electric
     float length = 12.0f;
@@ -54,7 +54,7 @@ struct BusSpec {
     float MaxSteerAngle = 40.0f;
     float TurnForce = 3.0f;
     float BackToNormalTurnForce = 4.0f;
-    BusWheelSpec wheel;
+    BusWheelDesign wheel;
     int doors = 2;
     std::vector<BusPaint> paints;
     BusGarage garage;
@@ -67,16 +67,16 @@ inline constexpr const char* kBusStyles[] = {"city",   "midi",  "school",
 
 // Parses and checks the bus list. On a problem, `error` is one line naming the file, the
 // field and what is wrong, and nothing is returned.
-std::optional<std::vector<BusSpec>> ParseBuses(const std::string& text, const std::string& file,
-                                               std::string& error);
-std::optional<std::vector<BusSpec>> LoadBuses(const std::filesystem::path& file,
-                                              std::string& error);
+std::optional<std::vector<BusDesign>> ParseBuses(const std::string& text, const std::string& file,
+                                                 std::string& error);
+std::optional<std::vector<BusDesign>> LoadBuses(const std::filesystem::path& file,
+                                                std::string& error);
 
 // The game's bus list, from the data folder. Load once at start-up; a failure leaves the list
 // empty and says why.
 bool LoadBusCatalog(const std::filesystem::path& dataDir, std::string& error);
 // The loaded list (loaded from the built-in data folder on first use if nobody did).
-const std::vector<BusSpec>& BusCatalog();
+const std::vector<BusDesign>& BusCatalog();
 // The saved bus choice as a place in the catalogue; a choice outside it falls back to bus 0
 // with a warning. Scene builders read it once and hand the number on.
 int SelectedBusIndex();

@@ -119,7 +119,7 @@ struct Frame {
     std::vector<float> doorZ;  // centres of the doors on the right side
 };
 
-Frame LayOut(const BusSpec& s) {
+Frame LayOut(const BusDesign& s) {
     Frame f;
     f.front = s.length * 0.5f;
     f.rear = -s.length * 0.5f;
@@ -185,7 +185,8 @@ void WindowRow(Transform* model, const Frame& f, float bottom, float top, float 
     }
 }
 
-void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_ptr<Material> body) {
+void BuildBody(Transform* model, const BusDesign& s, const Frame& f,
+               std::shared_ptr<Material> body) {
     const Looks& L = looks();
     const float bodyFront = f.front - f.hoodLength;
     const float bodyLength = bodyFront - f.rear;
@@ -350,7 +351,7 @@ void BuildBody(Transform* model, const BusSpec& s, const Frame& f, std::shared_p
     }
 }
 
-void BuildInterior(Transform* model, const BusSpec& s, const Frame& f) {
+void BuildInterior(Transform* model, const BusDesign& s, const Frame& f) {
     const Looks& L = looks();
     const float bodyFront = f.front - f.hoodLength;
     const float floorY = f.clearance + 0.4f;
@@ -569,10 +570,10 @@ void BuildDoors(BusController* bus, Transform* root, const Frame& f, int index,
     bus->doorAnimator = animator;
 }
 
-void BuildWheels(BusController* bus, Rigidbody* body, Transform* root, const BusSpec& s,
+void BuildWheels(BusController* bus, Rigidbody* body, Transform* root, const BusDesign& s,
                  const Frame& f) {
     const Looks& L = looks();
-    const BusWheelSpec& w = s.wheel;
+    const BusWheelDesign& w = s.wheel;
     struct Corner {
         const char* collider;
         const char* mesh;
@@ -687,7 +688,7 @@ void BuildPassengerPaths(BusController* bus, Transform* root, const Frame& f) {
     }
 }
 
-GameObject* BuildBus(const BusSpec& s, int index, BusDriver driver, Transform* parent) {
+GameObject* BuildBus(const BusDesign& s, int index, BusDriver driver, Transform* parent) {
     GameObject* root = GameObject::Create("Bus_" + std::to_string(index), parent);
     root->SetTag("Player");
     auto* rb = root->AddComponent<Rigidbody>();
@@ -748,13 +749,13 @@ GameObject* BuildBus(const BusSpec& s, int index, BusDriver driver, Transform* p
 
 }  // namespace
 
-Prefab MakeBusPrefab(const BusSpec& design, int index, BusDriver driver) {
+Prefab MakeBusPrefab(const BusDesign& design, int index, BusDriver driver) {
     return Prefab("Bus_" + design.name, [design, index, driver](Transform* parent) {
         return BuildBus(design, index, driver, parent);
     });
 }
 
-std::vector<Prefab> MakeBusPrefabs(const std::vector<BusSpec>& buses) {
+std::vector<Prefab> MakeBusPrefabs(const std::vector<BusDesign>& buses) {
     std::vector<Prefab> prefabs;
     for (std::size_t i = 0; i < buses.size(); ++i) {
         prefabs.push_back(MakeBusPrefab(buses[i], static_cast<int>(i)));

@@ -89,7 +89,7 @@ void BuildGameplayScene() {
     BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
     const StreetStart streets = BuildStreets();
 
-    const std::vector<BusSpec>& buses = BusCatalog();
+    const std::vector<BusDesign>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.
     const int busIndex = SelectedBusIndex();
     if (recorder) {

@@ -128,8 +128,8 @@ void BuildLights() {
 }
 
 // A bus from the bus list, standing still for show.
-GameObject* ShowBus(const BusSpec& spec, int index, Transform* parent, BusLivery*& livery) {
-    GameObject* bus = MakeBusPrefab(spec, index).Instantiate(parent);
+GameObject* ShowBus(const BusDesign& design, int index, Transform* parent, BusLivery*& livery) {
+    GameObject* bus = MakeBusPrefab(design, index).Instantiate(parent);
     if (auto* body = bus->GetComponent<Rigidbody>()) {
         body->SetKinematic(true);
     }
@@ -167,10 +167,10 @@ GarageRoom BuildGarageRoom() {
     stand->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     room.turntable = spinner->transform();
 
-    const std::vector<BusSpec>& specs = BusCatalog();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    const std::vector<BusDesign>& designs = BusCatalog();
+    for (std::size_t i = 0; i < designs.size(); ++i) {
         BusLivery* livery = nullptr;
-        room.buses.push_back(ShowBus(specs[i], static_cast<int>(i), stand->transform(), livery));
+        room.buses.push_back(ShowBus(designs[i], static_cast<int>(i), stand->transform(), livery));
         room.liveries.push_back(livery);
     }
 

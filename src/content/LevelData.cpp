@@ -88,7 +88,7 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
             c.Fail(path, "must be an object");
             break;
         }
-        PickDropLevelSpec level;
+        PickDropLevelPlan level;
         level.LevelTime = c.Integer(j, path, "LevelTime", 10, 3600);
         level.LevelReward = c.Integer(j, path, "LevelReward", 0, 1000000);
         level.CollisionChances = c.Integer(j, path, "CollisionChances", 0, 100);
@@ -105,7 +105,7 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
                 c.Fail(sp, "must be an object");
                 break;
             }
-            StopSpec stop;
+            StopPlan stop;
             stop.isFuelStop = js.value("isFuelStop", false);
             stop.place = Place(c, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
             stop.ToPick = c.Integer(js, sp, "ToPick", 0, kWaitingSpots);
@@ -145,7 +145,7 @@ void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
             c.Fail(path, "must be an object");
             break;
         }
-        ParkingLevelSpec level;
+        ParkingLevelPlan level;
         level.start = Place(c, j, path, "start", {"start"});
         level.bay = Place(c, j, path, "bay", {"bay"});
         level.route = Route(c, j, path);
@@ -162,7 +162,7 @@ void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
             c.Fail(path, "must be an object");
             break;
         }
-        RouteLevelSpec level;
+        RouteLevelPlan level;
         level.StartTime = c.Integer(j, path, "StartTime", 10, 3600);
         level.start = Place(c, j, path, "start", {"start"});
         const json* checkpoints = List(c, j, path, "checkpoints", 0);

@@ -9,29 +9,29 @@
 
 namespace kerbside {
 
-struct StopSpec {
+struct StopPlan {
     StreetPlace place;
     int ToPick = 0;
     int ToDrop = 0;
     bool isFuelStop = false;
 };
 
-struct PickDropLevelSpec {
+struct PickDropLevelPlan {
     int LevelTime = 0;
     int LevelReward = 0;
     int CollisionChances = 0;
     StreetPlace start;
-    std::vector<StopSpec> stops;
+    std::vector<StopPlan> stops;
     std::vector<StreetPlace> route;  // the line a driver follows between the stops, in order
 };
 
-struct ParkingLevelSpec {
+struct ParkingLevelPlan {
     StreetPlace start;
     StreetPlace bay;
     std::vector<StreetPlace> route;
 };
 
-struct RouteLevelSpec {
+struct RouteLevelPlan {
     int StartTime = 0;
     StreetPlace start;
     std::vector<StreetPlace> checkpoints;
@@ -43,10 +43,10 @@ struct RouteLevelSpec {
 // data/levels/: one file per mode, one record per level, places named as on the map.
 struct LevelCatalog {
     StreetPlace freeStart;
-    std::vector<PickDropLevelSpec> pickDrop;
+    std::vector<PickDropLevelPlan> pickDrop;
     int parkingCollisionAllowed = 3;
-    std::vector<ParkingLevelSpec> parking;
-    std::vector<RouteLevelSpec> route;
+    std::vector<ParkingLevelPlan> parking;
+    std::vector<RouteLevelPlan> route;
 };
 
 // Waiting spots at a shelter and boarding figures in a level's pool.

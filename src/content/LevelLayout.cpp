@@ -37,19 +37,19 @@ GameObject* Trigger(const char* name, const char* tag, Transform* parent, const 
     return o;
 }
 
-BusStop* BuildStop(Transform* parent, const StopSpec& spec, int index) {
+BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index) {
     GameObject* root = GameObject::Create("BusStop" + std::to_string(index), parent);
-    root->transform()->SetPositionAndRotation(spec.place.position * Vector3(1.0f, 0.0f, 1.0f),
-                                              spec.place.rotation());
+    root->transform()->SetPositionAndRotation(plan.place.position * Vector3(1.0f, 0.0f, 1.0f),
+                                              plan.place.rotation());
     auto* stop = root->AddComponent<BusStop>();
-    stop->ToPick = spec.ToPick;
-    stop->ToDrop = spec.ToDrop;
-    stop->isFuelStop = spec.isFuelStop;
-    if (spec.isFuelStop) {
-        BuildFuelStation(root->transform(), spec.place);
+    stop->ToPick = plan.ToPick;
+    stop->ToDrop = plan.ToDrop;
+    stop->isFuelStop = plan.isFuelStop;
+    if (plan.isFuelStop) {
+        BuildFuelStation(root->transform(), plan.place);
         Trigger("FuelPoint", "Fuel", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
     } else {
-        BuildShelter(root->transform(), spec.place);
+        BuildShelter(root->transform(), plan.place);
         Trigger("Station", "BusStation", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
         // Waiting spots on the kerb in front of the shelter, facing the road.
         for (int i = 0; i < kWaitingSpots; ++i) {
@@ -72,16 +72,16 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
 
     Transform* pickDrop = GameObject::Create("PickDropLevels", root)->transform();
     for (std::size_t l = 0; l < levels.pickDrop.size(); ++l) {
-        const PickDropLevelSpec& spec = levels.pickDrop[l];
-        setup.LevelsPositions.push_back(Marker("LevelStart", pickDrop, spec.start));
+        const PickDropLevelPlan& plan = levels.pickDrop[l];
+        setup.LevelsPositions.push_back(Marker("LevelStart", pickDrop, plan.start));
         MyPassengerSystem::Levels record;
-        record.LevelTime = spec.LevelTime;
-        record.LevelReward = spec.LevelReward;
-        record.CollisionChances = spec.CollisionChances;
+        record.LevelTime = plan.LevelTime;
+        record.LevelReward = plan.LevelReward;
+        record.CollisionChances = plan.CollisionChances;
         Transform* stops =
             GameObject::Create("Level" + std::to_string(l + 1) + "Stops", pickDrop)->transform();
-        for (std::size_t s = 0; s < spec.stops.size(); ++s) {
-            record.busStops.push_back(BuildStop(stops, spec.stops[s], static_cast<int>(s)));
+        for (std::size_t s = 0; s < plan.stops.size(); ++s) {
+            record.busStops.push_back(BuildStop(stops, plan.stops[s], static_cast<int>(s)));
         }
         mission.LevelsData.push_back(std::move(record));
     }
@@ -92,13 +92,13 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
     }
 
     for (std::size_t l = 0; l < levels.parking.size(); ++l) {
-        const ParkingLevelSpec& spec = levels.parking[l];
+        const ParkingLevelPlan& plan = levels.parking[l];
         GameObject* group = GameObject::Create("ParkingLevel" + std::to_string(l + 1), root);
-        Marker("StartPoint", group->transform(), spec.start)
+        Marker("StartPoint", group->transform(), plan.start)
             ->gameObject()
             ->AddComponent<StartPoint>();
         constexpr float kBayLength = 14.0f;
-        GameObject* bay = BuildBay(group->transform(), spec.bay, kBayLength, 4.2f);
+        GameObject* bay = BuildBay(group->transform(), plan.bay, kBayLength, 4.2f);
         // The bay counts once the bus's nose reaches its head.
         Trigger("BayEnd", "Finish", bay->transform(), {0.0f, 1.5f, kBayLength * 0.5f - 1.2f},
                 {3.0f, 3.0f, 1.0f});
@@ -107,21 +107,21 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
     }
 
     for (std::size_t l = 0; l < levels.route.size(); ++l) {
-        const RouteLevelSpec& spec = levels.route[l];
+        const RouteLevelPlan& plan = levels.route[l];
         GameObject* group = GameObject::Create("RouteLevel" + std::to_string(l + 1), root);
-        Marker("StartPoint", group->transform(), spec.start)
+        Marker("StartPoint", group->transform(), plan.start)
             ->gameObject()
             ->AddComponent<StartPoint>();
-        for (const StreetPlace& gate : spec.checkpoints) {
+        for (const StreetPlace& gate : plan.checkpoints) {
             GameObject* arch = BuildArch(group->transform(), gate, false);
             Trigger("CheckPointGate", "CheckPoint", arch->transform(), {-2.5f, 3.0f, 0.0f},
                     {12.0f, 6.0f, 1.0f});
         }
-        GameObject* finish = BuildArch(group->transform(), spec.finish, true);
+        GameObject* finish = BuildArch(group->transform(), plan.finish, true);
         Trigger("FinishGate", "FinishPoint", finish->transform(), {-2.5f, 3.0f, 0.0f},
                 {12.0f, 6.0f, 1.0f});
         group->SetActive(false);
-        setup.CheckPoint_Obj.push_back({group, spec.StartTime, spec.CP_Reward_time});
+        setup.CheckPoint_Obj.push_back({group, plan.StartTime, plan.CP_Reward_time});
     }
 }
 
@@ -142,7 +142,7 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
             for (const StreetPlace& place : level.route) {
                 const bool stop =
                     std::any_of(level.stops.begin(), level.stops.end(),
-                                [&](const StopSpec& s) { return s.place.name == place.name; });
+                                [&](const StopPlan& s) { return s.place.name == place.name; });
                 add(place, 24.0f, stop);
             }
             break;

@@ -165,7 +165,7 @@ void BuildMainMenuPanel(MenuBuild& m) {
     m.nav->layers.push_back({panel, [build] { build->ExitDialog->SetActive(true); }});
 }
 
-void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses) {
+void BuildGaragePanel(MenuBuild& m, const std::vector<BusDesign>& buses) {
     GameObject* panel = PanelRoot("GaragePanel", m.canvas);
     m.screens->GaragePanel = panel;
     Transform* p = panel->transform();

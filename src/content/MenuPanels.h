@@ -12,7 +12,7 @@ class NativeShare;
 class Toast;
 class Transform;
 class UI_Manager;
-struct BusSpec;
+struct BusDesign;
 
 // What the menu's panel builders share: the controller they wire their buttons to, the
 // canvas they go on, the animation hooks, keyboard navigation and the share component.
@@ -28,7 +28,7 @@ struct MenuBuild {
 
 // One builder per panel, in drawing order (later ones lie on top).
 void BuildMainMenuPanel(MenuBuild& m);
-void BuildGaragePanel(MenuBuild& m, const std::vector<BusSpec>& buses);
+void BuildGaragePanel(MenuBuild& m, const std::vector<BusDesign>& buses);
 void BuildModeSelectionPanel(MenuBuild& m);
 void BuildLevelSelectionPanel(MenuBuild& m);
 void BuildWeatherSelectionPanel(MenuBuild& m);

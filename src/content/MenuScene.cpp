@@ -28,7 +28,7 @@ void BuildMenuScene() {
     CreateAudioManager();
     CreateAdsManager();
     const GarageRoom room = BuildGarageRoom();
-    const std::vector<BusSpec>& buses = BusCatalog();
+    const std::vector<BusDesign>& buses = BusCatalog();
     const MenuSettings& settings = GameMenuSettings();
 
     GameObject* canvasObject = GameObject::Create("MenuCanvas");

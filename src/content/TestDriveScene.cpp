@@ -93,7 +93,7 @@ void BuildTestDriveScene() {
     Quaternion heading;
     road->LayOpening(start, heading);
 
-    const std::vector<BusSpec>& buses = BusCatalog();
+    const std::vector<BusDesign>& buses = BusCatalog();
     if (buses.empty()) {
         return;
     }

@@ -115,7 +115,8 @@ protected:
 };
 
 TEST_F(Reminders, ASecondPauseReplacesTheWeekCountingFromItself) {
-    LocalNotifications::Schedule(60, "old", "left from an earlier run", Vector4(1), SmallIcon::Bell);
+    LocalNotifications::Schedule(60, "old", "left from an earlier run", Vector4(1),
+                                 SmallIcon::Bell);
     Notify* notify = Make();
     EXPECT_TRUE(LocalNotifications::Pending().empty()) << "a start cancels what was left";
 

@@ -21,7 +21,7 @@ TEST(BusData, TheShippedListHasSixDrivableBusesWithFivePaintsEach) {
     auto buses = LoadBuses(GameDataDir() / "buses.json", error);
     ASSERT_TRUE(buses) << error;
     ASSERT_EQ(buses->size(), 6u);
-    for (const BusSpec& b : *buses) {
+    for (const BusDesign& b : *buses) {
         SCOPED_TRACE(b.name);
         EXPECT_EQ(b.paints.size(), 5u);
         ASSERT_GE(b.SpeedForGears.size(), 2u);
@@ -126,7 +126,8 @@ TEST(BusData, AFolderOrFileInTheWrongPlaceIsNamedAsSuch) {
     EXPECT_NE(error.find("buses.json: (file): is a folder, not a file"), std::string::npos)
         << error;
     EXPECT_FALSE(LoadBusCatalog(dir / "notes", error));
-    EXPECT_NE(error.find("notes: is a file, not a folder of data files"), std::string::npos) << error;
+    EXPECT_NE(error.find("notes: is a file, not a folder of data files"), std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
 }
 

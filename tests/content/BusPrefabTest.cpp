@@ -145,7 +145,7 @@ void ForEachBusLit(Check check) {
 // flicker as the bus moves: no two parts may share such a face. Parts hidden inside others are
 // left out, as are turned parts (wheels, the steering wheel).
 TEST(BusPrefabs, NoTwoBodyPartsShareAVisibleFace) {
-    ForEachBusLit([](const BusSpec&, GameObject* root) {
+    ForEachBusLit([](const BusDesign&, GameObject* root) {
         struct Part {
             std::string name;
             Bounds box;
@@ -198,7 +198,7 @@ TEST(BusPrefabs, NoTwoBodyPartsShareAVisibleFace) {
 
 // The high brake lamp sits clear of the rear route sign, so braking never turns the sign red.
 TEST(BusPrefabs, TheHighBrakeLampKeepsOffTheRouteSign) {
-    ForEachBusLit([](const BusSpec& spec, GameObject* root) {
+    ForEachBusLit([](const BusDesign& design, GameObject* root) {
         auto bounds = [&](const char* path) {
             Transform* t = root->transform()->Find(path);
             EXPECT_NE(t, nullptr) << path;
@@ -209,7 +209,7 @@ TEST(BusPrefabs, TheHighBrakeLampKeepsOffTheRouteSign) {
         EXPECT_TRUE(lamp.min.y >= sign.max.y || lamp.max.y <= sign.min.y)
             << "lamp " << lamp.min.y << ".." << lamp.max.y << ", sign " << sign.min.y << ".."
             << sign.max.y;
-        EXPECT_LE(lamp.max.y, spec.height + 0.01f);
+        EXPECT_LE(lamp.max.y, design.height + 0.01f);
     });
 }
 

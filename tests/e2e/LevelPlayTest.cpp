@@ -49,12 +49,12 @@ TEST(LevelPlay, PickAndDropIsDrivenStopToStopWithPassengersWalkingOnAndOff) {
     };
     ASSERT_TRUE(scene.RunUntil([&] { return g.OutcomeShown(); }, 200.0f, watch));
 
-    const PickDropLevelSpec& level = Levels().pickDrop[0];
+    const PickDropLevelPlan& level = Levels().pickDrop[0];
     EXPECT_TRUE(LevelScene::Shown(g.CompletePanel));
     EXPECT_FALSE(LevelScene::Shown(g.Fail_Panel));
     EXPECT_EQ(mission->stopCompleted(), static_cast<int>(level.stops.size()));
     int picked = 0, dropped = 0;
-    for (const StopSpec& stop : level.stops) {
+    for (const StopPlan& stop : level.stops) {
         picked += stop.ToPick;
         dropped += stop.ToDrop;
     }
@@ -86,7 +86,7 @@ TEST(LevelPlay, ParkingEndsInTheBay) {
 TEST(LevelPlay, RouteGainsCheckpointSecondsInOrderAndEndsAtTheFinish) {
     LevelScene scene(3, 1, true);
     GamePlay& g = scene.Open();
-    const RouteLevelSpec& level = Levels().route[0];
+    const RouteLevelPlan& level = Levels().route[0];
     EXPECT_EQ(g.time, level.StartTime - 1) << "the clock shows one second less at once";
 
     std::vector<int> gains;

@@ -70,8 +70,8 @@ protected:
         ui->MM_Coins = GameObject::Create("Coins")->AddComponent<Text>();
         ui->G_CarPriceText = GameObject::Create("Price")->AddComponent<Text>();
         ui->LevelS_mode_txt = GameObject::Create("Title")->AddComponent<Text>();
-        for (auto field : {&UI_Manager::G_Next, &UI_Manager::G_Previous,
-                           &UI_Manager::G_Play_btn, &UI_Manager::G_UnlockBtn}) {
+        for (auto field : {&UI_Manager::G_Next, &UI_Manager::G_Previous, &UI_Manager::G_Play_btn,
+                           &UI_Manager::G_UnlockBtn}) {
             ui->*field = GameObject::Create("Button")->AddComponent<Button>();
         }
         for (int k = 1; k < 5; ++k) {
@@ -115,7 +115,9 @@ protected:
         }
         return open;
     }
-    std::shared_ptr<Texture> Paint(int bus) const { return ui->Buses[bus].Materials[0]->mainTexture; }
+    std::shared_ptr<Texture> Paint(int bus) const {
+        return ui->Buses[bus].Materials[0]->mainTexture;
+    }
 
     std::filesystem::path dir;
     Engine engine;

@@ -86,9 +86,9 @@ TEST_F(MenuRules, BackFromALevelOpensStraightOnItsList) {
         const char* key;
         const char* title;
     };
-    for (const Case& c : {Case{2, "PD_CurrentLevel", "Pick And Drop"},
-                          Case{3, "Parking_CurrentLevel", "Parking"},
-                          Case{4, "Parking_CurrentLevel", "Parking"}}) {
+    for (const Case& c :
+         {Case{2, "PD_CurrentLevel", "Pick And Drop"}, Case{3, "Parking_CurrentLevel", "Parking"},
+          Case{4, "Parking_CurrentLevel", "Parking"}}) {
         SCOPED_TRACE(c.cameFrom);
         PlayerPrefs::SetInt("CameFromScene", c.cameFrom);
         PlayerPrefs::SetInt("LevelsUnlocked_s", 5);
