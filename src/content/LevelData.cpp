@@ -81,13 +81,10 @@ const json* Levels(Checker& c, const json& root) {
 
 void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
-    for (std::size_t l = 0; levels && l < levels->size() && c.ok(); ++l) {
-        const std::string path = fmt::format("levels[{}]", l);
-        const json& j = (*levels)[l];
-        if (!j.is_object()) {
-            c.Fail(path, "must be an object");
-            break;
-        }
+    if (!levels) {
+        return;
+    }
+    c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         PickDropLevelPlan level;
         level.LevelTime = c.Integer(j, path, "LevelTime", 10, 3600);
         level.LevelReward = c.Integer(j, path, "LevelReward", 0, 1000000);
@@ -98,70 +95,58 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
         // wait at, figures to place and passengers on board to let off.
         int onBoard = 0;
         int boarded = 0;
-        for (std::size_t s = 0; stops && s < stops->size() && c.ok(); ++s) {
-            const std::string sp = fmt::format("{}.stops[{}]", path, s);
-            const json& js = (*stops)[s];
-            if (!js.is_object()) {
-                c.Fail(sp, "must be an object");
-                break;
-            }
-            StopPlan stop;
-            stop.isFuelStop = js.value("isFuelStop", false);
-            stop.place = Place(c, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
-            stop.ToPick = c.Integer(js, sp, "ToPick", 0, kWaitingSpots);
-            stop.ToDrop = c.Integer(js, sp, "ToDrop", 0, kPassengerPool);
-            if (!c.ok()) {
-                break;
-            }
-            if (stop.isFuelStop && stop.ToPick + stop.ToDrop > 0) {
-                c.Fail(sp + ".ToPick", "a fuel stop has no passengers (ToPick and ToDrop 0)");
-            } else if (!stop.isFuelStop && stop.ToPick + stop.ToDrop < 1) {
-                c.Fail(sp + ".ToPick", "a stop needs at least one passenger to pick or drop");
-            } else if (stop.ToDrop > onBoard) {
-                c.Fail(sp + ".ToDrop", fmt::format("{} is more than the {} passengers on board",
-                                                   stop.ToDrop, onBoard));
-            } else if (boarded + stop.ToPick > kPassengerPool) {
-                c.Fail(sp + ".ToPick",
-                       fmt::format("the level boards more than {} passengers", kPassengerPool));
-            }
-            onBoard += stop.ToPick - stop.ToDrop;
-            boarded += stop.ToPick;
-            level.stops.push_back(stop);
+        if (stops) {
+            c.EachObject(*stops, path + ".stops", [&](const json& js, const std::string& sp) {
+                StopPlan stop;
+                stop.isFuelStop = js.value("isFuelStop", false);
+                stop.place = Place(c, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
+                stop.ToPick = c.Integer(js, sp, "ToPick", 0, kWaitingSpots);
+                stop.ToDrop = c.Integer(js, sp, "ToDrop", 0, kPassengerPool);
+                if (!c.ok()) {
+                    return;
+                }
+                if (stop.isFuelStop && stop.ToPick + stop.ToDrop > 0) {
+                    c.Fail(sp + ".ToPick", "a fuel stop has no passengers (ToPick and ToDrop 0)");
+                } else if (!stop.isFuelStop && stop.ToPick + stop.ToDrop < 1) {
+                    c.Fail(sp + ".ToPick", "a stop needs at least one passenger to pick or drop");
+                } else if (stop.ToDrop > onBoard) {
+                    c.Fail(sp + ".ToDrop", fmt::format("{} is more than the {} passengers on board",
+                                                       stop.ToDrop, onBoard));
+                } else if (boarded + stop.ToPick > kPassengerPool) {
+                    c.Fail(sp + ".ToPick",
+                           fmt::format("the level boards more than {} passengers", kPassengerPool));
+                }
+                onBoard += stop.ToPick - stop.ToDrop;
+                boarded += stop.ToPick;
+                level.stops.push_back(stop);
+            });
         }
         level.route = Route(c, j, path);
         out.pickDrop.push_back(std::move(level));
-    }
+    });
 }
 
 void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
-    if (levels) {
-        out.parkingCollisionAllowed = c.Integer(root, "(file)", "CollisionAmountAllowed", 0, 100);
+    if (!levels) {
+        return;
     }
-    for (std::size_t l = 0; levels && l < levels->size() && c.ok(); ++l) {
-        const std::string path = fmt::format("levels[{}]", l);
-        const json& j = (*levels)[l];
-        if (!j.is_object()) {
-            c.Fail(path, "must be an object");
-            break;
-        }
+    out.parkingCollisionAllowed = c.Integer(root, "(file)", "CollisionAmountAllowed", 0, 100);
+    c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         ParkingLevelPlan level;
         level.start = Place(c, j, path, "start", {"start"});
         level.bay = Place(c, j, path, "bay", {"bay"});
         level.route = Route(c, j, path);
         out.parking.push_back(std::move(level));
-    }
+    });
 }
 
 void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
-    for (std::size_t l = 0; levels && l < levels->size() && c.ok(); ++l) {
-        const std::string path = fmt::format("levels[{}]", l);
-        const json& j = (*levels)[l];
-        if (!j.is_object()) {
-            c.Fail(path, "must be an object");
-            break;
-        }
+    if (!levels) {
+        return;
+    }
+    c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         RouteLevelPlan level;
         level.StartTime = c.Integer(j, path, "StartTime", 10, 3600);
         level.start = Place(c, j, path, "start", {"start"});
@@ -188,7 +173,7 @@ void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
         level.finish = Place(c, j, path, "finish", {"finish"});
         level.route = Route(c, j, path);
         out.route.push_back(std::move(level));
-    }
+    });
 }
 
 LevelCatalog& Catalog() {
