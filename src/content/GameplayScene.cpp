@@ -12,6 +12,7 @@
 #include "content/DaySky.h"
 #include "content/DrivingCameras.h"
 #include "content/DrivingHud.h"
+#include "content/LevelData.h"
 #include "content/LevelHud.h"
 #include "content/LevelLayout.h"
 #include "content/LevelPanels.h"
@@ -19,8 +20,6 @@
 #include "content/StarterStreets.h"
 #include "content/WeatherLook.h"
 #include "content/city/CityScene.h"
-#include "core/GameMode.h"
-#include "core/PrefKeys.h"
 #include "effects/IgnoreCollision.h"
 #include "environment/NightLights.h"
 #include "level/AutoDriver.h"
@@ -32,7 +31,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 
 namespace kerbside {
@@ -50,21 +48,15 @@ void SwitchLightsWithTheSky(StreetPropLook look) {
         [look = std::move(look)](bool night) { look.SetNight(night); };
 }
 
-// Free driving is in the generated city. The levels of the other modes name places on the
-// starter streets, which are built for them, and also when the city data could not be read
-// (the reason was logged where the data was loaded).
+// Every mode plays in the generated city; when the city data could not be read (the reason was
+// logged where it was loaded) the starter streets stand in, with their own levels.
 StreetStart BuildStreets() {
-    const CityDescription& description = CityCatalog();
-    const bool freeDrive =
-        PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
-    if (freeDrive && !description.columns.empty()) {
-        CityLayout city = BuildCity(description, nullptr);
+    if (Levels().onCity) {
+        CityLayout city = BuildCity(CityCatalog(), nullptr);
         SwitchLightsWithTheSky(std::move(city.look));
         return {true, city.pool, city.spawnPosition, city.spawnRotation};
     }
-    if (freeDrive) {
-        spdlog::warn("No city to drive in: building the starter streets instead");
-    }
+    spdlog::warn("No city to drive in: building the starter streets instead");
     StarterStreets streets = BuildStarterStreets(nullptr);
     SwitchLightsWithTheSky(std::move(streets.look));
     BuildTunnel(nullptr);
@@ -146,7 +138,7 @@ void BuildGameplayScene() {
                                                          streets.spawnRotation);
     }
     if (AutoDriver::enabled()) {
-        setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute(*setup->FreeRunSpawnPoint);
+        PlanHandsFreeDrive(*setupObject->AddComponent<AutoDriver>(), *setup->FreeRunSpawnPoint);
     }
 }
 

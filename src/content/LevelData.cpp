@@ -1,6 +1,7 @@
 #include "content/LevelData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -8,6 +9,7 @@
 #include "content/BusData.h"
 #include "content/DataChecker.h"
 #include "content/DataFile.h"
+#include "content/city/CityPlaces.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -19,7 +21,7 @@ using data::Checker;
 using data::json;
 
 // A place by name; its kind (the text before the colon) must be one of `kinds`.
-StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
+StreetPlace PlaceValue(Checker& c, const PlaceMap& map, const json* value, const std::string& field,
                        std::initializer_list<const char*> kinds) {
     if (!c.ok() || !value) {
         return {};
@@ -29,8 +31,9 @@ StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
         return {};
     }
     const std::string name = value->get<std::string>();
-    const StreetPlace* place = FindStreetPlace(name);
-    if (!place) {
+    const auto place =
+        std::find_if(map.begin(), map.end(), [&](const StreetPlace& p) { return p.name == name; });
+    if (place == map.end()) {
         c.Fail(field, fmt::format("\"{}\" is not a place on the map", name));
         return {};
     }
@@ -42,9 +45,9 @@ StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
     return *place;
 }
 
-StreetPlace Place(Checker& c, const json& object, const std::string& path, const char* key,
-                  std::initializer_list<const char*> kinds) {
-    return PlaceValue(c, c.Member(object, path, key), path + "." + key, kinds);
+StreetPlace Place(Checker& c, const PlaceMap& map, const json& object, const std::string& path,
+                  const char* key, std::initializer_list<const char*> kinds) {
+    return PlaceValue(c, map, c.Member(object, path, key), path + "." + key, kinds);
 }
 
 const json* List(Checker& c, const json& object, const std::string& path, const char* key,
@@ -58,14 +61,15 @@ const json* List(Checker& c, const json& object, const std::string& path, const 
     return c.ok() ? list : nullptr;
 }
 
-std::vector<StreetPlace> Route(Checker& c, const json& level, const std::string& path) {
+std::vector<StreetPlace> Route(Checker& c, const PlaceMap& map, const json& level,
+                               const std::string& path) {
     std::vector<StreetPlace> route;
     if (!level.contains("route")) {
         return route;
     }
     const json* list = List(c, level, path, "route", 0);
     for (std::size_t i = 0; list && i < list->size() && c.ok(); ++i) {
-        route.push_back(PlaceValue(c, &(*list)[i], fmt::format("{}.route[{}]", path, i),
+        route.push_back(PlaceValue(c, map, &(*list)[i], fmt::format("{}.route[{}]", path, i),
                                    {"via", "stop", "fuel", "bay", "cp", "finish", "start"}));
     }
     return route;
@@ -79,7 +83,7 @@ const json* Levels(Checker& c, const json& root) {
     return List(c, root, "(file)", "levels", 1);
 }
 
-void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
+void ReadPickDrop(Checker& c, const PlaceMap& map, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
     if (!levels) {
         return;
@@ -89,7 +93,7 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
         level.LevelTime = c.Integer(j, path, "LevelTime", 10, 3600);
         level.LevelReward = c.Integer(j, path, "LevelReward", 0, 1000000);
         level.CollisionChances = c.Integer(j, path, "CollisionChances", 0, 100);
-        level.start = Place(c, j, path, "start", {"start"});
+        level.start = Place(c, map, j, path, "start", {"start"});
         const json* stops = List(c, j, path, "stops", 1);
         // What the passenger mission needs to end every stop: walkers to wait for, spots to
         // wait at, figures to place and passengers on board to let off.
@@ -99,7 +103,7 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
             c.EachObject(*stops, path + ".stops", [&](const json& js, const std::string& sp) {
                 StopPlan stop;
                 stop.isFuelStop = js.value("isFuelStop", false);
-                stop.place = Place(c, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
+                stop.place = Place(c, map, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
                 stop.ToPick = c.Integer(js, sp, "ToPick", 0, kWaitingSpots);
                 stop.ToDrop = c.Integer(js, sp, "ToDrop", 0, kPassengerPool);
                 if (!c.ok()) {
@@ -121,12 +125,12 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
                 level.stops.push_back(stop);
             });
         }
-        level.route = Route(c, j, path);
+        level.route = Route(c, map, j, path);
         out.pickDrop.push_back(std::move(level));
     });
 }
 
-void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
+void ReadParking(Checker& c, const PlaceMap& map, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
     if (!levels) {
         return;
@@ -134,14 +138,14 @@ void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
     out.parkingCollisionAllowed = c.Integer(root, "(file)", "CollisionAmountAllowed", 0, 100);
     c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         ParkingLevelPlan level;
-        level.start = Place(c, j, path, "start", {"start"});
-        level.bay = Place(c, j, path, "bay", {"bay"});
-        level.route = Route(c, j, path);
+        level.start = Place(c, map, j, path, "start", {"start"});
+        level.bay = Place(c, map, j, path, "bay", {"bay"});
+        level.route = Route(c, map, j, path);
         out.parking.push_back(std::move(level));
     });
 }
 
-void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
+void ReadRoute(Checker& c, const PlaceMap& map, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
     if (!levels) {
         return;
@@ -149,11 +153,11 @@ void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
     c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         RouteLevelPlan level;
         level.StartTime = c.Integer(j, path, "StartTime", 10, 3600);
-        level.start = Place(c, j, path, "start", {"start"});
+        level.start = Place(c, map, j, path, "start", {"start"});
         const json* checkpoints = List(c, j, path, "checkpoints", 0);
         for (std::size_t i = 0; checkpoints && i < checkpoints->size() && c.ok(); ++i) {
             level.checkpoints.push_back(PlaceValue(
-                c, &(*checkpoints)[i], fmt::format("{}.checkpoints[{}]", path, i), {"cp"}));
+                c, map, &(*checkpoints)[i], fmt::format("{}.checkpoints[{}]", path, i), {"cp"}));
         }
         const json* seconds = List(c, j, path, "CP_Reward_time", 0);
         for (std::size_t i = 0; seconds && i < seconds->size() && c.ok(); ++i) {
@@ -170,8 +174,8 @@ void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
                    fmt::format("must give seconds for each of the {} checkpoints, not {}",
                                level.checkpoints.size(), level.CP_Reward_time.size()));
         }
-        level.finish = Place(c, j, path, "finish", {"finish"});
-        level.route = Route(c, j, path);
+        level.finish = Place(c, map, j, path, "finish", {"finish"});
+        level.route = Route(c, map, j, path);
         out.route.push_back(std::move(level));
     });
 }
@@ -190,21 +194,22 @@ bool& Loaded() {
 
 std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std::string& pickDrop,
                                         const std::string& parking, const std::string& route,
-                                        const std::filesystem::path& dir, std::string& error) {
+                                        const PlaceMap& map, const std::filesystem::path& dir,
+                                        std::string& error) {
     LevelCatalog out;
     struct File {
         const char* name;
         const std::string& text;
-        void (*read)(Checker&, const json&, LevelCatalog&);
+        void (*read)(Checker&, const PlaceMap&, const json&, LevelCatalog&);
     };
     const File files[] = {
         {"freedrive.json", freeDrive,
-         [](Checker& c, const json& root, LevelCatalog& o) {
+         [](Checker& c, const PlaceMap& map, const json& root, LevelCatalog& o) {
              if (!root.is_object()) {
                  c.Fail("(file)", "must be an object with a \"start\" place");
                  return;
              }
-             o.freeStart = Place(c, root, "(file)", "start", {"start"});
+             o.freeStart = Place(c, map, root, "(file)", "start", {"start"});
          }},
         {"pickdrop.json", pickDrop, ReadPickDrop},
         {"parking.json", parking, ReadParking},
@@ -217,7 +222,7 @@ std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std:
             return std::nullopt;
         }
         Checker c(file);
-        f.read(c, *root, out);
+        f.read(c, map, *root, out);
         if (!c.ok()) {
             error = c.error();
             return std::nullopt;
@@ -226,7 +231,8 @@ std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std:
     return out;
 }
 
-std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::string& error) {
+std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, const PlaceMap& map,
+                                       std::string& error) {
     std::string texts[4];
     const char* names[] = {"freedrive.json", "pickdrop.json", "parking.json", "route.json"};
     for (int i = 0; i < 4; ++i) {
@@ -236,11 +242,34 @@ std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::st
         }
         texts[i] = std::move(*text);
     }
-    return ParseLevels(texts[0], texts[1], texts[2], texts[3], dir, error);
+    return ParseLevels(texts[0], texts[1], texts[2], texts[3], map, dir, error);
+}
+
+PlaceMap CityMap(const CityDescription& city) {
+    const CityPlan plan = PlanCity(city);
+    PlaceMap map;
+    for (const CityPlace& p : BuildCityPlaces(plan).places) {
+        const Vector3 f = p.rotation * Vec3::forward;
+        StreetPlace place{p.name, p.position, std::atan2(f.x, f.z) * Mathf::Rad2Deg};
+        place.roadWidth = p.roadWidth;
+        place.toCentre = p.toCentre;
+        map.push_back(std::move(place));
+    }
+    return map;
 }
 
 bool LoadLevelCatalog(const std::filesystem::path& dataDir, std::string& error) {
-    auto levels = LoadLevels(dataDir / "levels", error);
+    // The levels name places of the city; without one they are the starter streets' own.
+    const CityDescription& city = CityCatalog();
+    const bool onCity = !city.columns.empty();
+    if (!onCity) {
+        spdlog::warn("No city: the levels are the starter streets' own");
+    }
+    auto levels = onCity ? LoadLevels(dataDir / "levels", CityMap(city), error)
+                         : LoadLevels(dataDir / "levels" / "starter", StreetPlaces(), error);
+    if (levels) {
+        levels->onCity = onCity;
+    }
     Loaded() = levels.has_value();
     Catalog() = levels ? std::move(*levels) : LevelCatalog{};
     return Loaded();

@@ -37,7 +37,14 @@ GameObject* Trigger(const char* name, const char* tag, Transform* parent, const 
     return o;
 }
 
-BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index) {
+// Across the whole road under the arch.
+void GateTrigger(const char* name, const char* tag, GameObject* arch, const StreetPlace& gate) {
+    Trigger(name, tag, arch->transform(), {-gate.toCentre, 3.0f, 0.0f},
+            {gate.roadWidth + 2.0f, 6.0f, 1.0f});
+}
+
+// The city has its own shelters and fuel station; the starter streets get them with the stop.
+BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index, bool onCity) {
     GameObject* root = GameObject::Create("BusStop" + std::to_string(index), parent);
     root->transform()->SetPositionAndRotation(plan.place.position * Vector3(1.0f, 0.0f, 1.0f),
                                               plan.place.rotation());
@@ -46,15 +53,20 @@ BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index) {
     stop->ToDrop = plan.ToDrop;
     stop->isFuelStop = plan.isFuelStop;
     if (plan.isFuelStop) {
-        BuildFuelStation(root->transform(), plan.place);
+        if (!onCity) {
+            BuildFuelStation(root->transform(), plan.place);
+        }
         Trigger("FuelPoint", "Fuel", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
     } else {
-        BuildShelter(root->transform(), plan.place);
+        if (!onCity) {
+            BuildShelter(root->transform(), plan.place);
+        }
         Trigger("Station", "BusStation", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
-        // Waiting spots on the kerb in front of the shelter, facing the road.
+        // Waiting spots on the pavement in front of the shelter, facing the road.
+        const float kerb = onCity ? 2.7f : 6.4f;
         for (int i = 0; i < kWaitingSpots; ++i) {
             GameObject* spot = GameObject::Create("Spot" + std::to_string(i), root->transform());
-            spot->transform()->SetLocalPosition({6.4f + (i % 2) * 0.5f, 0.15f, -1.5f + i * 1.0f});
+            spot->transform()->SetLocalPosition({kerb + (i % 2) * 0.5f, 0.15f, -1.5f + i * 1.0f});
             spot->transform()->SetLocalEulerAngles({0.0f, 270.0f, 0.0f});
             stop->Positons.push_back(spot->transform());
         }
@@ -81,7 +93,8 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
         Transform* stops =
             GameObject::Create("Level" + std::to_string(l + 1) + "Stops", pickDrop)->transform();
         for (std::size_t s = 0; s < plan.stops.size(); ++s) {
-            record.busStops.push_back(BuildStop(stops, plan.stops[s], static_cast<int>(s)));
+            record.busStops.push_back(
+                BuildStop(stops, plan.stops[s], static_cast<int>(s), levels.onCity));
         }
         mission.LevelsData.push_back(std::move(record));
     }
@@ -113,23 +126,24 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
             ->gameObject()
             ->AddComponent<StartPoint>();
         for (const StreetPlace& gate : plan.checkpoints) {
-            GameObject* arch = BuildArch(group->transform(), gate, false);
-            Trigger("CheckPointGate", "CheckPoint", arch->transform(), {-2.5f, 3.0f, 0.0f},
-                    {12.0f, 6.0f, 1.0f});
+            GateTrigger("CheckPointGate", "CheckPoint", BuildArch(group->transform(), gate, false),
+                        gate);
         }
-        GameObject* finish = BuildArch(group->transform(), plan.finish, true);
-        Trigger("FinishGate", "FinishPoint", finish->transform(), {-2.5f, 3.0f, 0.0f},
-                {12.0f, 6.0f, 1.0f});
+        GateTrigger("FinishGate", "FinishPoint", BuildArch(group->transform(), plan.finish, true),
+                    plan.finish);
         group->SetActive(false);
         setup.CheckPoint_Obj.push_back({group, plan.StartTime, plan.CP_Reward_time});
     }
 }
 
-std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
+void PlanHandsFreeDrive(AutoDriver& driver, const Transform& freeStart) {
     const LevelCatalog& levels = Levels();
-    std::vector<DrivePoint> points;
-    auto add = [&points](const StreetPlace& place, float speed, bool stop) {
-        points.push_back({place.position, speed, stop});
+    std::vector<DriveGoal>& goals = driver.goals;
+    // On the city each leg is planned along its traffic network; the starter streets have
+    // none, and their levels list the places to drive by.
+    const bool planned = levels.onCity;
+    auto add = [&](const StreetPlace& place, DriveGoal::Kind kind, float speed = 0.0f) {
+        goals.push_back({place.position, place.forward(), kind, planned, speed});
     };
     switch (static_cast<GameMode>(PlayerPrefs::GetInt(keys::Mode, 0))) {
         case GameMode::PickDrop: {
@@ -139,11 +153,17 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
             const auto& level = levels.pickDrop[CappedLevelIndex(
                 PlayerPrefs::GetInt(keys::PD_CurrentLevel, 1), kPickDropCap,
                 static_cast<int>(levels.pickDrop.size()))];
+            if (level.route.empty()) {
+                for (const StopPlan& stop : level.stops) {
+                    add(stop.place, DriveGoal::Kind::Stop);
+                }
+                break;
+            }
             for (const StreetPlace& place : level.route) {
                 const bool stop =
                     std::any_of(level.stops.begin(), level.stops.end(),
                                 [&](const StopPlan& s) { return s.place.name == place.name; });
-                add(place, 24.0f, stop);
+                add(place, stop ? DriveGoal::Kind::Stop : DriveGoal::Kind::Pass, 24.0f);
             }
             break;
         }
@@ -155,10 +175,22 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
                 PlayerPrefs::GetInt(keys::Parking_CurrentLevel, 1), kParkingCap,
                 static_cast<int>(levels.parking.size()))];
             for (const StreetPlace& place : level.route) {
-                add(place, 14.0f, false);
+                add(place, DriveGoal::Kind::Pass, 14.0f);
+            }
+            const StreetPlace& bay = level.bay;
+            const Vector3 f = bay.forward();
+            if (level.route.empty()) {
+                // Swing in from the side the bus comes from, square to the bay before its mouth.
+                const float from = glm::dot(level.start.position - bay.position, bay.right());
+                const Vector3 side = bay.right() * (from < 0.0f ? -10.0f : 10.0f);
+                const Vector3 swing = bay.position - f * 22.0f + side;
+                const Vector3 square = bay.position - f * 14.0f;
+                goals.push_back(
+                    {swing, Vec3::Normalized(square - swing), DriveGoal::Kind::Pass, false, 12.0f});
+                goals.push_back({square, f, DriveGoal::Kind::Pass, false, 9.0f});
             }
             // Through the bay to its head, where it counts.
-            add({"", level.bay.position + level.bay.forward() * 12.0f, 0.0f}, 9.0f, false);
+            goals.push_back({bay.position + f * 6.0f, f, DriveGoal::Kind::Pass, false, 8.0f});
             break;
         }
         case GameMode::LongRoute: {
@@ -168,17 +200,30 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
             const auto& level =
                 levels.route[CappedLevelIndex(PlayerPrefs::GetInt(keys::CheckPoint_CurrentLevel, 1),
                                               kRouteCap, static_cast<int>(levels.route.size()))];
-            for (const StreetPlace& place : level.route) {
-                add(place, 30.0f, false);
+            if (level.route.empty()) {
+                for (const StreetPlace& gate : level.checkpoints) {
+                    add(gate, DriveGoal::Kind::Pass);
+                }
+            } else {
+                for (const StreetPlace& place : level.route) {
+                    add(place, DriveGoal::Kind::Pass, 30.0f);
+                }
             }
-            add({"", level.finish.position + level.finish.forward() * 30.0f, 0.0f}, 20.0f, false);
+            add(level.finish, DriveGoal::Kind::Pass);
             break;
         }
         default:
-            points.push_back({freeStart.position() + freeStart.forward() * 280.0f, 25.0f, false});
+            if (planned && !levels.pickDrop.empty()) {
+                for (const StopPlan& stop : levels.pickDrop.front().stops) {
+                    add(stop.place, DriveGoal::Kind::Pass);
+                }
+                driver.loop = true;
+                break;
+            }
+            goals.push_back({freeStart.position() + freeStart.forward() * 280.0f,
+                             freeStart.forward(), DriveGoal::Kind::Pass, false, 25.0f});
             break;
     }
-    return points;
 }
 
 }  // namespace kerbside

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bus/SimpleCarController.h"
+#include "content/LevelData.h"
 #include "passengers/BusStop.h"
 #include "passengers/Bus_Passenger_Helper.h"
 #include "passengers/MyPassengerSystem.h"
@@ -14,8 +15,19 @@ namespace {
 
 using test::LevelScene;
 
-// The first pick-and-drop level's stops: two board; a fuel stop; two board and one alights;
-// three alight. Walkers' arrivals are reported as their movers' events would report them.
+// The first pick-and-drop level whose second stop is a fuel stop: two board; the fuel stop;
+// two board and one alights; three alight. Walkers' arrivals are reported as their movers'
+// events would report them.
+int FuelSecondLevel() {
+    const std::vector<PickDropLevelPlan>& levels = Levels().pickDrop;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i].stops.size() > 1 && levels[i].stops[1].isFuelStop) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 1;
+}
+
 class PassengerMission : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,7 +61,7 @@ protected:
         return first;
     }
 
-    LevelScene scene{1, 1, false};
+    LevelScene scene{1, FuelSecondLevel(), false};
     GamePlay* g = nullptr;
     MyPassengerSystem* mission = nullptr;
 };

@@ -45,9 +45,13 @@ struct CityDescription {
     std::string tunnelFrom;
     std::string tunnelTo;
     float tunnelLength = 60.0f;
-    CityRoadPlace start;
+    CityRoadPlace start;  // free drive's; levels may also start here
+    std::vector<CityRoadPlace> starts;
     std::vector<CityRoadPlace> stops;
     CityRoadPlace fuel;
+    // Arches across the road, facing the traffic of the named side.
+    std::vector<CityRoadPlace> checkpoints;
+    std::vector<CityRoadPlace> finishes;
     std::string carParkName;
     int carParkColumn = 0;  // the block east and north of this grid junction
     int carParkRow = 0;
