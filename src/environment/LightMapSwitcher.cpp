@@ -15,8 +15,17 @@ struct LightMapSwitcher::Variant {
     const std::shared_ptr<Texture>& cover;
 };
 
+const LightMapSwitcher* LightMapSwitcher::shown_ = nullptr;
+
+void LightMapSwitcher::OnDestroy() {
+    if (shown_ == this) {
+        shown_ = nullptr;
+    }
+}
+
 void LightMapSwitcher::Start() {
     applied_ = ReadStoredWeather();
+    shown_ = this;
     switch (applied_) {
         case Weather::Day:
             SetLightMap01();
