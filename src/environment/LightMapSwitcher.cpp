@@ -1,5 +1,7 @@
 #include "environment/LightMapSwitcher.h"
 
+#include <spdlog/spdlog.h>
+
 #include "platform/object/GameObject.h"
 #include "platform/render/Light.h"
 
@@ -26,6 +28,8 @@ void LightMapSwitcher::OnDestroy() {
 void LightMapSwitcher::Start() {
     applied_ = ReadStoredWeather();
     shown_ = this;
+    static constexpr const char* kNames[] = {"day", "night with rain", "snow"};
+    spdlog::info("Weather: {}", kNames[static_cast<int>(applied_)]);
     switch (applied_) {
         case Weather::Day:
             SetLightMap01();
