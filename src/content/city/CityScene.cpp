@@ -3,6 +3,7 @@
 #include "content/GameTextures.h"
 #include "content/city/CityProps.h"
 #include "content/city/CitySignals.h"
+#include "content/city/CityStreetLife.h"
 #include "content/city/CitySurfaces.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -10,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -61,11 +63,12 @@ std::shared_ptr<Material> SurfaceMaterial(CitySurface s) {
     return m;
 }
 
-void CollisionObject(const char* name, const CityCollision& mesh, Transform* parent,
-                     const char* tag) {
+GameObject* CollisionObject(const char* name, const CityCollision& mesh, Transform* parent,
+                            const char* tag) {
     GameObject* o = GameObject::Create(name, parent);
     o->SetTag(tag);
     o->AddComponent<MeshCollider>()->SetMesh(mesh.vertices, mesh.triangles);
+    return o;
 }
 
 }  // namespace
@@ -91,7 +94,9 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
     GameObject* root = GameObject::Create("City", parent);
     Transform* t = root->transform();
     BuildCitySignals(city, geometry, t);
-    city.pool = BuildCityTrafficObjects(city, t);
+    const CityTrafficObjects traffic = BuildCityTrafficObjects(city, t);
+    city.pool = traffic.pool;
+    BuildCityStreetLife(city, traffic.nodes, t);
     std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
     for (const auto& [key, mesh] : geometry.meshes()) {
         auto& material = materials[key.surface];
@@ -109,7 +114,8 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
             s != CitySurface::Asphalt && s != CitySurface::Grass && s != CitySurface::Pavement;
     }
     CollisionObject("CityGround", geometry.ground, t, "Grounds");
-    CollisionObject("CitySolid", geometry.solid, t, "Untagged");
+    CollisionObject("CitySolid", geometry.solid, t, "Untagged")
+        ->SetLayer(Vehicle_Traffic_OverTake::BackOffLayer);
 
     for (const CityPlace& mouth : city.places.tunnelMouths) {
         GameObject* gate = GameObject::Create(mouth.name, t);
