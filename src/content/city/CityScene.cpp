@@ -3,6 +3,7 @@
 #include "content/GameTextures.h"
 #include "content/city/CityProps.h"
 #include "content/city/CitySignals.h"
+#include "content/city/CityStreetLife.h"
 #include "content/city/CitySurfaces.h"
 #include "environment/UpdateLightmaps.h"
 #include "platform/object/GameObject.h"
@@ -11,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -62,11 +64,12 @@ std::shared_ptr<Material> SurfaceMaterial(CitySurface s) {
     return m;
 }
 
-void CollisionObject(const char* name, const CityCollision& mesh, Transform* parent,
-                     const char* tag) {
+GameObject* CollisionObject(const char* name, const CityCollision& mesh, Transform* parent,
+                            const char* tag) {
     GameObject* o = GameObject::Create(name, parent);
     o->SetTag(tag);
     o->AddComponent<MeshCollider>()->SetMesh(mesh.vertices, mesh.triangles);
+    return o;
 }
 
 // The surfaces whose tops the lightmaps light; facades are walls only.
@@ -135,7 +138,9 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
     GameObject* root = GameObject::Create("City", parent);
     Transform* t = root->transform();
     BuildCitySignals(city, geometry, t);
-    city.pool = BuildCityTrafficObjects(city, t);
+    const CityTrafficObjects traffic = BuildCityTrafficObjects(city, t);
+    city.pool = traffic.pool;
+    BuildCityStreetLife(city, traffic.nodes, t);
     std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
     for (const auto& [key, mesh] : geometry.meshes()) {
         auto& material = materials[key.surface];
@@ -159,7 +164,8 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
         }
     }
     CollisionObject("CityGround", geometry.ground, t, "Grounds");
-    CollisionObject("CitySolid", geometry.solid, t, "Untagged");
+    CollisionObject("CitySolid", geometry.solid, t, "Untagged")
+        ->SetLayer(Vehicle_Traffic_OverTake::BackOffLayer);
 
     for (const CityPlace& mouth : city.places.tunnelMouths) {
         GameObject* gate = GameObject::Create(mouth.name, t);
