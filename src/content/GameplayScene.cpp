@@ -19,8 +19,10 @@
 #include "content/LevelProps.h"
 #include "content/StarterStreets.h"
 #include "content/WeatherLook.h"
+#include "content/city/CityDressing.h"
 #include "content/city/CityScene.h"
 #include "effects/IgnoreCollision.h"
+#include "environment/LightMapSwitcher.h"
 #include "environment/NightLights.h"
 #include "level/AutoDriver.h"
 #include "level/CrashShake.h"
@@ -38,6 +40,7 @@ namespace {
 
 struct StreetStart {
     bool city = false;
+    LightBakeInput light;
     TrafficPool* pool = nullptr;
     Vector3 spawnPosition{0.0f};
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -50,17 +53,18 @@ void SwitchLightsWithTheSky(StreetPropLook look) {
 
 // Every mode plays in the generated city; when the city data could not be read (the reason was
 // logged where it was loaded) the starter streets stand in, with their own levels.
-StreetStart BuildStreets() {
+StreetStart BuildStreets(const GamePlay& gamePlay) {
     if (Levels().onCity) {
         CityLayout city = BuildCity(CityCatalog(), nullptr);
+        BuildCityDressing(city, gamePlay.Env1->transform(), gamePlay.Env2->transform());
         SwitchLightsWithTheSky(std::move(city.look));
-        return {true, city.pool, city.spawnPosition, city.spawnRotation};
+        return {true, std::move(city.light), city.pool, city.spawnPosition, city.spawnRotation};
     }
     spdlog::warn("No city to drive in: building the starter streets instead");
     StarterStreets streets = BuildStarterStreets(nullptr);
     SwitchLightsWithTheSky(std::move(streets.look));
     BuildTunnel(nullptr);
-    return {false, nullptr, streets.spawnPosition, streets.spawnRotation};
+    return {false, {}, nullptr, streets.spawnPosition, streets.spawnRotation};
 }
 
 }  // namespace
@@ -78,8 +82,11 @@ void BuildGameplayScene() {
     CreateAudioManager();
     CreateAdsManager();
     // The weather replaces the day look when the level starts.
-    BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
-    const StreetStart streets = BuildStreets();
+    LightMapSwitcher* weather = BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
+    StreetStart streets = BuildStreets(*gamePlay);
+    if (streets.city) {
+        BakeWeatherLightmaps(*weather, std::move(streets.light));
+    }
 
     const std::vector<BusDesign>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.

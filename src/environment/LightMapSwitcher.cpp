@@ -1,5 +1,7 @@
 #include "environment/LightMapSwitcher.h"
 
+#include <spdlog/spdlog.h>
+
 #include "platform/object/GameObject.h"
 #include "platform/render/Light.h"
 
@@ -12,10 +14,22 @@ struct LightMapSwitcher::Variant {
     const std::shared_ptr<Material>& skybox;
     float sunIntensity;
     const Vector4& fogColor;
+    const std::shared_ptr<Texture>& cover;
 };
+
+const LightMapSwitcher* LightMapSwitcher::shown_ = nullptr;
+
+void LightMapSwitcher::OnDestroy() {
+    if (shown_ == this) {
+        shown_ = nullptr;
+    }
+}
 
 void LightMapSwitcher::Start() {
     applied_ = ReadStoredWeather();
+    shown_ = this;
+    static constexpr const char* kNames[] = {"day", "night with rain", "snow"};
+    spdlog::info("Weather: {}", kNames[static_cast<int>(applied_)]);
     switch (applied_) {
         case Weather::Day:
             SetLightMap01();
@@ -46,17 +60,17 @@ void LightMapSwitcher::Start() {
 
 void LightMapSwitcher::SetLightMap01() {
     Apply({Lightmap01_Color, lightmapdata01, SkyboxLightColor01, Skybox01, SunIntensity01,
-           FogColor01});
+           FogColor01, SurfaceCover01});
 }
 
 void LightMapSwitcher::SetLightMap02() {
     Apply({Lightmap02_Color, lightmapdata02, SkyboxLightColor02, Skybox02, SunIntensity02,
-           FogColor02});
+           FogColor02, SurfaceCover02});
 }
 
 void LightMapSwitcher::SetLightMap03() {
     Apply({Lightmap03_Color, lightmapdata03, SkyboxLightColor03, Skybox03, SunIntensity03,
-           FogColor03});
+           FogColor03, SurfaceCover03});
 }
 
 void LightMapSwitcher::Apply(const Variant& variant) {
@@ -72,6 +86,8 @@ void LightMapSwitcher::Apply(const Variant& variant) {
     }
     RenderSettings::ambientLight = variant.lightColor;
     RenderSettings::fogColor = variant.fogColor;
+    RenderSettings::surfaceCover = variant.cover;
+    RenderSettings::surfaceCoverScaleOffset = SurfaceCoverScaleOffset;
 }
 
 }  // namespace kerbside

@@ -40,6 +40,12 @@ public:
     Vector4 FogColor01{1.0f};
     Vector4 FogColor02{1.0f};
     Vector4 FogColor03{1.0f};
+    // Snow and wetness lying on the ground of each variant (null: bare), over the area of
+    // `SurfaceCoverScaleOffset`.
+    std::shared_ptr<Texture> SurfaceCover01;
+    std::shared_ptr<Texture> SurfaceCover02;
+    std::shared_ptr<Texture> SurfaceCover03;
+    Vector4 SurfaceCoverScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
 
     // The level controller's effect objects, handed over by the scene.
     GameObject* Env1 = nullptr;
@@ -48,6 +54,11 @@ public:
     GameObject* snow = nullptr;
 
     void Start() override;
+    void OnDestroy() override;
+
+    // The switcher of the scene showing, once it has applied its variant; null elsewhere
+    // (the menu's garage), so fittings that follow the weather stay as they are by day.
+    static const LightMapSwitcher* Shown() { return shown_; }
 
     void SetLightMap01();
     void SetLightMap02();
@@ -61,6 +72,7 @@ private:
     void Apply(const Variant& variant);
 
     Weather applied_ = Weather::Day;
+    static const LightMapSwitcher* shown_;
 };
 
 }  // namespace kerbside

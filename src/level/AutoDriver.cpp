@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/time/Time.h"
 #include "signals/TrafficSignal.h"
 
@@ -341,6 +342,47 @@ void AutoDriver::Update() {
     }
 }
 
+void AutoDriver::Steer(float wanted) {
+    GamePlay* g = GamePlay::instance;
+    const float steer = g->_currentCar->horizontalInput();
+    g->Right = wanted >= 0.99f || wanted > steer + 0.04f;
+    g->Left = !g->Right && (wanted <= -0.99f || wanted < steer - 0.04f);
+}
+
+void AutoDriver::Park() {
+    GamePlay* g = GamePlay::instance;
+    SimpleCarController* bus = g->_currentCar;
+    if (!manoeuvre_) {
+        manoeuvre_.emplace(*bay);
+    }
+    ParkingBus pose;
+    auto axle = [](WheelCollider* a, WheelCollider* b) {
+        return (a->transform()->position() + b->transform()->position()) * 0.5f;
+    };
+    pose.rearAxle = axle(bus->WheelColl_BL, bus->WheelColl_BR);
+    pose.frontAxle = axle(bus->WheelColl_FL, bus->WheelColl_FR);
+    pose.centre = bus->transform()->position();
+    if (Transform* body = bus->transform()->Find("BodyCollider")) {
+        pose.halfLength = body->gameObject()->GetComponent<BoxCollider>()->size.z * 0.5f;
+    }
+    pose.speed = bus->CurrentSpeed;
+    pose.steer = bus->horizontalInput();
+    pose.maxSteer = bus->MaxSteerAngle;
+    const ParkingCommand c = manoeuvre_->Step(pose);
+    Steer(c.steer);
+    if (g->Direction != c.direction) {
+        // Stand still before changing gear.
+        g->Accelerate = false;
+        g->Brake = true;
+        if (bus->CurrentSpeed <= 0.0f) {
+            g->ChangeDirection();
+        }
+        return;
+    }
+    g->Accelerate = c.speed > 0.0f && bus->CurrentSpeed < c.speed;
+    g->Brake = c.speed <= 0.0f || bus->CurrentSpeed > c.speed + 2.0f;
+}
+
 void AutoDriver::FixedUpdate() {
     GamePlay* g = GamePlay::instance;
     SimpleCarController* bus = g ? g->_currentCar : nullptr;
@@ -363,7 +405,7 @@ void AutoDriver::FixedUpdate() {
     const Transform* t = bus->transform();
     driven_ += Flat(t->position(), last_) < 5.0f ? Flat(t->position(), last_) : 0.0f;
     last_ = t->position();
-    if (g->OutcomeShown() || next_ >= static_cast<int>(goals.size())) {
+    if (g->OutcomeShown() || (next_ >= static_cast<int>(goals.size()) && !bay)) {
         Release();
         // At rest where it arrived.
         g->Brake =
@@ -372,6 +414,10 @@ void AutoDriver::FixedUpdate() {
     }
     if (g->AssignedControl != GamePlay::GameControl::Paddle) {
         g->ChangeControls(0);
+    }
+    if (next_ >= static_cast<int>(goals.size())) {
+        Park();
+        return;
     }
     const DriveGoal& goal = goals[next_];
     if (g->atStop()) {
@@ -434,10 +480,7 @@ void AutoDriver::FixedUpdate() {
     const Vector3 aim = PointAt(s + lookahead);
     const Vector3 local = t->InverseTransformPoint(aim);
     const float angle = std::atan2(local.x, std::max(local.z, 0.5f)) * Mathf::Rad2Deg;
-    const float wanted = std::clamp(angle / std::max(bus->MaxSteerAngle, 1.0f) * 1.6f, -1.0f, 1.0f);
-    const float steer = bus->horizontalInput();
-    g->Right = wanted > steer + 0.04f;
-    g->Left = wanted < steer - 0.04f;
+    Steer(std::clamp(angle / std::max(bus->MaxSteerAngle, 1.0f) * 1.6f, -1.0f, 1.0f));
 
     const float cruise = goal.speed > 0.0f ? goal.speed : cruiseSpeed;
     float target = std::min(cruise, SpeedForBends(s));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "level/ParkingManoeuvre.h"
 #include "level/RoutePlanner.h"
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
@@ -30,15 +32,17 @@ struct DriveGoal {
 // Plays a level without hands, for tests and demonstrations: it presses the level
 // controller's pedal and paddle buttons, as a player's fingers would, to drive its goals in
 // turn. Each leg is planned along the traffic network; on the way it keeps its speed to the
-// bends, stops at red lines, queues behind traffic (creeping on when a queue does not move),
-// and plans again when it strays or overshoots a stop. It chooses the button controls on first
-// play and takes the revive when it is offered.
+// bends, stops at red lines, queues behind traffic (passing a queue that does not move), and
+// plans again when it strays or overshoots a stop. In a parking level, once the goals are
+// driven, it parks in the bay. It chooses the button controls on first play and takes the
+// revive when it is offered.
 class AutoDriver : public Behaviour {
 public:
     std::vector<DriveGoal> goals;
     bool loop = false;  // start again from the first goal after the last
     bool takeRevive = true;
     float cruiseSpeed = 36.0f;
+    std::optional<ParkingBay> bay;
 
     static void Enable(bool on) { enabled_ = on; }
     static bool enabled() { return enabled_; }
@@ -59,6 +63,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
+    const ParkingManoeuvre* manoeuvre() const { return manoeuvre_ ? &*manoeuvre_ : nullptr; }
 
 private:
     struct Line {
@@ -69,6 +74,9 @@ private:
     };
 
     void Release();
+    void Park();
+    // Paddles toward `wanted` steering; full lock is held.
+    void Steer(float wanted);
     bool PlanLeg(const DriveGoal& goal);
     void UsePath(std::vector<Vector3> points);
     void Advance();
@@ -84,6 +92,7 @@ private:
     void BackOff(GamePlay& g);
     void Overtake(float s, float gap, const GameObject* vehicle);
 
+    std::optional<ParkingManoeuvre> manoeuvre_;
     RoutePlanner planner_;
     bool plannerRead_ = false;
     std::vector<Line> lines_;
