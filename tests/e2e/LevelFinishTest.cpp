@@ -51,6 +51,11 @@ TEST_P(LevelFinish, TheDriverFinishesInTimeWithinTheCrashAllowance) {
     const int reward = pickDrop ? Levels().pickDrop[level - 1].LevelReward : 1000;
     EXPECT_EQ(PlayerPrefs::GetInt(keys::Coins), 100 + reward);
     EXPECT_EQ(PlayerPrefs::GetInt(unlocked), level + 1);
+    if (!pickDrop) {
+        EXPECT_EQ(LevelInitializer::Instance->CheckPointsReached,
+                  static_cast<int>(Levels().route[level - 1].checkpoints.size()))
+            << "every arch passed";
+    }
     RecordProperty("seconds", fmt::format("{:.1f}", g.levelSeconds()));
     RecordProperty("crashes", g.CollisionAmountDone);
     RecordProperty("metres", fmt::format("{:.0f}", driver->distanceDriven()));
@@ -64,8 +69,17 @@ std::vector<LevelCase> Cases(int mode, int count) {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(PickDrop, LevelFinish, ::testing::ValuesIn(Cases(1, 2)), CaseName);
-INSTANTIATE_TEST_SUITE_P(Route, LevelFinish, ::testing::ValuesIn(Cases(3, 2)), CaseName);
+constexpr int kPickDropLevels = 5;
+constexpr int kRouteLevels = 5;
+
+INSTANTIATE_TEST_SUITE_P(PickDrop, LevelFinish, ::testing::ValuesIn(Cases(1, kPickDropLevels)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Route, LevelFinish, ::testing::ValuesIn(Cases(3, kRouteLevels)), CaseName);
+
+TEST(LevelFinish, EveryLevelOfTheFilesHasACase) {
+    EXPECT_EQ(static_cast<int>(Levels().pickDrop.size()), kPickDropLevels);
+    EXPECT_EQ(static_cast<int>(Levels().route.size()), kRouteLevels);
+}
 
 }  // namespace
 }  // namespace kerbside

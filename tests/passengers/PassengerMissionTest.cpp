@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "bus/SimpleCarController.h"
+#include "content/BusData.h"
 #include "content/LevelData.h"
+#include "content/city/CityData.h"
 #include "passengers/BusStop.h"
 #include "passengers/Bus_Passenger_Helper.h"
 #include "passengers/MyPassengerSystem.h"
@@ -15,22 +17,22 @@ namespace {
 
 using test::LevelScene;
 
-// The first pick-and-drop level whose second stop is a fuel stop: two board; the fuel stop;
-// two board and one alights; three alight. Walkers' arrivals are reported as their movers'
-// events would report them.
-int FuelSecondLevel() {
-    const std::vector<PickDropLevelPlan>& levels = Levels().pickDrop;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i].stops.size() > 1 && levels[i].stops[1].isFuelStop) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 1;
-}
-
+// The starter streets' first pick-and-drop level, which the game plays when the city cannot
+// be read: two board; a fuel stop; two board and one alights; three alight. Walkers' arrivals
+// are reported as their movers' events would report them.
 class PassengerMission : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { UseLevelsOf(GameDataDir() / "no-city-here"); }
+    static void TearDownTestSuite() { UseLevelsOf(GameDataDir()); }
+    // The city is read from `dir`; with none there, the levels are the starter streets'.
+    static void UseLevelsOf(const std::filesystem::path& dir) {
+        std::string error;
+        LoadCityCatalog(dir, error);
+        ASSERT_TRUE(LoadLevelCatalog(GameDataDir(), error)) << error;
+    }
+
     void SetUp() override {
+        ASSERT_FALSE(Levels().onCity);
         g = &scene.Open();
         scene.Run(1.1f);  // the mission shows its first stop
         mission = MyPassengerSystem::Instance;
@@ -61,7 +63,7 @@ protected:
         return first;
     }
 
-    LevelScene scene{1, FuelSecondLevel(), false};
+    LevelScene scene{1, 1, false};
     GamePlay* g = nullptr;
     MyPassengerSystem* mission = nullptr;
 };
