@@ -144,6 +144,16 @@ struct RayWalk : btBroadphaseRayCallback {
     // a long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest
     // first, stops at the first piece that hits.
     void MeshInPieces(const btCollisionObject* obj) {
+        MeshInPieces(obj, [&](const btTransform& a, const btTransform& b, Piece& part) {
+            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
+                                            obj->getCollisionShape(), obj->getWorldTransform(),
+                                            part);
+        });
+    }
+
+    // The same, with `testPiece(a, b, part)` casting each piece from a to b.
+    template <class TestPiece>
+    void MeshInPieces(const btCollisionObject* obj, TestPiece testPiece) {
         btVector3 lo, hi;
         obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
         // A little room, so a hit on the box's own face is inside the clipped ray.
@@ -177,9 +187,7 @@ struct RayWalk : btBroadphaseRayCallback {
             btTransform a = fromT, b = toT;
             a.setOrigin(from + d * start);
             b.setOrigin(from + d * end);
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
-                                            obj->getCollisionShape(), obj->getWorldTransform(),
-                                            part);
+            testPiece(a, b, part);
             if (part.hit) {
                 return;
             }
@@ -397,12 +405,16 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
             walk.process(proxy);
             continue;
         }
+        // Cast as a mesh's own ray test would, on the triangles gathered.
         const btTransform toMesh = ground.object->getWorldTransform().inverse();
-        TriangleRay ray(toMesh * from, toMesh * to, cb, ground.object);
-        for (int i = 0; i < ground.triangleCount; ++i) {
-            WheelTriangle& t = wheelTriangles_[ground.firstTriangle + i];
-            ray.processTriangle(t.corners, 0, t.index);
-        }
+        walk.MeshInPieces(ground.object, [&](const btTransform& a, const btTransform& b,
+                                             btCollisionWorld::RayResultCallback& part) {
+            TriangleRay ray(toMesh * a.getOrigin(), toMesh * b.getOrigin(), part, ground.object);
+            for (int i = 0; i < ground.triangleCount; ++i) {
+                WheelTriangle& t = wheelTriangles_[ground.firstTriangle + i];
+                ray.processTriangle(t.corners, 0, t.index);
+            }
+        });
     }
     if (!cb.hasHit()) {
         return out;
