@@ -261,16 +261,9 @@ CityGeometry BuildCitySurfaces(const CityPlan& plan) {
             g.Flat(CitySurface::Grass, piece, -0.08f, kGrass, 6.0f);
         }
     }
-    // Roads, junctions and the car park lie at ground level: one plane carries them all, in
-    // tiles, so a wheel's ray meets a few small triangles instead of two that span the map.
-    constexpr float kTile = 25.0f;
-    for (float x = outside.min.x; x < outside.max.x; x += kTile) {
-        for (float z = outside.min.y; z < outside.max.y; z += kTile) {
-            const float x1 = std::min(x + kTile, outside.max.x);
-            const float z1 = std::min(z + kTile, outside.max.y);
-            g.ground.Quad({x, 0.0f, z}, {x1, 0.0f, z}, {x1, 0.0f, z1}, {x, 0.0f, z1});
-        }
-    }
+    // Roads, junctions and the car park lie at ground level: one plane carries them all.
+    g.ground.Quad({outside.min.x, 0.0f, outside.min.y}, {outside.max.x, 0.0f, outside.min.y},
+                  {outside.max.x, 0.0f, outside.max.y}, {outside.min.x, 0.0f, outside.max.y});
     return g;
 }
 
