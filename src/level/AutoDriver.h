@@ -7,6 +7,8 @@
 
 namespace kerbside {
 
+class TrafficSignal;
+
 // One point of a hands-free drive: where to go, how fast, and whether the level's stop there
 // (a station or fuel stop) must be served before driving on.
 struct DrivePoint {
@@ -23,6 +25,9 @@ public:
     std::vector<DrivePoint> points;
     bool loop = false;  // start again from the first point after the last
     bool takeRevive = true;
+    // Stops behind traffic cars and at red "Signal" lines, as a careful player would (soaks
+    // that watch the traffic need a bus that does not ram its queues).
+    bool heedTraffic = false;
 
     static void Enable(bool on) { enabled_ = on; }
     static bool enabled() { return enabled_; }
@@ -32,9 +37,11 @@ public:
 
 private:
     void Release();
+    bool HeldBack(const Transform& bus);
 
     int next_ = 0;
     bool stopSeen_ = false;
+    std::vector<TrafficSignal*> signalLines_;  // found once, in the scene with the bus
     static bool enabled_;
 };
 

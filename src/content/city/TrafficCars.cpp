@@ -23,14 +23,18 @@ struct CarDesign {
     float cabinShift;   // toward the back, metres
     Vector4 paint;
     float mass;
-    int maxSpeed;  // km/h
+    // km/h: the driver takes every turn at this speed, so it is what the junctions' right turns
+    // allow.
+    int maxSpeed;
+    // Long enough that a car braking only its back wheels, from the first sighting, stops
+    // behind a standing one.
     float sensorLength;
     bool bed = false;  // an open load bed behind the cab
     bool roofSign = false;
 };
 
 const CarDesign kDesigns[] = {
-    {"Saloon", {1.8f, 0.75f, 4.6f}, 0.6f, 0.5f, 0.2f, {0.62f, 0.08f, 0.10f, 1}, 1300, 22, 11.0f},
+    {"Saloon", {1.8f, 0.75f, 4.6f}, 0.6f, 0.5f, 0.2f, {0.62f, 0.08f, 0.10f, 1}, 1300, 30, 13.0f},
     {"Hatchback",
      {1.7f, 0.75f, 3.9f},
      0.65f,
@@ -38,8 +42,8 @@ const CarDesign kDesigns[] = {
      0.45f,
      {0.15f, 0.35f, 0.70f, 1},
      1100,
-     40,
-     10.0f},
+     32,
+     12.0f},
     {"Taxi",
      {1.8f, 0.75f, 4.7f},
      0.62f,
@@ -47,11 +51,11 @@ const CarDesign kDesigns[] = {
      0.2f,
      {0.96f, 0.76f, 0.08f, 1},
      1350,
-     44,
-     11.0f,
+     32,
+     13.0f,
      false,
      true},
-    {"Van", {2.0f, 1.1f, 5.2f}, 0.9f, 0.8f, 0.45f, {0.92f, 0.93f, 0.94f, 1}, 2100, 20, 13.0f},
+    {"Van", {2.0f, 1.1f, 5.2f}, 0.9f, 0.8f, 0.45f, {0.92f, 0.93f, 0.94f, 1}, 2100, 26, 15.0f},
     {"PickUp",
      {1.9f, 0.85f, 5.1f},
      0.7f,
@@ -59,8 +63,8 @@ const CarDesign kDesigns[] = {
      -0.6f,
      {0.20f, 0.42f, 0.25f, 1},
      1800,
-     38,
-     12.5f,
+     28,
+     14.5f,
      true},
 };
 
@@ -142,6 +146,9 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     root->SetTag("TrafficVehicle");
     auto* body = root->AddComponent<Rigidbody>();
     body->SetMass(d.mass);
+    // Low and a little back: the car does not roll over in a turn and its braking back wheels
+    // keep their load.
+    body->SetCenterOfMass({0.0f, 0.35f, -0.25f});
     auto* box = root->AddComponent<BoxCollider>();
     const float height = d.size.y + d.cabinHeight;
     box->size = {d.size.x, height, d.size.z};
@@ -151,7 +158,9 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     driver->bodyCollider = box;
     driver->enginesound = AddTrafficEngineSound(root);
     driver->MaxSpeed = d.maxSpeed;
-    driver->MaxSteerAngle = 32;
+    // Steering is the sine of the node's bearing times this: less lets a car drift wide of a
+    // turn's nodes 4 m apart, miss one and circle back over the pavement.
+    driver->MaxSteerAngle = 50;
     driver->SensorLength = d.sensorLength;
 
     CreateMeshObject("Body", parts.bodies[index], parts.paint, root->transform());
@@ -172,6 +181,9 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
         wheel->suspensionDistance = 0.2f;
         wheel->suspensionSpring = {d.mass * 25.0f, d.mass * 2.5f, 0.5f};
         wheel->forceAppPointDistance = 0.15f;
+        // Grippy tyres: a locked back wheel still brakes hard, and turns hold at full speed.
+        wheel->forwardFriction = {0.4f, 1.0f, 0.8f, 1.0f, 1.6f};
+        wheel->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.9f, 1.5f};
         *c.slot = wheel;
         GameObject* tyre = GameObject::Create("WheelMesh", root->transform());
         CreateMeshObject("Tyre", parts.tyre, parts.rubber, tyre->transform())
@@ -179,27 +191,33 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
             ->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
         tyre->AddComponent<Traffic_WheelMovement>()->TargetCollider = wheel;
     }
-    // Sensors at the front bumper, just outside the body's box; the side ones look a little
-    // outward, where a car turning in ahead would be.
+    // Sensors at the front bumper, just outside the body's box, all looking straight ahead
+    // across the car's own width: turned outward, the side ones saw oncoming cars and queues
+    // waiting at other approaches' red lines, and stopped for them.
     const float nose = d.size.z * 0.5f + 0.15f;
     struct Sensor {
         const char* name;
         float x, yaw;
         Transform** slot;
     } sensors[] = {{"F_MidSensor", 0.0f, 0.0f, &driver->F_MidSensor},
-                   {"F_LeftSensor", -d.size.x * 0.45f, -10.0f, &driver->F_LeftSensor},
-                   {"F_RightSensor", d.size.x * 0.45f, 10.0f, &driver->F_RightSensor}};
+                   {"F_LeftSensor", -d.size.x * 0.45f, 0.0f, &driver->F_LeftSensor},
+                   {"F_RightSensor", d.size.x * 0.45f, 0.0f, &driver->F_RightSensor}};
     for (const Sensor& s : sensors) {
         GameObject* point = GameObject::Create(s.name, root->transform());
         point->transform()->SetLocalPosition({s.x, kClearance + 0.45f, nose});
         point->transform()->SetLocalEulerAngles({0.0f, s.yaw, 0.0f});
         *s.slot = point->transform();
     }
+    // The safety trigger reaches from 6 m behind the tail to 4 m past the nose: a car put down
+    // on top of another or just ahead of one coming up behind, not only just behind one, goes
+    // back to the pool.
     GameObject* safety = GameObject::Create("AISafetyCollider", root->transform());
-    safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, nose + 2.0f});
+    const float tail = -d.size.z * 0.5f - 6.0f;
+    const float reach = nose + 4.0f;
+    safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, (tail + reach) * 0.5f});
     auto* trigger = safety->AddComponent<BoxCollider>();
     trigger->isTrigger = true;
-    trigger->size = {d.size.x, 1.4f, 4.0f};
+    trigger->size = {d.size.x, 1.4f, reach - tail};
     auto* guard = safety->AddComponent<AISafetyCollider>();
     guard->parent = driver;
     driver->SafetyCollider = guard;
