@@ -36,7 +36,8 @@ inline bool IsDynamicBody(const btCollisionObject* o) {
 }
 
 // Decides which pairs Bullet considers at all: the layer matrix, never two static colliders,
-// never two parts of one body, and solid pairs only when one side is a dynamic body.
+// never two parts of one body, solid pairs only when one side is a dynamic body, and no
+// trigger over a static triangle mesh.
 struct LayerPairFilter : btOverlapFilterCallback {
     const std::array<std::uint32_t, 32>* matrix = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;

@@ -17,6 +17,7 @@ namespace kerbside {
 namespace {
 
 constexpr int kIterations = 4;
+constexpr float kSubstepReach = 0.1f;
 constexpr float kConverged = 1e-3f;  // share of the available grip
 // Below the first speed (m/s at the contact) a tyre grips with its full static friction; by
 // the second it follows its slip curve.
@@ -76,6 +77,21 @@ void Axis(const Vector3& arm, const Vector3& dir, const glm::mat3& invI, float i
     a = glm::cross(arm, dir);
     ia = invI * a;
     w = invMass + glm::dot(a, ia);
+}
+
+// Sub-steps short enough that none takes more than kSubstepReach radians of the quickest
+// springing of the wheels on the ground (the square root of spring stiffness over the mass
+// the wheel carries), nor more than that share of their damping (damper over that mass).
+int NeededSubsteps(float dt, const std::vector<WheelWork>& wheels) {
+    float rate = 0.0f;
+    for (const WheelWork& k : wheels) {
+        if (k.grounded) {
+            const JointSpring& s = k.wheel->suspensionSpring;
+            rate = std::max({rate, std::sqrt(std::max(s.spring, 0.0f) * k.wNormal),
+                             std::max(s.damper, 0.0f) * k.wNormal});
+        }
+    }
+    return static_cast<int>(std::ceil(dt * rate / kSubstepReach));
 }
 
 }  // namespace
@@ -175,7 +191,8 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
 
     float forwardSpeed = std::abs(glm::dot(ch.v, bodyForward));
     int steps = forwardSpeed < rb->substepSpeedThreshold_ ? rb->substepsBelow_ : rb->substepsAbove_;
-    steps = std::max(steps, 1);
+    // What the body asks for is a ceiling: it takes only as many as its springs need.
+    steps = std::clamp(NeededSubsteps(dt, wheelWork_), 1, std::max(steps, 1));
     const float h = dt / float(steps);
     const Vector3 g = rb->useGravity ? gravity : Vec3::zero;
 

@@ -490,7 +490,9 @@ void Renderer::Impl::DrawBatches(const std::vector<DrawBatch>& batches, bool dep
     Program& p = depthOnly ? depth : lit;
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
-        SubMesh sub = b.mesh->GetSubMesh(b.subMesh);
+        SubMesh sub = b.subMesh == kWholeMesh
+                          ? SubMesh{0, static_cast<std::uint32_t>(b.mesh->indices.size())}
+                          : b.mesh->GetSubMesh(b.subMesh);
         if (sub.indexCount == 0) {
             continue;
         }
