@@ -214,19 +214,97 @@ Buffer DieselEngineInterior() {
     return FinishLoop(std::move(x), 1.1f);
 }
 
-Buffer TrafficEngine() {
-    EngineDesign d{kTrafficFiringHz,
-                   4,
-                   {1.0f, 0.95f, 1.03f, 0.97f, 1.0f, 1.0f},
-                   0.55f,
-                   {{{260.0f, 0.01f, 0.4f}, {700.0f, 0.005f, 0.2f}, {1500.0f, 0.002f, 0.05f}}},
-                   0.05f,
-                   2500.0f,
-                   0.08f,
-                   2800.0f,
-                   1.3f,
-                   13};
-    return FinishLoop(RenderEngine(d), 1.1f);
+// Every traffic engine is set to one loudness, a little under the bus's idle from a car's
+// length away, whatever its timbre; `trimDb` leans a voice louder or quieter than the rest.
+constexpr float kTrafficRmsDb = -18.0f;
+
+struct TrafficDesign {
+    EngineDesign engine;
+    float trimDb;
+};
+
+// In TrafficVoice order. Petrol fours for the cars, a diesel's knock for the van and the taxi,
+// a loping big engine for the pick-up and a buzzy single for the scooters.
+const std::array<TrafficDesign, kTrafficVoices> kTrafficDesigns{{
+    {{kTrafficFiringHz[0],
+      4,
+      {1.0f, 0.95f, 1.03f, 0.97f, 1.0f, 1.0f},
+      0.55f,
+      {{{250.0f, 0.01f, 0.4f}, {680.0f, 0.005f, 0.2f}, {1450.0f, 0.002f, 0.05f}}},
+      0.04f,
+      2500.0f,
+      0.08f,
+      2500.0f,
+      1.3f,
+      13},
+     0.0f},
+    {{kTrafficFiringHz[1],
+      3,
+      {1.0f, 0.88f, 1.08f, 1.0f, 1.0f, 1.0f},
+      0.45f,
+      {{{330.0f, 0.008f, 0.45f}, {920.0f, 0.005f, 0.3f}, {1900.0f, 0.002f, 0.1f}}},
+      0.05f,
+      2800.0f,
+      0.1f,
+      2800.0f,
+      1.5f,
+      14},
+     -1.0f},
+    {{kTrafficFiringHz[2],
+      4,
+      {1.0f, 0.93f, 1.05f, 0.96f, 1.0f, 1.0f},
+      0.5f,
+      {{{210.0f, 0.012f, 0.5f}, {560.0f, 0.006f, 0.25f}, {1250.0f, 0.003f, 0.08f}}},
+      0.1f,
+      2100.0f,
+      0.08f,
+      2300.0f,
+      1.35f,
+      15},
+     0.0f},
+    {{kTrafficFiringHz[3],
+      4,
+      {1.0f, 0.9f, 1.06f, 0.94f, 1.0f, 1.0f},
+      0.45f,
+      {{{170.0f, 0.014f, 0.55f}, {430.0f, 0.007f, 0.3f}, {1000.0f, 0.003f, 0.12f}}},
+      0.18f,
+      1900.0f,
+      0.1f,
+      2200.0f,
+      1.6f,
+      16},
+     1.5f},
+    {{kTrafficFiringHz[4],
+      6,
+      {1.0f, 0.78f, 1.12f, 0.86f, 1.05f, 0.8f},
+      0.45f,
+      {{{135.0f, 0.016f, 0.6f}, {370.0f, 0.008f, 0.3f}, {880.0f, 0.003f, 0.1f}}},
+      0.03f,
+      2000.0f,
+      0.07f,
+      1800.0f,
+      1.7f,
+      17},
+     1.5f},
+    {{kTrafficFiringHz[5],
+      1,
+      {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+      0.3f,
+      {{{520.0f, 0.006f, 0.5f}, {1350.0f, 0.004f, 0.35f}, {2300.0f, 0.002f, 0.15f}}},
+      0.02f,
+      2600.0f,
+      0.18f,
+      2800.0f,
+      1.8f,
+      18},
+     -3.0f},
+}};
+
+Buffer TrafficEngine(int voice) {
+    const TrafficDesign& d = kTrafficDesigns[static_cast<std::size_t>(voice)];
+    Buffer x = FinishLoop(RenderEngine(d.engine), 1.1f);
+    ScaleToRms(x, std::pow(10.0f, (kTrafficRmsDb + d.trimDb) / 20.0f));
+    return x;
 }
 
 Buffer CityAmbience() {
@@ -294,6 +372,81 @@ Buffer CabinAmbience() {
     Mix(x, road, 0.35f);
     Mix(x, rattle, 0.2f);
     return FinishLoop(CrossfadeLoop(x, n), 1.05f);
+}
+
+// Rain loops of `n` samples: a steady hiss of drops and single drops ticking nearby; `roof`
+// turns the ticks into the duller drumming on a bus roof.
+Buffer Rain(int n, Random& rng, bool roof) {
+    const int overlap = Samples(1.0f);
+    Buffer hiss = NoiseLoop(n, overlap, rng,
+                            roof ? Biquad::BandPass(1400.0f, 0.5f) : Biquad::HighPass(1800.0f));
+    FilterLoop(hiss, Biquad::LowPass(roof ? 3000.0f : 9000.0f));
+    ScaleToRms(hiss, 1.0f);
+    Buffer drops(static_cast<std::size_t>(n), 0.0f);
+    Biquad ring = roof ? Biquad::BandPass(700.0f, 1.5f) : Biquad::BandPass(3200.0f, 2.0f);
+    const float seconds = static_cast<float>(n) / kRate;
+    for (int k = 0; k < static_cast<int>(seconds * (roof ? 90.0f : 40.0f)); ++k) {
+        const float gain = rng.Range(0.2f, 1.0f);
+        AddWrapped(drops, rng.Range(0.0f, seconds), 0.03f,
+                   [&](float tau) { return gain * Strike(tau, 0.0003f, roof ? 0.008f : 0.003f); });
+    }
+    for (float& d : drops) {
+        d = ring.Process(d * (0.6f + 0.4f * rng.Bipolar()));
+    }
+    ScaleToRms(drops, roof ? 0.7f : 0.35f);
+    Mix(hiss, drops, 1.0f);
+    return hiss;
+}
+
+// Wind: a low roar whose gusts swell and fade, with a whistle riding the strongest.
+Buffer Wind(int n, Random& rng, float whistle) {
+    Buffer roar = NoiseLoop(n, Samples(1.5f), rng, Biquad::BandPass(380.0f, 0.7f));
+    ScaleToRms(roar, 1.0f);
+    Buffer sing = NoiseLoop(n, Samples(1.5f), rng, Biquad::BandPass(1250.0f, 6.0f));
+    ScaleToRms(sing, 1.0f);
+    // Whole cycles over the loop, so the gusts join end to start.
+    const float seconds = static_cast<float>(n) / kRate;
+    const float slow = std::round(seconds / 4.0f) / seconds;
+    const float fast = std::round(seconds / 1.5f) / seconds;
+    for (std::size_t i = 0; i < roar.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float gust =
+            0.55f + 0.3f * std::sin(kTwoPi * slow * t) + 0.15f * std::sin(kTwoPi * fast * t + 1.0f);
+        roar[i] = roar[i] * gust + sing[i] * whistle * gust * gust * gust;
+    }
+    return roar;
+}
+
+Buffer RainAmbience() {
+    Random rng(23);
+    Buffer x = CityAmbience();
+    Mix(x, Rain(static_cast<int>(x.size()), rng, false), 0.5f);
+    return FinishLoop(std::move(x), 1.05f);
+}
+
+Buffer CabinRain() {
+    Random rng(24);
+    Buffer x = CabinAmbience();
+    Mix(x, Rain(static_cast<int>(x.size()), rng, true), 0.6f);
+    return FinishLoop(std::move(x), 1.05f);
+}
+
+Buffer WindAmbience() {
+    Random rng(25);
+    // Snow deadens the traffic's noise.
+    Buffer x = CityAmbience();
+    FilterLoop(x, Biquad::LowPass(1200.0f));
+    Mix(x, Wind(static_cast<int>(x.size()), rng, 0.25f), 0.9f);
+    return FinishLoop(std::move(x), 1.05f);
+}
+
+Buffer CabinWind() {
+    Random rng(26);
+    Buffer x = CabinAmbience();
+    Buffer wind = Wind(static_cast<int>(x.size()), rng, 0.12f);
+    FilterLoop(wind, Biquad::LowPass(900.0f));
+    Mix(x, wind, 0.5f);
+    return FinishLoop(std::move(x), 1.05f);
 }
 
 Buffer BrakeHiss() {

@@ -19,6 +19,7 @@
 #include "content/LevelProps.h"
 #include "content/StarterStreets.h"
 #include "content/WeatherLook.h"
+#include "content/city/CityDressing.h"
 #include "content/city/CityScene.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
@@ -56,13 +57,14 @@ void SwitchLightsWithTheSky(StreetPropLook look) {
 // Free driving and parking are in the generated city. The levels of the other modes name
 // places on the starter streets, which are built for them, and also when the city data could
 // not be read (the reason was logged where the data was loaded).
-StreetStart BuildStreets() {
+StreetStart BuildStreets(const GamePlay& gamePlay) {
     const CityDescription& description = CityCatalog();
     const int mode = PlayerPrefs::GetInt(keys::Mode, 0);
     const bool freeDrive = mode == static_cast<int>(GameMode::FreeMode);
     const bool parking = mode == static_cast<int>(GameMode::Parking);
     if ((freeDrive || parking) && !description.columns.empty()) {
         CityLayout city = BuildCity(description, nullptr);
+        BuildCityDressing(city, gamePlay.Env1->transform(), gamePlay.Env2->transform());
         SwitchLightsWithTheSky(std::move(city.look));
         return {true, std::move(city.light), city.pool, city.spawnPosition, city.spawnRotation};
     }
@@ -91,7 +93,7 @@ void BuildGameplayScene() {
     CreateAdsManager();
     // The weather replaces the day look when the level starts.
     LightMapSwitcher* weather = BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
-    StreetStart streets = BuildStreets();
+    StreetStart streets = BuildStreets(*gamePlay);
     if (streets.city) {
         BakeWeatherLightmaps(*weather, std::move(streets.light));
     }
