@@ -43,17 +43,17 @@ void BuildAdvertPanel(DemoAdvert* view, Transform* canvas) {
     ui::Label(tag->transform(), "DEMO AD", theme::kSmallSize, theme::kInk);
 
     RectTransform* head =
-        ui::Node("Headline", card->transform(), {0.5f, 1.0f}, {1100.0f, 110.0f}, {0.0f, -150.0f});
+        ui::Node("Headline", card->transform(), {0.5f, 1.0f}, {1100.0f, 110.0f}, {0.0f, -130.0f});
     view->headline = ui::Label(head->transform(), "DEMO ADVERT", theme::kHeadingSize);
 
     RectTransform* picture =
-        ui::Node("Picture", card->transform(), {0.5f, 0.5f}, {560.0f, 220.0f}, {0.0f, 20.0f});
+        ui::Node("Picture", card->transform(), {0.5f, 0.5f}, {560.0f, 220.0f}, {0.0f, 60.0f});
     ui::AddImage(picture, GameSprites::BusSilhouette(), theme::kAccent);
     RectTransform* details = ui::Stretched("Details", picture->transform());
     ui::AddImage(details, GameSprites::BusDetails(), theme::kWhite);
 
     RectTransform* note =
-        ui::Node("Note", card->transform(), {0.5f, 0.0f}, {1100.0f, 90.0f}, {0.0f, 230.0f});
+        ui::Node("Note", card->transform(), {0.5f, 0.0f}, {1100.0f, 90.0f}, {0.0f, 250.0f});
     Text* noteText = ui::Label(note->transform(),
                                "This is Kerbside's stand-in for adverts: nothing is loaded from "
                                "the internet and nobody is watching.",
@@ -62,7 +62,7 @@ void BuildAdvertPanel(DemoAdvert* view, Transform* canvas) {
     noteText->wrap = true;
 
     RectTransform* count =
-        ui::Node("Countdown", card->transform(), {0.5f, 0.0f}, {700.0f, 70.0f}, {0.0f, 150.0f});
+        ui::Node("Countdown", card->transform(), {0.5f, 0.0f}, {700.0f, 70.0f}, {0.0f, 165.0f});
     view->countdown = ui::Label(count->transform(), "", theme::kBodySize, theme::kCoin);
 
     ui::ButtonLook look;

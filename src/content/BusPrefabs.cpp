@@ -12,6 +12,7 @@
 #include "bus/TestCarController.h"
 #include "content/GameTextures.h"
 #include "core/PrefKeys.h"
+#include "environment/NightLights.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -23,7 +24,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/ui/Animator.h"
 
 namespace kerbside {
@@ -482,6 +482,7 @@ void BuildLamps(BusController* bus, Transform* root, const Frame& f) {
     bus->RightLights = indicator("RightLights", 1.0f);
 
     GameObject* head = LampGroup("HeadLights", root);
+    std::vector<Light*> beams;
     for (float side : {-1.0f, 1.0f}) {
         Box("HeadBeam", head->transform(), {0.4f, 0.18f, 0.05f},
             {side * (f.halfWidth - 0.35f), lampY, f.front + 0.04f}, L.headOn);
@@ -491,12 +492,17 @@ void BuildLamps(BusController* bus, Transform* root, const Frame& f) {
         auto* light = beam->AddComponent<Light>();
         light->type = LightType::Spot;
         light->color = {1.0f, 0.95f, 0.82f, 1.0f};
-        // By day headlights barely show on the road; at full strength they painted bright
-        // patches on the grass.
-        light->intensity = RenderSettings::skybox && RenderSettings::skybox->night ? 3.0f : 0.35f;
         light->range = 45.0f;
         light->spotAngle = 55.0f;
+        beams.push_back(light);
     }
+    // By day headlights barely show on the road (at full strength they painted bright patches
+    // on the grass); the weather picks the sky after the bus is built, so they follow it.
+    head->AddComponent<NightLights>()->apply = [beams](bool night) {
+        for (Light* beam : beams) {
+            beam->intensity = night ? 3.0f : 0.35f;
+        }
+    };
     bus->HeadLights = head;
 
     GameObject* brake = LampGroup("BrakeLights", root);

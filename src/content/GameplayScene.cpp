@@ -22,6 +22,7 @@
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "effects/IgnoreCollision.h"
+#include "environment/LightMapSwitcher.h"
 #include "environment/NightLights.h"
 #include "level/AutoDriver.h"
 #include "level/CrashShake.h"
@@ -40,6 +41,7 @@ namespace {
 
 struct StreetStart {
     bool city = false;
+    LightBakeInput light;
     TrafficPool* pool = nullptr;
     Vector3 spawnPosition{0.0f};
     Quaternion spawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -60,7 +62,7 @@ StreetStart BuildStreets() {
     if (freeDrive && !description.columns.empty()) {
         CityLayout city = BuildCity(description, nullptr);
         SwitchLightsWithTheSky(std::move(city.look));
-        return {true, city.pool, city.spawnPosition, city.spawnRotation};
+        return {true, std::move(city.light), city.pool, city.spawnPosition, city.spawnRotation};
     }
     if (freeDrive) {
         spdlog::warn("No city to drive in: building the starter streets instead");
@@ -68,7 +70,7 @@ StreetStart BuildStreets() {
     StarterStreets streets = BuildStarterStreets(nullptr);
     SwitchLightsWithTheSky(std::move(streets.look));
     BuildTunnel(nullptr);
-    return {false, nullptr, streets.spawnPosition, streets.spawnRotation};
+    return {false, {}, nullptr, streets.spawnPosition, streets.spawnRotation};
 }
 
 }  // namespace
@@ -86,8 +88,11 @@ void BuildGameplayScene() {
     CreateAudioManager();
     CreateAdsManager();
     // The weather replaces the day look when the level starts.
-    BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
-    const StreetStart streets = BuildStreets();
+    LightMapSwitcher* weather = BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
+    StreetStart streets = BuildStreets();
+    if (streets.city) {
+        BakeWeatherLightmaps(*weather, std::move(streets.light));
+    }
 
     const std::vector<BusDesign>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.

@@ -1,14 +1,26 @@
 #include "content/WeatherLook.h"
 
+#include <chrono>
+
+#include <spdlog/spdlog.h>
+
 #include "environment/EnvironmentSpawner.h"
+#include "environment/LightBake.h"
 #include "environment/LightMapSwitcher.h"
+#include "environment/NearestLamps.h"
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/services/Application.h"
 
 namespace kerbside {
 namespace {
+
+// What the quality preset draws: lightmap detail, drops, lamp lights.
+bool HighQuality() {
+    return QualitySettings::GetQualityLevel() >= 3;
+}
 
 std::shared_ptr<Material> Sky(const Vector4& top, const Vector4& horizon, const Vector4& ground,
                               float sunSize, bool night) {
@@ -21,13 +33,15 @@ std::shared_ptr<Material> Sky(const Vector4& top, const Vector4& horizon, const 
     return sky;
 }
 
-// Starts switched off; the weather switcher turns on the one its weather has.
-GameObject* Effect(const char* name, ParticleKind kind) {
+// Starts switched off; the weather switcher turns on the one its weather has. The low preset
+// draws half the drops.
+GameObject* Effect(const char* name, ParticleKind kind, bool high) {
     GameObject* object = GameObject::Create(name);
     auto* particles = object->AddComponent<ParticleSystem>();
     particles->kind = kind;
+    particles->count = high ? 4000 : 2000;
     if (kind == ParticleKind::Snow) {
-        particles->count = 3000;
+        particles->count = high ? 3000 : 1500;
         particles->fallSpeed = 1.5f;
         particles->wind = {0.6f, 0.0f, 0.2f};
         particles->color = {1.0f, 1.0f, 1.0f, 0.9f};
@@ -39,12 +53,13 @@ GameObject* Effect(const char* name, ParticleKind kind) {
 
 }  // namespace
 
-void BuildWeather(GamePlay& gamePlay, Light* sun) {
+LightMapSwitcher* BuildWeather(GamePlay& gamePlay, Light* sun) {
     GameObject* environment = GameObject::Create("Environment");
     environment->AddComponent<EnvironmentSpawner>();
 
-    gamePlay.rain = Effect("rain", ParticleKind::Rain);
-    gamePlay.snow = Effect("snow", ParticleKind::Snow);
+    const bool high = HighQuality();
+    gamePlay.rain = Effect("rain", ParticleKind::Rain, high);
+    gamePlay.snow = Effect("snow", ParticleKind::Snow, high);
     // Env1 is the clear-ground set of day and night, Env2 the snowed-in one.
     gamePlay.Env1 = GameObject::Create("Env1");
     gamePlay.Env2 = GameObject::Create("Env2");
@@ -76,6 +91,33 @@ void BuildWeather(GamePlay& gamePlay, Light* sun) {
     switcher->FogColor03 = {0.82f, 0.85f, 0.9f, 1.0f};
     switcher->Skybox03 = Sky({0.60f, 0.64f, 0.70f, 1.0f}, {0.86f, 0.88f, 0.91f, 1.0f},
                              {0.72f, 0.74f, 0.77f, 1.0f}, 0.0f, false);
+    return switcher;
+}
+
+void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input) {
+    const bool high = HighQuality();
+    input.texel = high ? 0.5f : 1.0f;
+    if (switcher.DirectionalLight) {
+        input.sunDirection = switcher.DirectionalLight->transform()->forward();
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const LightBake bake = BakeLight(input);
+    // Night: sodium pools under the lamps; snow: overcast, so the buildings' shadows melt.
+    switcher.Lightmap01_Color = {MakeLightmap(bake, {switcher.SkyboxLightColor01, 1.0f})};
+    switcher.Lightmap02_Color = {
+        MakeLightmap(bake, {switcher.SkyboxLightColor02, 0.8f, {1.7f, 1.3f, 0.75f, 1.0f}, 0.5f})};
+    switcher.Lightmap03_Color = {
+        MakeLightmap(bake, {switcher.SkyboxLightColor03, 0.8f, Vector4(0.0f), 0.7f})};
+    switcher.SurfaceCover02 = MakeCover(bake, CoverKind::Wet);
+    switcher.SurfaceCover03 = MakeCover(bake, CoverKind::Snow);
+    switcher.SurfaceCoverScaleOffset = input.ScaleOffset();
+    const auto took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    spdlog::info("Lightmaps {}x{} baked in {:.0f} ms", bake.width, bake.height, took.count());
+
+    auto* lamps = GameObject::Create("StreetLampLights")->AddComponent<NearestLamps>();
+    lamps->lamps = std::move(input.lamps);
+    lamps->count = high ? 6 : 2;
 }
 
 }  // namespace kerbside

@@ -4,10 +4,17 @@ namespace kerbside {
 
 class GamePlay;
 class Light;
+class LightMapSwitcher;
+struct LightBakeInput;
 
 // The gameplay scene's three weather looks (day, night with rain, snow), their rain and snow
 // effects and environment sets, handed to the level controller; the stored weather picks one
 // when the level starts.
-void BuildWeather(GamePlay& gamePlay, Light* sun);
+LightMapSwitcher* BuildWeather(GamePlay& gamePlay, Light* sun);
+
+// Bakes the streets' light under the switcher's sun into the lightmaps and ground covers of
+// all three looks, at the resolution of the quality preset, and puts lights at the lamps
+// nearest the camera after dark.
+void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input);
 
 }  // namespace kerbside

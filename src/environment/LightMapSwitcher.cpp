@@ -12,6 +12,7 @@ struct LightMapSwitcher::Variant {
     const std::shared_ptr<Material>& skybox;
     float sunIntensity;
     const Vector4& fogColor;
+    const std::shared_ptr<Texture>& cover;
 };
 
 void LightMapSwitcher::Start() {
@@ -46,17 +47,17 @@ void LightMapSwitcher::Start() {
 
 void LightMapSwitcher::SetLightMap01() {
     Apply({Lightmap01_Color, lightmapdata01, SkyboxLightColor01, Skybox01, SunIntensity01,
-           FogColor01});
+           FogColor01, SurfaceCover01});
 }
 
 void LightMapSwitcher::SetLightMap02() {
     Apply({Lightmap02_Color, lightmapdata02, SkyboxLightColor02, Skybox02, SunIntensity02,
-           FogColor02});
+           FogColor02, SurfaceCover02});
 }
 
 void LightMapSwitcher::SetLightMap03() {
     Apply({Lightmap03_Color, lightmapdata03, SkyboxLightColor03, Skybox03, SunIntensity03,
-           FogColor03});
+           FogColor03, SurfaceCover03});
 }
 
 void LightMapSwitcher::Apply(const Variant& variant) {
@@ -72,6 +73,8 @@ void LightMapSwitcher::Apply(const Variant& variant) {
     }
     RenderSettings::ambientLight = variant.lightColor;
     RenderSettings::fogColor = variant.fogColor;
+    RenderSettings::surfaceCover = variant.cover;
+    RenderSettings::surfaceCoverScaleOffset = SurfaceCoverScaleOffset;
 }
 
 }  // namespace kerbside

@@ -40,6 +40,12 @@ public:
     Vector4 FogColor01{1.0f};
     Vector4 FogColor02{1.0f};
     Vector4 FogColor03{1.0f};
+    // Snow and wetness lying on the ground of each variant (null: bare), over the area of
+    // `SurfaceCoverScaleOffset`.
+    std::shared_ptr<Texture> SurfaceCover01;
+    std::shared_ptr<Texture> SurfaceCover02;
+    std::shared_ptr<Texture> SurfaceCover03;
+    Vector4 SurfaceCoverScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
 
     // The level controller's effect objects, handed over by the scene.
     GameObject* Env1 = nullptr;

@@ -239,6 +239,7 @@ void CityGeometry::Append(const CityGeometry& other) {
     }
     ground.Append(other.ground);
     solid.Append(other.solid);
+    lamps.insert(lamps.end(), other.lamps.begin(), other.lamps.end());
 }
 
 std::size_t CityGeometry::vertexCount() const {

@@ -74,6 +74,7 @@ public:
 
     CityCollision ground;
     CityCollision solid;
+    std::vector<Vector3> lamps;  // where the street lamps shine from
 
     struct Key {
         int surface;

@@ -149,6 +149,7 @@ void Lamp(CityGeometry& g, const Vector3& foot, const Vector3& toRoad) {
           {0.1f, 0.1f, 1.5f}, yaw, kPole);
     g.Box(CitySurface::Glow, CitySurface::Plain, foot + Vector3(0, 6.05f, 0) + toRoad * 1.4f,
           {0.35f, 0.22f, 0.7f}, yaw, kLampLight, Vector2(4.0f), kPole);
+    g.lamps.push_back(foot + Vector3(0, 6.0f, 0) + toRoad * 1.4f);
     g.solid.Box(foot + Vector3(0, 3.2f, 0), {0.2f, 6.4f, 0.2f}, 0.0f);
 }
 

@@ -3,13 +3,16 @@
 #include "content/GameTextures.h"
 #include "content/city/CityProps.h"
 #include "content/city/CitySignals.h"
+#include "content/city/CityStreetLife.h"
 #include "content/city/CitySurfaces.h"
+#include "environment/UpdateLightmaps.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -61,14 +64,51 @@ std::shared_ptr<Material> SurfaceMaterial(CitySurface s) {
     return m;
 }
 
-void CollisionObject(const char* name, const CityCollision& mesh, Transform* parent,
-                     const char* tag) {
+GameObject* CollisionObject(const char* name, const CityCollision& mesh, Transform* parent,
+                            const char* tag) {
     GameObject* o = GameObject::Create(name, parent);
     o->SetTag(tag);
     o->AddComponent<MeshCollider>()->SetMesh(mesh.vertices, mesh.triangles);
+    return o;
+}
+
+// The surfaces whose tops the lightmaps light; facades are walls only.
+bool Lightmapped(CitySurface s) {
+    return s == CitySurface::Asphalt || s == CitySurface::Pavement || s == CitySurface::Grass ||
+           s == CitySurface::Plain || s == CitySurface::Glow;
 }
 
 }  // namespace
+
+LightBakeInput CityLightInput(const CityPlan& plan, const CityGeometry& geometry) {
+    LightBakeInput input;
+    input.min = plan.boundary.min - Vector2(4.0f);
+    input.max = plan.boundary.max + Vector2(4.0f);
+    for (const auto& [key, mesh] : geometry.meshes()) {
+        const auto s = static_cast<CitySurface>(key.surface);
+        const BakeSurface kind = s == CitySurface::Asphalt    ? BakeSurface::Road
+                                 : s == CitySurface::Pavement ? BakeSurface::Pavement
+                                 : s == CitySurface::Grass    ? BakeSurface::Grass
+                                                              : BakeSurface::Open;
+        if (kind != BakeSurface::Open) {
+            input.AddSurface(kind, mesh->positions, mesh->indices);
+        }
+    }
+    input.AddSolid(geometry.solid.vertices, geometry.solid.triangles);
+    input.lamps = geometry.lamps;
+    for (const CitySegment& s : plan.segments) {
+        // On through the junction squares at both ends.
+        const Vector3 reach = s.direction * 10.0f;
+        for (int lane = 0; lane < s.lanesPerDirection(); ++lane) {
+            for (bool forward : {true, false}) {
+                const Vector3 a = s.LanePoint(forward, lane, 0.0f) - (forward ? reach : -reach);
+                const Vector3 b = s.LanePoint(forward, lane, 1.0f) + (forward ? reach : -reach);
+                input.lanes.push_back({{a.x, a.z}, {b.x, b.z}});
+            }
+        }
+    }
+    return input;
+}
 
 CityLayout LayOutCity(const CityDescription& description) {
     CityLayout city;
@@ -82,16 +122,25 @@ CityLayout LayOutCity(const CityDescription& description) {
     return city;
 }
 
-CityLayout BuildCity(const CityDescription& description, Transform* parent) {
-    CityLayout city = LayOutCity(description);
+CityGeometry BuildCityGeometry(const CityLayout& city) {
     CityGeometry geometry = BuildCitySurfaces(city.plan);
     geometry.Append(BuildCityProps(city.plan));
     geometry.Append(city.places.geometry);
+    return geometry;
+}
+
+CityLayout BuildCity(const CityDescription& description, Transform* parent) {
+    CityLayout city = LayOutCity(description);
+    CityGeometry geometry = BuildCityGeometry(city);
+    city.light = CityLightInput(city.plan, geometry);
+    const Vector4 placement = city.light.ScaleOffset();
 
     GameObject* root = GameObject::Create("City", parent);
     Transform* t = root->transform();
     BuildCitySignals(city, geometry, t);
-    city.pool = BuildCityTrafficObjects(city, t);
+    const CityTrafficObjects traffic = BuildCityTrafficObjects(city, t);
+    city.pool = traffic.pool;
+    BuildCityStreetLife(city, traffic.nodes, t);
     std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
     for (const auto& [key, mesh] : geometry.meshes()) {
         auto& material = materials[key.surface];
@@ -107,9 +156,16 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
         const auto s = static_cast<CitySurface>(key.surface);
         o->GetComponent<MeshRenderer>()->castShadows =
             s != CitySurface::Asphalt && s != CitySurface::Grass && s != CitySurface::Pavement;
+        if (Lightmapped(s)) {
+            auto* holder = o->AddComponent<UpdateLightmaps>();
+            holder->Index = 0;
+            holder->ScaleOffset = placement;
+            holder->TilingOffset = placement;
+        }
     }
     CollisionObject("CityGround", geometry.ground, t, "Grounds");
-    CollisionObject("CitySolid", geometry.solid, t, "Untagged");
+    CollisionObject("CitySolid", geometry.solid, t, "Untagged")
+        ->SetLayer(Vehicle_Traffic_OverTake::BackOffLayer);
 
     for (const CityPlace& mouth : city.places.tunnelMouths) {
         GameObject* gate = GameObject::Create(mouth.name, t);

@@ -164,7 +164,7 @@ void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent
     }
 }
 
-TrafficPool* BuildCityTrafficObjects(const CityLayout& city, Transform* parent) {
+CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* parent) {
     const CityTrafficNetwork& net = city.traffic;
     Transform* root = GameObject::Create("TrafficNetwork", parent)->transform();
     std::vector<Transform*> nodes;
@@ -219,7 +219,7 @@ TrafficPool* BuildCityTrafficObjects(const CityLayout& city, Transform* parent) 
     for (int k = 0; k < n; ++k) {
         pool->TrafficSpawns.push_back(spawns[(k * stride) % n]);
     }
-    return pool;
+    return {pool, std::move(nodes)};
 }
 
 }  // namespace kerbside

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "content/city/CityGeometry.h"
 #include "content/city/CityScene.h"
 
@@ -16,7 +18,13 @@ void BuildCitySignals(const CityLayout& city, CityGeometry& geometry, Transform*
 
 inline constexpr int kCityTrafficCars = 40;
 
+// The traffic network as it stands in the scene.
+struct CityTrafficObjects {
+    TrafficPool* pool = nullptr;
+    std::vector<Transform*> nodes;  // by the network's node index
+};
+
 // The waypoint network, spawn points, spawn gates and the traffic pool with its car templates.
-TrafficPool* BuildCityTrafficObjects(const CityLayout& city, Transform* parent);
+CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* parent);
 
 }  // namespace kerbside

@@ -1,8 +1,10 @@
 #include "content/city/TrafficCars.h"
 
+#include <array>
 #include <string>
 
 #include "content/TrafficEngineSound.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,6 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "traffic/Vehicle_TrafficHandler.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -116,6 +119,8 @@ struct Shared {
     std::shared_ptr<Material> paint;
     std::shared_ptr<Material> rubber;
     std::shared_ptr<Mesh> tyre;
+    std::shared_ptr<Mesh> lamp;
+    std::shared_ptr<Material> brakeGlow;
     std::vector<std::shared_ptr<Mesh>> bodies;
 };
 
@@ -128,6 +133,9 @@ const Shared& Parts() {
         s.rubber = Material::Create(ShaderKind::Lit, {0.1f, 0.1f, 0.1f, 1.0f});
         s.rubber->name = "TrafficTyre";
         s.tyre = Geometry::Cylinder(kWheelRadius, 0.24f, 12);
+        s.lamp = Geometry::Box({0.36f, 0.16f, 0.04f});
+        s.brakeGlow = Material::Create(ShaderKind::Unlit, {1.0f, 0.12f, 0.08f, 1.0f});
+        s.brakeGlow->name = "TrafficBrakeGlow";
         for (const CarDesign& d : kDesigns) {
             s.bodies.push_back(BodyMesh(d));
         }
@@ -136,67 +144,83 @@ const Shared& Parts() {
     return shared;
 }
 
-GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
-    const Shared& parts = Parts();
-    GameObject* root = GameObject::Create(std::string("Traffic") + d.name, parent);
-    root->SetTag("TrafficVehicle");
-    auto* body = root->AddComponent<Rigidbody>();
-    body->SetMass(d.mass);
-    auto* box = root->AddComponent<BoxCollider>();
-    const float height = d.size.y + d.cabinHeight;
-    box->size = {d.size.x, height, d.size.z};
-    box->center = {0.0f, kClearance + height * 0.5f, 0.0f};
-    auto* driver = root->AddComponent<Vehicle_TrafficHandler>();
-    driver->rBody = body;
-    driver->bodyCollider = box;
-    driver->enginesound = AddTrafficEngineSound(root);
-    driver->MaxSpeed = d.maxSpeed;
-    driver->MaxSteerAngle = 32;
-    driver->SensorLength = d.sensorLength;
+// What both kinds of traffic car share: the tagged root with its body, box and engine, the
+// merged body mesh, and four wheels with visible tyres that follow them (front left, front
+// right, back left, back right).
+struct Chassis {
+    GameObject* root = nullptr;
+    Rigidbody* body = nullptr;
+    BoxCollider* box = nullptr;
+    AudioSource* engine = nullptr;
+    std::array<WheelCollider*, 4> wheels{};
+    float nose = 0.0f;  // just ahead of the front bumper
+};
 
-    CreateMeshObject("Body", parts.bodies[index], parts.paint, root->transform());
+Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& name,
+                     Transform* parent) {
+    const Shared& parts = Parts();
+    Chassis c;
+    c.root = GameObject::Create(name, parent);
+    c.root->SetTag("TrafficVehicle");
+    c.body = c.root->AddComponent<Rigidbody>();
+    c.body->SetMass(d.mass);
+    c.box = c.root->AddComponent<BoxCollider>();
+    const float height = d.size.y + d.cabinHeight;
+    c.box->size = {d.size.x, height, d.size.z};
+    c.box->center = {0.0f, kClearance + height * 0.5f, 0.0f};
+    c.engine = AddTrafficEngineSound(c.root);
+    CreateMeshObject("Body", parts.bodies[index], parts.paint, c.root->transform());
     const float hx = d.size.x * 0.5f - 0.12f;
     const float axle = d.size.z * 0.5f - 0.85f;
-    struct Corner {
-        float x, z;
-        WheelCollider** slot;
-    } corners[] = {{-hx, axle, &driver->WC_FL},
-                   {hx, axle, &driver->WC_FR},
-                   {-hx, -axle, &driver->WC_BL},
-                   {hx, -axle, &driver->WC_BR}};
-    for (const Corner& c : corners) {
-        GameObject* holder = GameObject::Create("Wheel", root->transform());
-        holder->transform()->SetLocalPosition({c.x, kWheelRadius + 0.12f, c.z});
+    const Vector2 corners[] = {{-hx, axle}, {hx, axle}, {-hx, -axle}, {hx, -axle}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        GameObject* holder = GameObject::Create("Wheel", c.root->transform());
+        holder->transform()->SetLocalPosition({corners[k].x, kWheelRadius + 0.12f, corners[k].y});
         auto* wheel = holder->AddComponent<WheelCollider>();
         wheel->radius = kWheelRadius;
         wheel->suspensionDistance = 0.2f;
         wheel->suspensionSpring = {d.mass * 25.0f, d.mass * 2.5f, 0.5f};
         wheel->forceAppPointDistance = 0.15f;
-        *c.slot = wheel;
-        GameObject* tyre = GameObject::Create("WheelMesh", root->transform());
+        c.wheels[k] = wheel;
+        GameObject* tyre = GameObject::Create("WheelMesh", c.root->transform());
         CreateMeshObject("Tyre", parts.tyre, parts.rubber, tyre->transform())
             ->transform()
             ->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
         tyre->AddComponent<Traffic_WheelMovement>()->TargetCollider = wheel;
     }
+    c.nose = d.size.z * 0.5f + 0.15f;
+    return c;
+}
+
+Transform* SensorPoint(const char* name, Transform* car, const Vector3& at, float yaw) {
+    GameObject* point = GameObject::Create(name, car);
+    point->transform()->SetLocalPosition(at);
+    point->transform()->SetLocalEulerAngles({0.0f, yaw, 0.0f});
+    return point->transform();
+}
+
+GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
+    const Chassis c = BuildChassis(d, index, std::string("Traffic") + d.name, parent);
+    auto* driver = c.root->AddComponent<Vehicle_TrafficHandler>();
+    driver->rBody = c.body;
+    driver->bodyCollider = c.box;
+    driver->enginesound = c.engine;
+    driver->MaxSpeed = d.maxSpeed;
+    driver->MaxSteerAngle = 32;
+    driver->SensorLength = d.sensorLength;
+    driver->WC_FL = c.wheels[0];
+    driver->WC_FR = c.wheels[1];
+    driver->WC_BL = c.wheels[2];
+    driver->WC_BR = c.wheels[3];
     // Sensors at the front bumper, just outside the body's box; the side ones look a little
     // outward, where a car turning in ahead would be.
-    const float nose = d.size.z * 0.5f + 0.15f;
-    struct Sensor {
-        const char* name;
-        float x, yaw;
-        Transform** slot;
-    } sensors[] = {{"F_MidSensor", 0.0f, 0.0f, &driver->F_MidSensor},
-                   {"F_LeftSensor", -d.size.x * 0.45f, -10.0f, &driver->F_LeftSensor},
-                   {"F_RightSensor", d.size.x * 0.45f, 10.0f, &driver->F_RightSensor}};
-    for (const Sensor& s : sensors) {
-        GameObject* point = GameObject::Create(s.name, root->transform());
-        point->transform()->SetLocalPosition({s.x, kClearance + 0.45f, nose});
-        point->transform()->SetLocalEulerAngles({0.0f, s.yaw, 0.0f});
-        *s.slot = point->transform();
-    }
-    GameObject* safety = GameObject::Create("AISafetyCollider", root->transform());
-    safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, nose + 2.0f});
+    Transform* t = c.root->transform();
+    const float y = kClearance + 0.45f;
+    driver->F_MidSensor = SensorPoint("F_MidSensor", t, {0.0f, y, c.nose}, 0.0f);
+    driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-d.size.x * 0.45f, y, c.nose}, -10.0f);
+    driver->F_RightSensor = SensorPoint("F_RightSensor", t, {d.size.x * 0.45f, y, c.nose}, 10.0f);
+    GameObject* safety = GameObject::Create("AISafetyCollider", t);
+    safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, c.nose + 2.0f});
     auto* trigger = safety->AddComponent<BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {d.size.x, 1.4f, 4.0f};
@@ -204,20 +228,55 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     guard->parent = driver;
     driver->SafetyCollider = guard;
     safety->SetActive(false);
-    return root;
+    return c.root;
+}
+
+// The overtaking driver's car: a single sensor at the middle of the bumper and brake lights
+// that start dark.
+GameObject* BuildOvertakingCar(const CarDesign& d, std::size_t index, Transform* parent) {
+    const Chassis c = BuildChassis(d, index, std::string("Overtaking") + d.name, parent);
+    auto* driver = c.root->AddComponent<Vehicle_Traffic_OverTake>();
+    driver->Wheels = c.wheels;
+    // The top speed a first backing-off leaves it anyway; any faster and it runs wide on turns.
+    driver->MaxSpeed = 30.0f;
+    driver->MaxSteerAngle = 32.0f;
+    driver->SensorLength = d.sensorLength;
+    Transform* t = c.root->transform();
+    driver->FrontMiddleSensor =
+        SensorPoint("FrontMiddleSensor", t, {0.0f, kClearance + 0.45f, c.nose}, 0.0f);
+    const Shared& parts = Parts();
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* lamp = CreateMeshObject("BackLight", parts.lamp, parts.brakeGlow, t);
+        lamp->transform()->SetLocalPosition({x * (d.size.x * 0.5f - 0.26f),
+                                             kClearance + d.size.y - 0.2f,
+                                             -d.size.z * 0.5f - 0.06f});
+        lamp->GetComponent<MeshRenderer>()->castShadows = false;
+        lamp->SetActive(false);
+        driver->BackLights.push_back(lamp);
+    }
+    return c.root;
+}
+
+using CarBuilder = GameObject* (*)(const CarDesign&, std::size_t, Transform*);
+
+std::vector<Prefab> PrefabsOf(const char* prefix, CarBuilder build) {
+    std::vector<Prefab> out;
+    for (std::size_t i = 0; i < std::size(kDesigns); ++i) {
+        out.emplace_back(std::string(prefix) + kDesigns[i].name,
+                         [i, build](Transform* parent) { return build(kDesigns[i], i, parent); });
+    }
+    return out;
 }
 
 }  // namespace
 
 const std::vector<Prefab>& TrafficCarPrefabs() {
-    static const std::vector<Prefab> prefabs = [] {
-        std::vector<Prefab> out;
-        for (std::size_t i = 0; i < std::size(kDesigns); ++i) {
-            out.emplace_back(std::string("Traffic") + kDesigns[i].name,
-                             [i](Transform* parent) { return BuildCar(kDesigns[i], i, parent); });
-        }
-        return out;
-    }();
+    static const std::vector<Prefab> prefabs = PrefabsOf("Traffic", BuildCar);
+    return prefabs;
+}
+
+const std::vector<Prefab>& OvertakingCarPrefabs() {
+    static const std::vector<Prefab> prefabs = PrefabsOf("Overtaking", BuildOvertakingCar);
     return prefabs;
 }
 

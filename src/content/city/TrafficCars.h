@@ -11,4 +11,8 @@ namespace kerbside {
 // sensors, a safety trigger that starts asleep, and its driver's settings.
 const std::vector<Prefab>& TrafficCarPrefabs();
 
+// The same five cars driven by the overtaking driver, for cars that stand in the city from the
+// start: one front sensor, brake lights that start dark.
+const std::vector<Prefab>& OvertakingCarPrefabs();
+
 }  // namespace kerbside

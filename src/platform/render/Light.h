@@ -18,6 +18,9 @@ public:
     float range = 10.0f;      // point and spot
     float spotAngle = 30.0f;  // full cone angle, degrees
     bool shadows = false;     // directional only; needs the high quality preset
+    // Point lights whose light on the ground is already in the lightmaps: they light walls and
+    // moving things and still gleam on glossy ground.
+    bool baked = false;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -11,6 +11,8 @@ float RenderSettings::fogEndDistance = 300.0f;
 Vector4 RenderSettings::ambientLight{0.55f, 0.6f, 0.7f, 1.0f};
 std::shared_ptr<Material> RenderSettings::skybox;
 float RenderSettings::shadowDistance = 80.0f;
+std::shared_ptr<Texture> RenderSettings::surfaceCover;
+Vector4 RenderSettings::surfaceCoverScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
 
 std::vector<LightmapData> LightmapSettings::lightmaps;
 
@@ -24,6 +26,8 @@ void RenderSettings::Reset() {
     ambientLight = Vector4(0.55f, 0.6f, 0.7f, 1.0f);
     skybox = nullptr;
     shadowDistance = 80.0f;
+    surfaceCover = nullptr;
+    surfaceCoverScaleOffset = Vector4(1.0f, 1.0f, 0.0f, 0.0f);
 }
 
 }  // namespace kerbside

@@ -43,6 +43,8 @@ enum class Uniform {
     CameraPos,
     CameraRight,
     Color,
+    Cover,
+    CoverST,
     Emission,
     EmissionFromAlpha,
     Fog,
@@ -75,6 +77,7 @@ enum class Uniform {
     Time,
     Top,
     Unlit,
+    UseCover,
     UseLightmap,
     Velocity,
     ViewProj,
@@ -82,17 +85,15 @@ enum class Uniform {
 };
 
 constexpr const char* kUniformNames[] = {
-    "uAmbientGround", "uAmbientSky",  "uArea",        "uCameraPos",
-    "uCameraRight",   "uColor",       "uEmission",    "uEmissionFromAlpha",
-    "uFog",           "uFogColor",    "uFogMode",     "uFogParams",
-    "uGround",        "uHorizon",     "uInvViewProj", "uLightColor",
-    "uLightCount",    "uLightDir",    "uLightPos",    "uLightViewProj",
-    "uLightmap",      "uMainTex",     "uNight",       "uScreen",
-    "uShadowMap",     "uShadowTexel", "uShadows",     "uSize",
-    "uSmoothness",    "uSnow",        "uSunColor",    "uSunDir",
-    "uSunSize",       "uTex",         "uTexST",       "uTime",
-    "uTop",           "uUnlit",       "uUseLightmap", "uVelocity",
-    "uViewProj"};
+    "uAmbientGround", "uAmbientSky",    "uArea",        "uCameraPos",  "uCameraRight",
+    "uColor",         "uCover",         "uCoverST",     "uEmission",   "uEmissionFromAlpha",
+    "uFog",           "uFogColor",      "uFogMode",     "uFogParams",  "uGround",
+    "uHorizon",       "uInvViewProj",   "uLightColor",  "uLightCount", "uLightDir",
+    "uLightPos",      "uLightViewProj", "uLightmap",    "uMainTex",    "uNight",
+    "uScreen",        "uShadowMap",     "uShadowTexel", "uShadows",    "uSize",
+    "uSmoothness",    "uSnow",          "uSunColor",    "uSunDir",     "uSunSize",
+    "uTex",           "uTexST",         "uTime",        "uTop",        "uUnlit",
+    "uUseCover",      "uUseLightmap",   "uVelocity",    "uViewProj"};
 static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::Count));
 
 struct Program {
@@ -817,6 +818,14 @@ void Renderer::Impl::SetLitUniforms(const Camera& cam, const Matrix4x4& viewProj
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glUniform1f(lit.U(Uniform::ShadowTexel), 1.0f / kShadowMapSize);
+    glUniform1i(lit.U(Uniform::Cover), 3);
+    const Texture* cover = RenderSettings::surfaceCover.get();
+    glUniform1i(lit.U(Uniform::UseCover), cover ? 1 : 0);
+    if (cover) {
+        Bind(cover, 3);
+        glUniform4fv(lit.U(Uniform::CoverST), 1,
+                     glm::value_ptr(RenderSettings::surfaceCoverScaleOffset));
+    }
     const Light* sun = lights.sun;
     Vector3 sunDir = sun ? Vec3::Normalized(sun->transform()->forward()) : Vec3::down;
     Vector3 sunColor = sun ? Rgb(sun->color) * sun->intensity : Vector3(0.0f);
@@ -839,7 +848,9 @@ void Renderer::Impl::SetLitUniforms(const Camera& cam, const Matrix4x4& viewProj
     for (int i = 0; i < count; ++i) {
         const Light* l = local[i];
         pos[i] = Vector4(l->transform()->position(), std::max(l->range, 0.01f));
-        col[i] = Vector4(Rgb(l->color) * l->intensity, l->type == LightType::Spot ? 1.0f : 0.0f);
+        // The shader tells the kinds apart by w: 0 point, 1 spot, 2 point already baked.
+        const float kind = l->type == LightType::Spot ? 1.0f : l->baked ? 2.0f : 0.0f;
+        col[i] = Vector4(Rgb(l->color) * l->intensity, kind);
         dir[i] = Vector4(Vec3::Normalized(l->transform()->forward()),
                          std::cos(l->spotAngle * 0.5f * Mathf::Deg2Rad));
     }

@@ -27,7 +27,8 @@ void main() {
     vWorld = world.xyz;
     vNormal = mat3(model) * aNormal;
     vUv = aUv * uTexST.xy + uTexST.zw;
-    vLmUv = aUv * iLightmapST.xy + iLightmapST.zw;
+    // Lightmaps lie over the map from above.
+    vLmUv = world.xz * iLightmapST.xy + iLightmapST.zw;
     vColor = aColor;
     vShadowPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
@@ -45,6 +46,7 @@ in vec4 vColor;
 in vec4 vShadowPos;
 uniform sampler2D uMainTex;
 uniform sampler2D uLightmap;
+uniform sampler2D uCover;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -52,6 +54,8 @@ uniform int uEmissionFromAlpha;
 uniform float uSmoothness;
 uniform int uUnlit;
 uniform int uUseLightmap;
+uniform int uUseCover;
+uniform vec4 uCoverST;
 uniform int uShadows;
 uniform float uShadowTexel;
 uniform vec3 uSunDir;
@@ -103,17 +107,29 @@ void main() {
         vec3 l = -uSunDir;
         float ndl = max(dot(n, l), 0.0);
         float shadow = uShadows != 0 ? ShadowFactor(n) : 1.0;
-        vec3 light;
-        if (uUseLightmap != 0) {
-            light = texture(uLightmap, vLmUv).rgb;
-        } else {
-            vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-            light = ambient + uSunColor * ndl * shadow;
+        // Lightmaps and covers are seen from above, so they hold only for faces turned up.
+        float up = uUseLightmap != 0 ? smoothstep(0.5, 0.85, n.y) : 0.0;
+        float smoothness = uSmoothness;
+        float wet = 0.0;
+        if (uUseCover != 0 && up > 0.0) {
+            vec2 cover = texture(uCover, vWorld.xz * uCoverST.xy + uCoverST.zw).rg * up;
+            wet = cover.g;
+            // Wet ground darkens and shines; snow whitens and dulls.
+            albedo.rgb *= 1.0 - 0.5 * cover.g;
+            smoothness = mix(smoothness, 0.9, cover.g);
+            albedo.rgb = mix(albedo.rgb, vec3(0.9, 0.92, 0.96), cover.r);
+            smoothness = mix(smoothness, 0.08, cover.r);
+        }
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        vec3 light = ambient + uSunColor * ndl * shadow;
+        if (up > 0.0) {
+            vec4 baked = texture(uLightmap, vLmUv);
+            light = mix(light, baked.rgb * 2.0 + uSunColor * ndl * min(shadow, baked.a), up);
         }
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 h = normalize(l + v);
-        float shininess = mix(8.0, 96.0, uSmoothness);
-        vec3 specular = uSunColor * pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.6 *
+        float shininess = mix(8.0, 96.0, smoothness);
+        vec3 specular = uSunColor * pow(max(dot(n, h), 0.0), shininess) * smoothness * 0.6 *
                         ndl * shadow;
         for (int i = 0; i < uLightCount; ++i) {
             vec3 d = uLightPos[i].xyz - vWorld;
@@ -122,14 +138,24 @@ void main() {
             float k = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
             float att = k * k;
             vec3 ld = d / max(dist, 1e-4);
-            if (uLightColor[i].w > 0.5) {
+            if (uLightColor[i].w > 0.5 && uLightColor[i].w < 1.5) {
                 float c = dot(-ld, uLightDir[i].xyz);
                 att *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), c);
             }
             // Half-wrapped lighting keeps low-poly shapes readable under lamps.
             float wrap = max(dot(n, ld) * 0.75 + 0.25, 0.0);
-            light += uLightColor[i].rgb * att * wrap;
+            // A lamp already in the lightmaps adds only what they lack: light on walls and
+            // moving things, and its gleam.
+            float diffuse = uLightColor[i].w > 1.5 ? 1.0 - up : 1.0;
+            light += uLightColor[i].rgb * att * wrap * diffuse;
+            if (smoothness > 0.3) {
+                float gleam = pow(max(dot(n, normalize(ld + v)), 0.0), shininess);
+                specular += uLightColor[i].rgb * att * gleam * smoothness;
+            }
         }
+        // Wet ground mirrors the sky at a glancing look.
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+        specular += uAmbientSky * fresnel * wet * 0.8;
         color = albedo.rgb * light + specular;
     }
     float emissionMask = uEmissionFromAlpha != 0 ? tex.a : 1.0;

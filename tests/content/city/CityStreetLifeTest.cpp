@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "content/BuildList.h"
+#include "content/city/CityData.h"
+#include "content/city/CityScene.h"
+#include "content/city/CityStreetLife.h"
+#include "platform/object/GameObject.h"
+#include "platform/scene/Engine.h"
+#include "traffic/Bike_TrafficHandler.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
+
+namespace kerbside {
+namespace {
+
+TEST(CityStreetLife, StopNodesEndLanesAtJunctionsAndTheSceneVehiclesStandApartOnKerbLanes) {
+    const CityLayout city = LayOutCity(CityCatalog());
+    const CityStreetLifePlan life = PlanCityStreetLife(city.plan, city.traffic);
+    EXPECT_EQ(life.overtakers.size(), static_cast<std::size_t>(kCityOvertakers));
+    EXPECT_EQ(life.bikes.size(), static_cast<std::size_t>(kCityBikes));
+    // Every junction is entered by at least one lane ending in a stop node.
+    std::set<int> junctionsWithStops;
+    for (int n : life.stopNodes) {
+        const Vector3& p = city.traffic.nodes[n].position;
+        for (std::size_t j = 0; j < city.plan.junctions.size(); ++j) {
+            const CityJunction& junction = city.plan.junctions[j];
+            if (Vec3::Distance(p, junction.position) < junction.half * 1.5f) {
+                junctionsWithStops.insert(static_cast<int>(j));
+            }
+        }
+    }
+    EXPECT_EQ(junctionsWithStops.size(), city.plan.junctions.size());
+    std::vector<Vector3> placed;
+    for (const auto* list : {&life.overtakers, &life.bikes}) {
+        for (const CityLanePlacement& p : *list) {
+            EXPECT_EQ(city.traffic.nodes[p.at].next, std::vector<int>{p.next});
+            const Vector3& at = city.traffic.nodes[p.at].position;
+            const Vector3 heading = city.traffic.nodes[p.next].position - at;
+            for (const Vector3& other : placed) {
+                EXPECT_GT(Vec3::Distance(at, other), 15.0f);
+            }
+            // Clear of the pool's cars starting on the same side of the road.
+            for (const CitySpawn& spawn : city.traffic.spawns) {
+                if (glm::dot(spawn.rotation * Vec3::forward, heading) > 0.0f) {
+                    EXPECT_GT(Vec3::Distance(at, spawn.position), 15.0f);
+                }
+            }
+            placed.push_back(at);
+        }
+    }
+}
+
+float NearestLane(const CityTrafficNetwork& net, const Vector3& p) {
+    float best = std::numeric_limits<float>::max();
+    for (const CityTrafficNode& n : net.nodes) {
+        best = std::min(best, Vec3::Distance(n.position, p));
+    }
+    return best;
+}
+
+// A minute of free driving: the overtaking cars and bikes keep to the ground and the lanes,
+// and get about.
+TEST(CityStreetLife, OvertakingCarsAndBikesRideTheCityAndStayOnTheGround) {
+    Engine engine;
+    RegisterScenes(engine.scenes());
+    engine.Boot(2);
+    engine.Step(0.02f);
+    GameObject* life = GameObject::Find("StreetLife");
+    ASSERT_NE(life, nullptr);
+    std::vector<Transform*> riders;
+    std::size_t cars = 0;
+    for (int i = 0; i < life->transform()->childCount(); ++i) {
+        Transform* t = life->transform()->GetChild(i);
+        cars += t->gameObject()->GetComponent<Vehicle_Traffic_OverTake>() != nullptr;
+        if (t->gameObject()->GetComponent<Vehicle_Traffic_OverTake>() ||
+            t->gameObject()->GetComponent<Bike_TrafficHandler>()) {
+            riders.push_back(t);
+        }
+    }
+    ASSERT_EQ(cars, static_cast<std::size_t>(kCityOvertakers));
+    ASSERT_EQ(riders.size() - cars, static_cast<std::size_t>(kCityBikes));
+    std::vector<Vector3> start, last;
+    for (Transform* t : riders) {
+        start.push_back(t->position());
+    }
+    const CityLayout city = LayOutCity(CityCatalog());
+    std::vector<float> travelled(riders.size(), 0.0f);
+    std::vector<int> offLane(riders.size(), 0);
+    last = start;
+    for (int i = 0; i < 3000; ++i) {
+        engine.Step(0.02f);
+        if (i % 50 == 0) {
+            for (std::size_t k = 0; k < riders.size(); ++k) {
+                travelled[k] += Vec3::Distance(riders[k]->position(), last[k]);
+                offLane[k] += NearestLane(city.traffic, riders[k]->position()) > 6.0f;
+                last[k] = riders[k]->position();
+            }
+        }
+    }
+    for (std::size_t k = 0; k < riders.size(); ++k) {
+        const Vector3 p = riders[k]->position();
+        SCOPED_TRACE(riders[k]->gameObject()->name() + " " + std::to_string(k));
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_GT(p.y, -0.5f) << "fell through the ground";
+        EXPECT_LT(p.y, 2.5f);
+        EXPECT_LE(offLane[k], 6) << "seconds away from the lanes";
+        EXPECT_GT(travelled[k], 150.0f)
+            << "from " << start[k].x << "," << start[k].z << " to " << p.x << "," << p.z;
+    }
+}
+
+}  // namespace
+}  // namespace kerbside
