@@ -98,7 +98,8 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
             ->gameObject()
             ->AddComponent<StartPoint>();
         constexpr float kBayLength = 14.0f;
-        GameObject* bay = BuildBay(group->transform(), plan.bay, kBayLength, 4.2f);
+        GameObject* bay = BuildBay(group->transform(),
+                                   {plan.bay.position, plan.bay.forward(), kBayLength, 4.2f}, true);
         // The bay counts once the bus's nose reaches its head.
         Trigger("BayEnd", "Finish", bay->transform(), {0.0f, 1.5f, kBayLength * 0.5f - 1.2f},
                 {3.0f, 3.0f, 1.0f});

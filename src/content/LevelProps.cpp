@@ -105,31 +105,52 @@ GameObject* BuildFuelStation(Transform* parent, const StreetPlace& stop) {
     return root;
 }
 
-GameObject* BuildBay(Transform* parent, const StreetPlace& bay, float length, float width) {
-    GameObject* root = Root("Bay", parent, bay);
+GameObject* BuildBay(Transform* parent, const ParkingBay& bay, bool paint) {
+    GameObject* root = GameObject::Create("Bay", parent);
+    root->transform()->SetPositionAndRotation(bay.centre * Vector3(1.0f, 0.0f, 1.0f),
+                                              Quat::LookRotation(bay.forward));
     Transform* t = root->transform();
-    auto paint = Lit({0.97f, 0.97f, 0.97f, 1.0f});
+    auto white = Lit({0.97f, 0.97f, 0.97f, 1.0f});
     auto hatch = Lit({0.95f, 0.8f, 0.1f, 1.0f});
-    const float hw = width * 0.5f;
-    const float hl = length * 0.5f;
-    for (float x : {-hw, hw}) {
-        Part("BayLine", t, Geometry::Box({0.18f, 0.01f, length}), paint, {x, 0.03f, 0.0f});
-    }
-    Part("BayEnd", t, Geometry::Box({width, 0.01f, 0.3f}), hatch, {0.0f, 0.03f, hl});
-    // A yellow "P" made of three strokes on the floor near the head of the bay.
-    Part("P", t, Geometry::Box({0.25f, 0.01f, 2.2f}), hatch, {-0.4f, 0.035f, hl - 2.5f});
-    Part("P", t, Geometry::Box({0.9f, 0.01f, 0.25f}), hatch, {0.0f, 0.035f, hl - 1.5f});
-    Part("P", t, Geometry::Box({0.9f, 0.01f, 0.25f}), hatch, {0.0f, 0.035f, hl - 2.4f});
-    Part("P", t, Geometry::Box({0.25f, 0.01f, 0.9f}), hatch, {0.4f, 0.035f, hl - 1.95f});
-    for (float x : {-hw - 0.5f, hw + 0.5f}) {
-        for (float z : {-hl, 0.0f, hl}) {
-            Cone(t, {x, 0.0f, z});
+    const float hw = bay.width * 0.5f;
+    const float hl = bay.length * 0.5f;
+    if (paint) {
+        for (float x : {-hw, hw}) {
+            Part("BayLine", t, Geometry::Box({0.18f, 0.01f, bay.length}), white, {x, 0.03f, 0.0f});
         }
+        Part("BayEnd", t, Geometry::Box({bay.width, 0.01f, 0.3f}), hatch, {0.0f, 0.03f, hl});
     }
     auto frame = Lit({0.2f, 0.24f, 0.3f, 1.0f}, 0.6f);
-    Part("SignPole", t, Geometry::Cylinder(0.06f, 3.2f, 8), frame, {0.0f, 1.6f, hl + 1.2f});
-    Part("SignBoard", t, Geometry::Box({1.2f, 1.2f, 0.08f}),
-         Glowing({0.1f, 0.35f, 0.85f, 1.0f}, 0.7f), {0.0f, 3.3f, hl + 1.2f});
+    auto sign = Glowing({0.1f, 0.35f, 0.85f, 1.0f}, 0.7f);
+    if (bay.kind == ParkingKind::Parallel) {
+        // Cones at the lane corners mark the gap; the sign stands on the kerb beside it.
+        for (float z : {-hl, hl}) {
+            Cone(t, {-hw, 0.0f, z});
+        }
+        Part("SignPole", t, Geometry::Cylinder(0.06f, 3.2f, 8), frame, {hw + 0.9f, 1.6f, 0.0f});
+        GameObject* board =
+            Part("SignBoard", t, Geometry::Box({1.2f, 1.2f, 0.08f}), sign, {hw + 0.9f, 3.3f, 0.0f});
+        board->transform()->SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    } else {
+        // Cones on the corners of the mouth, the sign beyond the head.
+        for (float x : {-hw, hw}) {
+            Cone(t, {x, 0.0f, -hl});
+        }
+        Part("SignPole", t, Geometry::Cylinder(0.06f, 3.2f, 8), frame, {0.0f, 1.6f, hl + 1.2f});
+        Part("SignBoard", t, Geometry::Box({1.2f, 1.2f, 0.08f}), sign, {0.0f, 3.3f, hl + 1.2f});
+    }
+    // A yellow "P" of three strokes on the floor, read from the way in.
+    GameObject* letter = GameObject::Create("P", t);
+    if (bay.kind == ParkingKind::Parallel) {
+        letter->transform()->SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    } else {
+        letter->transform()->SetLocalPosition({0.0f, 0.0f, hl - 2.5f});
+    }
+    Transform* l = letter->transform();
+    Part("Stem", l, Geometry::Box({0.25f, 0.01f, 2.2f}), hatch, {-0.4f, 0.035f, 0.0f});
+    Part("Top", l, Geometry::Box({0.9f, 0.01f, 0.25f}), hatch, {0.0f, 0.035f, 1.0f});
+    Part("Middle", l, Geometry::Box({0.9f, 0.01f, 0.25f}), hatch, {0.0f, 0.035f, 0.1f});
+    Part("Bowl", l, Geometry::Box({0.25f, 0.01f, 0.9f}), hatch, {0.4f, 0.035f, 0.55f});
     return root;
 }
 

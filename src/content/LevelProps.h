@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/StreetPlaces.h"
+#include "level/ParkingManoeuvre.h"
 
 namespace kerbside {
 
@@ -11,8 +12,9 @@ class Transform;
 // object returned is the prop's root, posed at the place.
 GameObject* BuildShelter(Transform* parent, const StreetPlace& stop);
 GameObject* BuildFuelStation(Transform* parent, const StreetPlace& stop);
-// Painted bay lines, cones at its corners and a sign at its head.
-GameObject* BuildBay(Transform* parent, const StreetPlace& bay, float length, float width);
+// Cones at a bay's way in, a sign and a "P" on the floor, and with `paint` its lines (the
+// city paints its car parks' own).
+GameObject* BuildBay(Transform* parent, const ParkingBay& bay, bool paint);
 // An arch spanning the road, tall and lit so it shows from far off; the finish is chequered.
 GameObject* BuildArch(Transform* parent, const StreetPlace& gate, bool finish);
 // A short tunnel over the north street, with the tunnel camera's gates at both mouths.

@@ -6,6 +6,8 @@
 #include "bus/SimpleCarController.h"
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace kerbside {
 
@@ -18,6 +20,47 @@ void AutoDriver::Release() {
         g->Left = false;
         g->Right = false;
     }
+}
+
+void AutoDriver::Steer(float wanted) {
+    GamePlay* g = GamePlay::instance;
+    const float steer = g->_currentCar->horizontalInput();
+    g->Right = wanted >= 0.99f || wanted > steer + 0.04f;
+    g->Left = !g->Right && (wanted <= -0.99f || wanted < steer - 0.04f);
+}
+
+void AutoDriver::Park() {
+    GamePlay* g = GamePlay::instance;
+    SimpleCarController* bus = g->_currentCar;
+    if (!manoeuvre_) {
+        manoeuvre_.emplace(*bay);
+    }
+    ParkingBus pose;
+    auto axle = [](WheelCollider* a, WheelCollider* b) {
+        return (a->transform()->position() + b->transform()->position()) * 0.5f;
+    };
+    pose.rearAxle = axle(bus->WheelColl_BL, bus->WheelColl_BR);
+    pose.frontAxle = axle(bus->WheelColl_FL, bus->WheelColl_FR);
+    pose.centre = bus->transform()->position();
+    if (Transform* body = bus->transform()->Find("BodyCollider")) {
+        pose.halfLength = body->gameObject()->GetComponent<BoxCollider>()->size.z * 0.5f;
+    }
+    pose.speed = bus->CurrentSpeed;
+    pose.steer = bus->horizontalInput();
+    pose.maxSteer = bus->MaxSteerAngle;
+    const ParkingCommand c = manoeuvre_->Step(pose);
+    Steer(c.steer);
+    if (g->Direction != c.direction) {
+        // Stand still before changing gear.
+        g->Accelerate = false;
+        g->Brake = true;
+        if (bus->CurrentSpeed <= 0.0f) {
+            g->ChangeDirection();
+        }
+        return;
+    }
+    g->Accelerate = c.speed > 0.0f && bus->CurrentSpeed < c.speed;
+    g->Brake = c.speed <= 0.0f || bus->CurrentSpeed > c.speed + 2.0f;
 }
 
 void AutoDriver::FixedUpdate() {
@@ -39,12 +82,16 @@ void AutoDriver::FixedUpdate() {
         }
         return;
     }
-    if (g->OutcomeShown() || next_ >= static_cast<int>(points.size())) {
+    if (g->OutcomeShown() || (next_ >= static_cast<int>(points.size()) && !bay)) {
         Release();
         return;
     }
     if (g->AssignedControl != GamePlay::GameControl::Paddle) {
         g->ChangeControls(0);
+    }
+    if (next_ >= static_cast<int>(points.size())) {
+        Park();
+        return;
     }
     const DrivePoint& point = points[next_];
     if (g->atStop()) {
@@ -74,10 +121,7 @@ void AutoDriver::FixedUpdate() {
     // Aim at the point; the paddles move the steering a little each step, so press towards
     // the wanted angle and let go near it.
     const float angle = std::atan2(local.x, std::max(local.z, 0.5f)) * Mathf::Rad2Deg;
-    const float wanted = std::clamp(angle / std::max(bus->MaxSteerAngle, 1.0f) * 1.6f, -1.0f, 1.0f);
-    const float steer = bus->horizontalInput();
-    g->Right = wanted > steer + 0.04f;
-    g->Left = wanted < steer - 0.04f;
+    Steer(std::clamp(angle / std::max(bus->MaxSteerAngle, 1.0f) * 1.6f, -1.0f, 1.0f));
 
     float target = point.speed;
     if (point.stop) {

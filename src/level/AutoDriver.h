@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "level/ParkingManoeuvre.h"
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
 
@@ -17,21 +19,29 @@ struct DrivePoint {
 
 // Plays a level without hands, for tests and demonstrations: it presses the level
 // controller's pedal and paddle buttons to follow its points, as a player's fingers would,
-// chooses the button controls on first play, and takes the revive when it is offered.
+// chooses the button controls on first play, and takes the revive when it is offered. In a
+// parking level, once the points are driven, it parks in the bay.
 class AutoDriver : public Behaviour {
 public:
     std::vector<DrivePoint> points;
     bool loop = false;  // start again from the first point after the last
     bool takeRevive = true;
+    std::optional<ParkingBay> bay;
 
     static void Enable(bool on) { enabled_ = on; }
     static bool enabled() { return enabled_; }
 
     void FixedUpdate() override;
     int nextPoint() const { return next_; }
+    const ParkingManoeuvre* manoeuvre() const { return manoeuvre_ ? &*manoeuvre_ : nullptr; }
 
 private:
     void Release();
+    void Park();
+    // Paddles toward `wanted` steering; full lock is held.
+    void Steer(float wanted);
+
+    std::optional<ParkingManoeuvre> manoeuvre_;
 
     int next_ = 0;
     bool stopSeen_ = false;

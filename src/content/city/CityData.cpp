@@ -268,17 +268,51 @@ std::optional<CityDescription> ParseCity(const std::string& text, const std::str
         });
     }
     d.fuel = c.Place(root, top, "fuel", junctions);
-    if (const json* park = c.Member(root, top, "carPark")) {
-        if (!park->is_object()) {
-            c.Fail("carPark", "must be an object");
-        } else {
-            d.carParkName = c.String(*park, "carPark", "name");
-            d.carParkColumn =
-                c.Integer(*park, "carPark", "column", 0, static_cast<int>(d.columns.size()) - 2);
-            d.carParkRow =
-                c.Integer(*park, "carPark", "row", 0, static_cast<int>(d.rows.size()) - 2);
-            d.carParkBays = c.Integer(*park, "carPark", "bays", 1, 24);
+    if (const json* parks = c.Member(root, top, "carParks")) {
+        if (!parks->is_array()) {
+            c.Fail("carParks", "must be a list");
         }
+        std::set<std::pair<int, int>> blocks;
+        c.EachObject(*parks, "carParks", [&](const json& v, const std::string& pp) {
+            CityCarPark park;
+            park.name = c.String(v, pp, "name");
+            park.column = c.Integer(v, pp, "column", 0, static_cast<int>(d.columns.size()) - 2);
+            park.row = c.Integer(v, pp, "row", 0, static_cast<int>(d.rows.size()) - 2);
+            park.bays = c.Integer(v, pp, "bays", 1, 24);
+            if (v.contains("bayWidth")) {
+                park.bayWidth = c.Number(v, pp, "bayWidth", 3.4f, 6.0f);
+            }
+            if (c.ok() && !blocks.insert({park.column, park.row}).second) {
+                c.Fail(pp + ".column", "the block already holds a car park");
+            }
+            if (v.contains("parked")) {
+                const json& parked = v["parked"];
+                const bool list = parked.is_array();
+                for (std::size_t i = 0; c.ok() && list && i < parked.size(); ++i) {
+                    const json& n = parked[i];
+                    if (!n.is_number_integer() || n.get<int>() < 1 || n.get<int>() > park.bays) {
+                        c.Fail(fmt::format("{}.parked[{}]", pp, i),
+                               fmt::format("must be a bay number from 1 to {}", park.bays));
+                    } else {
+                        park.parked.push_back(n.get<int>());
+                    }
+                }
+                if (c.ok() && !list) {
+                    c.Fail(pp + ".parked", "must be a list of bay numbers");
+                }
+            }
+            if (v.contains("kerbBays")) {
+                const json& kerb = v["kerbBays"];
+                const bool list = kerb.is_array() && kerb.size() <= 4;
+                for (std::size_t i = 0; c.ok() && list && i < kerb.size(); ++i) {
+                    park.kerbBays.push_back(c.Element(kerb, pp + ".kerbBays", i, 16.0f, 26.0f));
+                }
+                if (c.ok() && !list) {
+                    c.Fail(pp + ".kerbBays", "must list at most 4 bay lengths");
+                }
+            }
+            d.carParks.push_back(park);
+        });
     }
     std::vector<std::pair<std::string, const CityRoadPlace*>> roadPlaces{{"start", &d.start},
                                                                          {"fuel", &d.fuel}};

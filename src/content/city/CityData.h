@@ -26,6 +26,19 @@ struct CityDistrict {
     Vector2 max{0.0f};
 };
 
+// A walled car park filling the block east and north of grid junction (`column`, `row`),
+// entered from the road on its west side: two facing rows of nose-in bays and, along its
+// south wall, a row of parallel bays between parked cars.
+struct CityCarPark {
+    std::string name;
+    int column = 0;
+    int row = 0;
+    int bays = 8;
+    float bayWidth = 4.5f;
+    std::vector<int> parked;      // numbers of the nose-in bays a coach stands in, from 1
+    std::vector<float> kerbBays;  // lengths of the parallel bays, west to east
+};
+
 inline constexpr const char* kBuildingStyles[] = {"downtown", "shops", "residential", "industrial"};
 
 // data/city.json: the compact description the city is generated from. Junctions stand on a
@@ -48,10 +61,7 @@ struct CityDescription {
     CityRoadPlace start;
     std::vector<CityRoadPlace> stops;
     CityRoadPlace fuel;
-    std::string carParkName;
-    int carParkColumn = 0;  // the block east and north of this grid junction
-    int carParkRow = 0;
-    int carParkBays = 8;
+    std::vector<CityCarPark> carParks;
     float boundaryMargin = 40.0f;
     float wallHeight = 3.0f;
     float cellSize = 200.0f;

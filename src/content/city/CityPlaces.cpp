@@ -1,5 +1,6 @@
 #include "content/city/CityPlaces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -66,6 +67,105 @@ void FuelStation(CityGeometry& g, const Vector3& lane, const Vector3& forward, c
           yaw, Vector4(0.2f, 0.6f, 0.3f, 1));
     g.Box(CitySurface::Glow, CitySurface::Glow, roof - Vector3(0, 0.05f, 0), {13.0f, 0.06f, 2.0f},
           yaw, Vector4(1.0f, 1.0f, 0.95f, 1));
+}
+
+// Vehicles standing in a car park: solid, so touching one is a crash like any other.
+void ParkedVehicle(CityGeometry& g, const Vector3& centre, const Vector3& size, float yaw,
+                   const Vector4& paint) {
+    const Quaternion turn = Quat::AngleAxis(yaw, Vec3::up);
+    const float clearance = size.y > 2.0f ? 0.4f : 0.3f;
+    const Vector3 body{size.x, size.y - clearance, size.z};
+    const bool coach = size.y > 2.0f;
+    const float windowsFrom = coach ? 0.55f : 0.5f;
+    const float bodyTop = coach ? body.y : body.y * windowsFrom;
+    g.Box(CitySurface::Plain, CitySurface::Plain, centre + Vector3(0, clearance, 0),
+          {body.x, bodyTop, body.z}, yaw, paint);
+    // The glass: a band along a coach's side, a cabin on a car.
+    const Vector3 glass = coach ? Vector3(body.x + 0.04f, body.y * 0.3f, body.z - 1.0f)
+                                : Vector3(body.x - 0.2f, body.y - bodyTop, body.z * 0.55f);
+    const float glassFrom = coach ? clearance + body.y * 0.55f : clearance + bodyTop;
+    g.Box(CitySurface::Plain, CitySurface::Plain,
+          centre + Vector3(0, glassFrom, 0) + turn * Vector3(0, 0, coach ? 0.3f : -0.2f), glass,
+          yaw, Vector4(0.16f, 0.2f, 0.24f, 1));
+    const Vector4 tyre{0.08f, 0.08f, 0.08f, 1};
+    const float wheelZ = size.z * 0.5f - (coach ? 2.4f : 0.9f);
+    for (float sx : {-1.0f, 1.0f}) {
+        for (float sz : {-1.0f, 1.0f}) {
+            g.Box(CitySurface::Plain, CitySurface::Plain,
+                  centre + turn * Vector3(sx * (size.x * 0.5f - 0.12f), 0, sz * wheelZ),
+                  {0.3f, clearance * 2.0f + 0.3f, coach ? 1.0f : 0.65f}, yaw, tyre);
+        }
+    }
+    g.solid.Box(centre + Vector3(0, size.y * 0.5f, 0), size, yaw);
+}
+
+const Vector4 kParkedPaints[] = {{0.75f, 0.12f, 0.1f, 1},  {0.15f, 0.3f, 0.6f, 1},
+                                 {0.85f, 0.85f, 0.82f, 1}, {0.2f, 0.45f, 0.25f, 1},
+                                 {0.9f, 0.7f, 0.15f, 1},   {0.3f, 0.3f, 0.32f, 1}};
+
+CityPlace BayPlace(const std::string& name, const CityBay& bay) {
+    CityPlace p;
+    p.name = name;
+    const Vector2 c = bay.rect.center();
+    p.position = {c.x, 0.0f, c.y};
+    p.rotation = Quat::AngleAxis(bay.yaw(), Vec3::up);
+    const Vector2 s = bay.rect.size();
+    p.size = bay.kerb ? Vector3(s.y, 4.0f, s.x) : Vector3(s.x, 4.0f, s.y);
+    return p;
+}
+
+CityPlace GatePlace(const std::string& name, const Vector3& at) {
+    CityPlace p;
+    p.name = name;
+    p.position = at;
+    p.rotation = Quat::AngleAxis(90.0f, Vec3::up);
+    p.size = {6.0f, 4.0f, 2.0f};
+    return p;
+}
+
+// The bays, their gates, the vehicles parked there and a low wall round the car park except
+// on the side facing its entrance road (west).
+void CarPark(CityGeometry& g, CityPlaces& out, const CityBlock& b, const CityCarPark& park) {
+    int k = 1;
+    for (const CityBay& bay : CarParkBays(b, park)) {
+        out.places.push_back(BayPlace(fmt::format("bay:{}-{}", park.name, k), bay));
+        if (std::find(park.parked.begin(), park.parked.end(), k) != park.parked.end()) {
+            const Vector2 c = bay.rect.center();
+            ParkedVehicle(g, {c.x, 0.0f, c.y}, {2.5f, 3.1f, 12.0f}, bay.yaw(),
+                          kParkedPaints[k % 6]);
+        }
+        ++k;
+    }
+    k = 1;
+    for (const CityBay& bay : CarParkKerbBays(b, park)) {
+        out.places.push_back(BayPlace(fmt::format("bay:{}-kerb-{}", park.name, k++), bay));
+    }
+    int paint = 0;
+    for (const CityRect& car : CarParkKerbCars(b, park)) {
+        const Vector2 c = car.center();
+        ParkedVehicle(g, {c.x, 0.0f, c.y}, {1.8f, 1.5f, car.size().x}, 90.0f,
+                      kParkedPaints[paint++ % 6]);
+    }
+    out.places.push_back(GatePlace("via:" + park.name + "-gate", CarParkGate(b, park)));
+    if (!park.kerbBays.empty()) {
+        out.places.push_back(GatePlace("via:" + park.name + "-kerb-gate", CarParkKerbGate(b)));
+    }
+    const CityRect& r = b.rect;
+    const Vector4 wall{0.6f, 0.58f, 0.55f, 1.0f};
+    const float h = 0.7f;
+    const Vector2 c = r.center();
+    const Vector2 s = r.size();
+    struct Part {
+        Vector3 centre, size;
+    };
+    const float inset = 2.0f;
+    for (const Part& part :
+         {Part{{c.x + inset, 0, r.min.y + inset}, {s.x - 2 * inset - 20.0f, h, 0.4f}},
+          Part{{c.x + inset, 0, r.max.y - inset}, {s.x - 2 * inset - 20.0f, h, 0.4f}},
+          Part{{r.max.x - inset, 0, c.y}, {0.4f, h, s.y - 2 * inset - 20.0f}}}) {
+        g.Box(CitySurface::Plain, CitySurface::Plain, part.centre, part.size, 0.0f, wall);
+        g.solid.Box(part.centre + Vector3(0, h * 0.5f, 0), part.size, 0.0f);
+    }
 }
 
 void Tunnel(CityGeometry& g, CityPlaces& out, const CitySegment& s, float length) {
@@ -176,35 +276,8 @@ CityPlaces BuildCityPlaces(const CityPlan& plan) {
         out.places.push_back(p);
     }
     for (const CityBlock& b : plan.blocks) {
-        if (!b.carPark) {
-            continue;
-        }
-        int k = 1;
-        for (const CityBay& bay : CarParkBays(b, d.carParkBays)) {
-            CityPlace p;
-            p.name = fmt::format("bay:{}-{}", d.carParkName, k++);
-            const Vector2 c = bay.rect.center();
-            p.position = {c.x, 0.0f, c.y};
-            p.rotation = Quat::AngleAxis(bay.facingNorth ? 0.0f : 180.0f, Vec3::up);
-            p.size = {bay.rect.size().x, 4.0f, bay.rect.size().y};
-            out.places.push_back(p);
-        }
-        // A low wall round the car park except on the side facing its entrance road (west).
-        const CityRect& r = b.rect;
-        const Vector4 wall{0.6f, 0.58f, 0.55f, 1.0f};
-        const float h = 0.7f;
-        const Vector2 c = r.center();
-        const Vector2 s = r.size();
-        struct Part {
-            Vector3 centre, size;
-        };
-        const float inset = 2.0f;
-        for (const Part& part :
-             {Part{{c.x + inset, 0, r.min.y + inset}, {s.x - 2 * inset - 20.0f, h, 0.4f}},
-              Part{{c.x + inset, 0, r.max.y - inset}, {s.x - 2 * inset - 20.0f, h, 0.4f}},
-              Part{{r.max.x - inset, 0, c.y}, {0.4f, h, s.y - 2 * inset - 20.0f}}}) {
-            g.Box(CitySurface::Plain, CitySurface::Plain, part.centre, part.size, 0.0f, wall);
-            g.solid.Box(part.centre + Vector3(0, h * 0.5f, 0), part.size, 0.0f);
+        if (b.carPark) {
+            CarPark(g, out, b, d.carParks[b.carParkIndex]);
         }
     }
     for (const CitySegment& s : plan.segments) {

@@ -47,21 +47,78 @@ int CityPlan::Straight(int segment, int at) const {
     return -1;
 }
 
-std::vector<CityBay> CarParkBays(const CityBlock& block, int count) {
-    constexpr float kWidth = 4.5f;
-    constexpr float kLength = 14.0f;
-    constexpr float kInset = 10.0f;
+namespace {
+
+constexpr float kBayLength = 14.0f;
+constexpr float kKerbBayWidth = 3.4f;
+constexpr float kKerbCarSlot = 5.6f;
+// From the block's south edge: the wall's face, and the middle of the lane beside the kerb bays.
+constexpr float kKerbRowFrom = 2.5f;
+constexpr float kKerbLane = kKerbRowFrom + kKerbBayWidth * 0.5f + kKerbBayWidth * 0.5f + 2.0f;
+
+// From the block's edge to the end of each row of nose-in bays; the kerb row needs room for
+// its lane before the south row begins.
+float RowInset(const CityCarPark& park, bool north) {
+    return !north && !park.kerbBays.empty() ? 17.0f : 10.0f;
+}
+
+}  // namespace
+
+std::vector<CityBay> CarParkBays(const CityBlock& block, const CityCarPark& park) {
+    const float width = park.bayWidth;
     std::vector<CityBay> bays;
-    const int perRow = (count + 1) / 2;
-    const float x0 = block.rect.center().x - perRow * kWidth * 0.5f;
-    for (int i = 0; i < count; ++i) {
+    const int perRow = (park.bays + 1) / 2;
+    const float x0 = block.rect.center().x - perRow * width * 0.5f;
+    for (int i = 0; i < park.bays; ++i) {
         const bool north = i >= perRow;
         const int k = north ? i - perRow : i;
-        const float x = x0 + k * kWidth;
-        const float z0 = north ? block.rect.max.y - kInset - kLength : block.rect.min.y + kInset;
-        bays.push_back({{{x, z0}, {x + kWidth, z0 + kLength}}, north});
+        const float x = x0 + k * width;
+        const float inset = RowInset(park, north);
+        const float z0 = north ? block.rect.max.y - inset - kBayLength : block.rect.min.y + inset;
+        bays.push_back({{{x, z0}, {x + width, z0 + kBayLength}}, north});
     }
     return bays;
+}
+
+std::vector<CityBay> CarParkKerbBays(const CityBlock& block, const CityCarPark& park) {
+    float total = kKerbCarSlot * static_cast<float>(park.kerbBays.size() + 1);
+    for (float length : park.kerbBays) {
+        total += length;
+    }
+    const float z0 = block.rect.min.y + kKerbRowFrom;
+    float x = block.rect.center().x - total * 0.5f + kKerbCarSlot;
+    std::vector<CityBay> bays;
+    for (float length : park.kerbBays) {
+        bays.push_back({{{x, z0}, {x + length, z0 + kKerbBayWidth}}, false, true});
+        x += length + kKerbCarSlot;
+    }
+    return bays;
+}
+
+std::vector<CityRect> CarParkKerbCars(const CityBlock& block, const CityCarPark& park) {
+    const std::vector<CityBay> bays = CarParkKerbBays(block, park);
+    std::vector<CityRect> cars;
+    auto car = [&cars](float x0, float z) {
+        // A car is shorter than its slot: room to open a boot or pull out.
+        cars.push_back({{x0 + 0.6f, z - 0.9f}, {x0 + kKerbCarSlot - 0.6f, z + 0.9f}});
+    };
+    for (const CityBay& bay : bays) {
+        car(bay.rect.min.x - kKerbCarSlot, bay.rect.center().y);
+    }
+    if (!bays.empty()) {
+        car(bays.back().rect.max.x, bays.back().rect.center().y);
+    }
+    return cars;
+}
+
+Vector3 CarParkGate(const CityBlock& block, const CityCarPark& park) {
+    const float south = block.rect.min.y + RowInset(park, false) + kBayLength;
+    const float north = block.rect.max.y - RowInset(park, true) - kBayLength;
+    return {block.rect.min.x + 2.0f, 0.0f, (south + north) * 0.5f};
+}
+
+Vector3 CarParkKerbGate(const CityBlock& block) {
+    return {block.rect.min.x + 2.0f, 0.0f, block.rect.min.y + kKerbLane};
 }
 
 CityPlan PlanCity(const CityDescription& d) {
@@ -172,7 +229,12 @@ CityPlan PlanCity(const CityDescription& d) {
                     b.style = district.style;
                 }
             }
-            b.carPark = c == d.carParkColumn && r == d.carParkRow;
+            for (std::size_t k = 0; k < d.carParks.size(); ++k) {
+                if (d.carParks[k].column == c && d.carParks[k].row == r) {
+                    b.carPark = true;
+                    b.carParkIndex = static_cast<int>(k);
+                }
+            }
             plan.blocks.push_back(b);
         }
     }

@@ -61,6 +61,7 @@ struct CityBlock {
     std::vector<CityRect> corners;  // parts of junction squares inside the rectangle
     std::string style;
     bool carPark = false;
+    int carParkIndex = -1;  // into the description's car parks
 };
 
 // The road graph and what lies between the roads.
@@ -83,12 +84,25 @@ struct CityPlan {
 
 CityPlan PlanCity(const CityDescription& description);
 
-// The marked bays of the car park block: two facing rows of bus-sized bays; each bay's far
-// end (where a bus parked nose first stops) is toward the block's edge.
+// A marked bay of a car park. A nose-in bay's far end (where a bus parked nose first stops) is
+// toward the block's edge; a kerb bay lies along the south wall, facing east, the wall on its
+// right.
 struct CityBay {
     CityRect rect;
     bool facingNorth = false;  // +Z
+    bool kerb = false;
+
+    float yaw() const { return kerb ? 90.0f : facingNorth ? 0.0f : 180.0f; }
 };
-std::vector<CityBay> CarParkBays(const CityBlock& block, int count);
+// The two facing rows of nose-in bays, numbered from 1 in this order.
+std::vector<CityBay> CarParkBays(const CityBlock& block, const CityCarPark& park);
+// The parallel bays along the south wall, west to east, and the parked cars between them: one
+// before each bay and one after the last.
+std::vector<CityBay> CarParkKerbBays(const CityBlock& block, const CityCarPark& park);
+std::vector<CityRect> CarParkKerbCars(const CityBlock& block, const CityCarPark& park);
+// Where a bus enters the car park from the road on its west side, facing east: in line with
+// the aisle between the rows, and in line with the lane beside the kerb bays.
+Vector3 CarParkGate(const CityBlock& block, const CityCarPark& park);
+Vector3 CarParkKerbGate(const CityBlock& block);
 
 }  // namespace kerbside

@@ -179,16 +179,24 @@ void KerbStones(std::vector<CityPaint>& paints, const CityRect& r) {
     paints.push_back({{{r.max.x - k, r.min.y}, r.max}, kKerb});
 }
 
-void Block(CityGeometry& g, const CityBlock& b, int count) {
+void Block(CityGeometry& g, const CityPlan& plan, const CityBlock& b) {
     std::vector<CityPaint> paints;
     if (b.carPark) {
+        const CityCarPark& park = plan.description.carParks[b.carParkIndex];
         constexpr float k = 0.15f;
-        for (const CityBay& bay : CarParkBays(b, count)) {
+        for (const CityBay& bay : CarParkBays(b, park)) {
             const CityRect& r = bay.rect;
             paints.push_back({{r.min, {r.min.x + k, r.max.y}}, kLine});
             paints.push_back({{{r.max.x - k, r.min.y}, r.max}, kLine});
             const float endZ = bay.facingNorth ? r.max.y - k : r.min.y;
             paints.push_back({{{r.min.x, endZ}, {r.max.x, endZ + k}}, kYellowLine});
+        }
+        // A kerb bay: its ends, and its side toward the lane.
+        for (const CityBay& bay : CarParkKerbBays(b, park)) {
+            const CityRect& r = bay.rect;
+            paints.push_back({{r.min, {r.min.x + k, r.max.y}}, kLine});
+            paints.push_back({{{r.max.x - k, r.min.y}, r.max}, kLine});
+            paints.push_back({{{r.min.x, r.max.y - k}, r.max}, kLine});
         }
         for (const CityRect& c : b.corners) {
             paints.push_back({c, kHole});
@@ -225,7 +233,7 @@ CityGeometry BuildCitySurfaces(const CityPlan& plan) {
         Junction(g, plan, j);
     }
     for (const CityBlock& b : plan.blocks) {
-        Block(g, b, plan.description.carParkBays);
+        Block(g, plan, b);
     }
     for (const CityRect& fill : plan.gapFills) {
         std::vector<CityPaint> paints;

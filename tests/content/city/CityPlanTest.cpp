@@ -205,5 +205,58 @@ TEST(CityPlan, PlacesLevelsNameLieOnTheirRoadsFacingTheTraffic) {
               city.places.Find("start:depot")->position + Vector3(0.0f, 0.05f, 0.0f));
 }
 
+// A bay a bus can park in: inside its car park, clear of every solid thing, with a parked
+// vehicle in each bay the file says is taken and at both ends of every kerb bay.
+TEST(CityPlan, CarParkBaysAreClearExceptWhereVehiclesAreParked) {
+    const CityDescription d = GameCity();
+    const CityLayout city = LayOutCity(d);
+    const std::vector<Box2> solids = Footprints(city.places.geometry.solid, 0.0f);
+    auto free = [&](const Box2& area) {
+        return std::none_of(solids.begin(), solids.end(),
+                            [&](const Box2& s) { return s.Overlaps(area, 0.05f); });
+    };
+    ASSERT_GE(d.carParks.size(), 2u);
+    for (const CityBlock& b : city.plan.blocks) {
+        if (!b.carPark) {
+            continue;
+        }
+        const CityCarPark& park = d.carParks[b.carParkIndex];
+        SCOPED_TRACE(park.name);
+        const Box2 block{b.rect.min, b.rect.max};
+        int k = 1;
+        for (const CityBay& bay : CarParkBays(b, park)) {
+            const Box2 area{bay.rect.min, bay.rect.max};
+            const bool taken =
+                std::find(park.parked.begin(), park.parked.end(), k) != park.parked.end();
+            EXPECT_NE(free(area), taken) << "bay " << k;
+            EXPECT_NE(city.places.Find("bay:" + park.name + "-" + std::to_string(k)), nullptr);
+            EXPECT_TRUE(block.Overlaps(area, 0.0f));
+            ++k;
+        }
+        const std::vector<CityBay> kerb = CarParkKerbBays(b, park);
+        ASSERT_EQ(kerb.size(), park.kerbBays.size());
+        for (std::size_t i = 0; i < kerb.size(); ++i) {
+            const CityRect& r = kerb[i].rect;
+            EXPECT_NEAR(r.size().x, park.kerbBays[i], 0.01f);
+            EXPECT_TRUE(free({r.min, r.max})) << "kerb bay " << i + 1;
+            // A car just beyond each end, and the lane beside the row clear all along.
+            for (float x : {r.min.x - 1.0f, r.max.x + 1.0f}) {
+                const Vector2 c{x, r.center().y};
+                EXPECT_FALSE(free({c - Vector2(0.1f), c + Vector2(0.1f)})) << "kerb bay " << i + 1;
+            }
+            const float lane = CarParkKerbGate(b).z;
+            EXPECT_TRUE(free({{r.min.x - 20.0f, lane - 1.5f}, {r.max.x + 6.0f, lane + 1.5f}}));
+            const CityPlace* p =
+                city.places.Find("bay:" + park.name + "-kerb-" + std::to_string(i + 1));
+            ASSERT_NE(p, nullptr);
+            EXPECT_GT(glm::dot(p->rotation * Vec3::forward, Vec3::right), 0.99f) << "faces east";
+        }
+        // The aisle is open from the gate to the far end of the rows.
+        const Vector3 gate = CarParkGate(b, park);
+        EXPECT_NE(city.places.Find("via:" + park.name + "-gate"), nullptr);
+        EXPECT_TRUE(free({{gate.x, gate.z - 5.0f}, {b.rect.max.x - 8.0f, gate.z + 5.0f}}));
+    }
+}
+
 }  // namespace
 }  // namespace kerbside
