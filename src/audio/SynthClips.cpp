@@ -296,6 +296,81 @@ Buffer CabinAmbience() {
     return FinishLoop(CrossfadeLoop(x, n), 1.05f);
 }
 
+// Rain loops of `n` samples: a steady hiss of drops and single drops ticking nearby; `roof`
+// turns the ticks into the duller drumming on a bus roof.
+Buffer Rain(int n, Random& rng, bool roof) {
+    const int overlap = Samples(1.0f);
+    Buffer hiss = NoiseLoop(n, overlap, rng,
+                            roof ? Biquad::BandPass(1400.0f, 0.5f) : Biquad::HighPass(1800.0f));
+    FilterLoop(hiss, Biquad::LowPass(roof ? 3000.0f : 9000.0f));
+    ScaleToRms(hiss, 1.0f);
+    Buffer drops(static_cast<std::size_t>(n), 0.0f);
+    Biquad ring = roof ? Biquad::BandPass(700.0f, 1.5f) : Biquad::BandPass(3200.0f, 2.0f);
+    const float seconds = static_cast<float>(n) / kRate;
+    for (int k = 0; k < static_cast<int>(seconds * (roof ? 90.0f : 40.0f)); ++k) {
+        const float gain = rng.Range(0.2f, 1.0f);
+        AddWrapped(drops, rng.Range(0.0f, seconds), 0.03f,
+                   [&](float tau) { return gain * Strike(tau, 0.0003f, roof ? 0.008f : 0.003f); });
+    }
+    for (float& d : drops) {
+        d = ring.Process(d * (0.6f + 0.4f * rng.Bipolar()));
+    }
+    ScaleToRms(drops, roof ? 0.7f : 0.35f);
+    Mix(hiss, drops, 1.0f);
+    return hiss;
+}
+
+// Wind: a low roar whose gusts swell and fade, with a whistle riding the strongest.
+Buffer Wind(int n, Random& rng, float whistle) {
+    Buffer roar = NoiseLoop(n, Samples(1.5f), rng, Biquad::BandPass(380.0f, 0.7f));
+    ScaleToRms(roar, 1.0f);
+    Buffer sing = NoiseLoop(n, Samples(1.5f), rng, Biquad::BandPass(1250.0f, 6.0f));
+    ScaleToRms(sing, 1.0f);
+    // Whole cycles over the loop, so the gusts join end to start.
+    const float seconds = static_cast<float>(n) / kRate;
+    const float slow = std::round(seconds / 4.0f) / seconds;
+    const float fast = std::round(seconds / 1.5f) / seconds;
+    for (std::size_t i = 0; i < roar.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float gust =
+            0.55f + 0.3f * std::sin(kTwoPi * slow * t) + 0.15f * std::sin(kTwoPi * fast * t + 1.0f);
+        roar[i] = roar[i] * gust + sing[i] * whistle * gust * gust * gust;
+    }
+    return roar;
+}
+
+Buffer RainAmbience() {
+    Random rng(23);
+    Buffer x = CityAmbience();
+    Mix(x, Rain(static_cast<int>(x.size()), rng, false), 0.5f);
+    return FinishLoop(std::move(x), 1.05f);
+}
+
+Buffer CabinRain() {
+    Random rng(24);
+    Buffer x = CabinAmbience();
+    Mix(x, Rain(static_cast<int>(x.size()), rng, true), 0.6f);
+    return FinishLoop(std::move(x), 1.05f);
+}
+
+Buffer WindAmbience() {
+    Random rng(25);
+    // Snow deadens the traffic's noise.
+    Buffer x = CityAmbience();
+    FilterLoop(x, Biquad::LowPass(1200.0f));
+    Mix(x, Wind(static_cast<int>(x.size()), rng, 0.25f), 0.9f);
+    return FinishLoop(std::move(x), 1.05f);
+}
+
+Buffer CabinWind() {
+    Random rng(26);
+    Buffer x = CabinAmbience();
+    Buffer wind = Wind(static_cast<int>(x.size()), rng, 0.12f);
+    FilterLoop(wind, Biquad::LowPass(900.0f));
+    Mix(x, wind, 0.5f);
+    return FinishLoop(std::move(x), 1.05f);
+}
+
 Buffer BrakeHiss() {
     const int n = Samples(seconds::BrakeHiss);
     Random rng(31);

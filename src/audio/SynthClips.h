@@ -33,6 +33,10 @@ inline constexpr float BrakeHiss = 1.4f;
 inline constexpr float KerbThud = 0.4f;
 inline constexpr float CabinAmbience = 8.0f;
 inline constexpr float CityAmbience = 12.0f;
+inline constexpr float RainAmbience = CityAmbience;  // each weather's loop over its base
+inline constexpr float CabinRain = CabinAmbience;
+inline constexpr float WindAmbience = CityAmbience;
+inline constexpr float CabinWind = CabinAmbience;
 inline constexpr float MusicBeat = 60.0f / 84.0f;
 inline constexpr int MusicBars = 8;
 inline constexpr float MusicLoop = MusicBars * 4 * MusicBeat;
@@ -43,6 +47,10 @@ Buffer DieselEngineInterior();  // loop: the same engine through the cab
 Buffer TrafficEngine();         // loop: a petrol car
 Buffer CityAmbience();          // loop
 Buffer CabinAmbience();         // loop
+Buffer RainAmbience();          // loop: the city in rain
+Buffer CabinRain();             // loop: rain drumming on the bus's roof, from the cab
+Buffer WindAmbience();          // loop: a snowy city's hush under gusts of wind
+Buffer CabinWind();             // loop: the gusts round the cab
 Buffer BrakeHiss();
 Buffer KerbThud();  // a tyre meeting a kerb, the body knocking on its springs
 Buffer Crash();

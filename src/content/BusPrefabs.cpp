@@ -10,6 +10,7 @@
 #include "bus/KerbBump.h"
 #include "bus/SimpleCarController.h"
 #include "bus/TestCarController.h"
+#include "bus/Wipers.h"
 #include "content/GameTextures.h"
 #include "core/PrefKeys.h"
 #include "environment/NightLights.h"
@@ -185,14 +186,25 @@ void WindowRow(Transform* model, const Frame& f, float bottom, float top, float 
     }
 }
 
+// The windscreen: its bottom and top edges, its width and the plane of its glass.
+struct Screen {
+    float bottom, top, width, z;
+};
+Screen WindscreenOf(const BusDesign& s, const Frame& f) {
+    return {f.hoodLength > 0.0f ? f.clearance + 1.3f : f.clearance + 0.75f,
+            f.deck > 0.0f ? f.deck - 0.02f : f.windowTop, s.width - 0.2f,
+            f.front - f.hoodLength - 0.02f};
+}
+
 void BuildBody(Transform* model, const BusDesign& s, const Frame& f,
                std::shared_ptr<Material> body) {
     const Looks& L = looks();
     const float bodyFront = f.front - f.hoodLength;
     const float bodyLength = bodyFront - f.rear;
     const float cabStart = bodyFront - 1.4f;
-    const float cabTop = f.deck > 0.0f ? f.deck - 0.02f : f.windowTop;
-    const float screenBottom = f.hoodLength > 0.0f ? f.clearance + 1.3f : f.clearance + 0.75f;
+    const Screen screen = WindscreenOf(s, f);
+    const float cabTop = screen.top;
+    const float screenBottom = screen.bottom;
     const float midZ = (bodyFront + f.rear) * 0.5f;
 
     // The shell: panels below and above the windows, so the glass shows the inside.
@@ -286,8 +298,8 @@ void BuildBody(Transform* model, const BusDesign& s, const Frame& f,
             {-f.halfWidth + 0.01f, (cabTop + screenBottom) * 0.5f,
              (bodyFront + cabStart) * 0.5f - 0.07f},
             -Vec3::right);
-    Glazing("Windscreen", model, s.width - 0.2f, cabTop - screenBottom,
-            {0.0f, (cabTop + screenBottom) * 0.5f, bodyFront - 0.02f}, Vec3::forward);
+    Glazing("Windscreen", model, screen.width, cabTop - screenBottom,
+            {0.0f, (cabTop + screenBottom) * 0.5f, screen.z}, Vec3::forward);
     Box("RearWindow", model, {s.width - 0.6f, 0.9f, 0.04f},
         {0.0f, f.windowTop - 0.55f, f.rear - 0.01f}, L.darkGlass);
 
@@ -673,6 +685,47 @@ void BuildCameras(BusController* bus, Transform* root, const Frame& f) {
     bus->HoodCam = camera;
 }
 
+// Two arms parked along the bottom of the windscreen, and the water on it, drawn over the
+// outside of the glass in one quad.
+void BuildWipers(Transform* model, const BusDesign& s, const Frame& f) {
+    const Looks& L = looks();
+    const Screen screen = WindscreenOf(s, f);
+    const Vector2 glass{screen.width, screen.top - screen.bottom};
+    const Vector3 corner{-glass.x * 0.5f, screen.bottom, screen.z};
+    GameObject* wipers = GameObject::Create("Wipers", model);
+    auto* wiping = wipers->AddComponent<Wipers>();
+    wiping->glassSize = glass;
+    wiping->armLength = std::min(glass.x * 0.42f, glass.y * 0.92f);
+    wiping->pivots = {Vector2(glass.x * 0.47f, 0.06f), Vector2(glass.x * 0.95f, 0.06f)};
+    for (std::size_t i = 0; i < 2; ++i) {
+        GameObject* arm = GameObject::Create("WiperArm", wipers->transform());
+        arm->transform()->SetLocalPosition(corner + Vector3(wiping->pivots[i], 0.04f));
+        Box("Blade", arm->transform(), {0.035f, wiping->armLength, 0.025f},
+            {0.0f, wiping->armLength * 0.5f, 0.0f}, L.rubber);
+        wiping->arms[i] = arm->transform();
+    }
+    wiping->drops = Texture::Create(128, 64, Vector4(0.0f));
+    wiping->drops->wrapMode = WrapMode::Clamp;
+    wiping->drops->filterMode = FilterMode::Bilinear;
+    auto water = Material::Create(ShaderKind::Transparent);
+    water->mainTexture = wiping->drops;
+    water->smoothness = 0.9f;
+    // Drops catch the light round them even at night.
+    water->emissionColor = {0.22f, 0.24f, 0.28f, 1.0f};
+    water->doubleSided = true;
+    auto quad = Mesh::Create();
+    const Vector3 across{glass.x, 0.0f, 0.0f}, up{0.0f, glass.y, 0.0f};
+    const Vector3 at = corner + Vector3(0.0f, 0.0f, 0.015f);
+    quad->positions = {at, at + across, at + across + up, at + up};
+    quad->normals.assign(4, Vec3::forward);
+    quad->uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    quad->indices = {0, 2, 1, 0, 3, 2};
+    quad->RecalculateBounds();
+    CreateMeshObject("Water", quad, water, wipers->transform())
+        ->GetComponent<MeshRenderer>()
+        ->castShadows = false;
+}
+
 void BuildPassengerPaths(BusController* bus, Transform* root, const Frame& f) {
     const float floorY = f.clearance + 0.45f;
     const float bodyFront = f.front - f.hoodLength;
@@ -740,6 +793,7 @@ GameObject* BuildBus(const BusDesign& s, int index, BusDriver driver, Transform*
     GameObject* model = GameObject::Create("Model", root->transform());
     BuildBody(model->transform(), s, f, livery->bodyMaterial);
     BuildInterior(model->transform(), s, f);
+    BuildWipers(model->transform(), s, f);
     BuildLamps(bus, root->transform(), f);
     BuildDoors(bus, root->transform(), f, index, livery->bodyMaterial);
     BuildWheels(bus, rb, root->transform(), s, f);

@@ -18,6 +18,7 @@
 #include "content/LevelProps.h"
 #include "content/StarterStreets.h"
 #include "content/WeatherLook.h"
+#include "content/city/CityDressing.h"
 #include "content/city/CityScene.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
@@ -55,12 +56,13 @@ void SwitchLightsWithTheSky(StreetPropLook look) {
 // Free driving is in the generated city. The levels of the other modes name places on the
 // starter streets, which are built for them, and also when the city data could not be read
 // (the reason was logged where the data was loaded).
-StreetStart BuildStreets() {
+StreetStart BuildStreets(const GamePlay& gamePlay) {
     const CityDescription& description = CityCatalog();
     const bool freeDrive =
         PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
     if (freeDrive && !description.columns.empty()) {
         CityLayout city = BuildCity(description, nullptr);
+        BuildCityDressing(city, gamePlay.Env1->transform(), gamePlay.Env2->transform());
         SwitchLightsWithTheSky(std::move(city.look));
         return {true, std::move(city.light), city.pool, city.spawnPosition, city.spawnRotation};
     }
@@ -89,7 +91,7 @@ void BuildGameplayScene() {
     CreateAdsManager();
     // The weather replaces the day look when the level starts.
     LightMapSwitcher* weather = BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
-    StreetStart streets = BuildStreets();
+    StreetStart streets = BuildStreets(*gamePlay);
     if (streets.city) {
         BakeWeatherLightmaps(*weather, std::move(streets.light));
     }

@@ -4,11 +4,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include "audio/GameSounds.h"
 #include "environment/EnvironmentSpawner.h"
 #include "environment/LightBake.h"
 #include "environment/LightMapSwitcher.h"
 #include "environment/NearestLamps.h"
+#include "environment/WeatherAmbience.h"
 #include "level/GamePlay.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
@@ -72,6 +75,13 @@ LightMapSwitcher* BuildWeather(GamePlay& gamePlay, Light* sun) {
     switcher->Env2 = gamePlay.Env2;
     switcher->rain = gamePlay.rain;
     switcher->snow = gamePlay.snow;
+    auto* ambience = switcher->gameObject()->AddComponent<WeatherAmbience>();
+    ambience->weather = switcher;
+    ambience->outside = {SoundBank::Get(sounds::AmbientOutside),
+                         SoundBank::Get(sounds::AmbientRain), SoundBank::Get(sounds::AmbientWind)};
+    ambience->inside = {SoundBank::Get(sounds::AmbientInside),
+                        SoundBank::Get(sounds::AmbientInsideRain),
+                        SoundBank::Get(sounds::AmbientInsideWind)};
 
     // One colour serves sun and sky, so each variant's sun strength brings the sun back up.
     switcher->SkyboxLightColor01 = {0.6f, 0.6f, 0.58f, 1.0f};

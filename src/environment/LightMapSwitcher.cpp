@@ -1,5 +1,7 @@
 #include "environment/LightMapSwitcher.h"
 
+#include <spdlog/spdlog.h>
+
 #include "platform/object/GameObject.h"
 #include "platform/render/Light.h"
 
@@ -15,8 +17,19 @@ struct LightMapSwitcher::Variant {
     const std::shared_ptr<Texture>& cover;
 };
 
+const LightMapSwitcher* LightMapSwitcher::shown_ = nullptr;
+
+void LightMapSwitcher::OnDestroy() {
+    if (shown_ == this) {
+        shown_ = nullptr;
+    }
+}
+
 void LightMapSwitcher::Start() {
     applied_ = ReadStoredWeather();
+    shown_ = this;
+    static constexpr const char* kNames[] = {"day", "night with rain", "snow"};
+    spdlog::info("Weather: {}", kNames[static_cast<int>(applied_)]);
     switch (applied_) {
         case Weather::Day:
             SetLightMap01();

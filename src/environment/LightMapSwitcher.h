@@ -54,6 +54,11 @@ public:
     GameObject* snow = nullptr;
 
     void Start() override;
+    void OnDestroy() override;
+
+    // The switcher of the scene showing, once it has applied its variant; null elsewhere
+    // (the menu's garage), so fittings that follow the weather stay as they are by day.
+    static const LightMapSwitcher* Shown() { return shown_; }
 
     void SetLightMap01();
     void SetLightMap02();
@@ -67,6 +72,7 @@ private:
     void Apply(const Variant& variant);
 
     Weather applied_ = Weather::Day;
+    static const LightMapSwitcher* shown_;
 };
 
 }  // namespace kerbside

@@ -3,11 +3,15 @@
 #include <optional>
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "core/PrefKeys.h"
 #include "environment/EnvironmentSpawner.h"
 #include "environment/LightMapSwitcher.h"
 #include "environment/MeshReplacer.h"
 #include "environment/UpdateLightmaps.h"
+#include "environment/WeatherAmbience.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -179,6 +183,46 @@ TEST_F(WeatherTest, ALightmapHolderPutsItsPlacementBackEachTimeItIsEnabled) {
     holder->TilingOffset = {2.0f, 2.0f, 0.5f, 0.5f};
     holder->ApplyData();
     EXPECT_EQ(renderer->lightmapScaleOffset, Vector4(2.0f, 2.0f, 0.5f, 0.5f));
+}
+
+TEST_F(WeatherTest, TheAmbienceSourcesTakeTheWeathersSoundAndAPlayingOneGoesOnPlaying) {
+    auto clip = [](const char* name) {
+        return std::make_shared<AudioClip>(name, 8000, std::vector<float>(800, 0.0f));
+    };
+    const std::array outside{clip("city"), clip("rain"), clip("wind")};
+    const std::array inside{clip("cab"), clip("roof"), clip("gusts")};
+    for (int stored : {0, 1, 2, 7}) {
+        SCOPED_TRACE("weather " + std::to_string(stored));
+        Engine engine;
+        engine.prefs().SetInt(keys::Weather, stored);
+        AudioManager* audio = nullptr;
+        engine.scenes().AddScene(
+            {"gameplay", [&] {
+                 GameObject* o = GameObject::Create("AudioManager");
+                 audio = o->AddComponent<AudioManager>();
+                 for (AudioSource** s : {&audio->Ambient, &audio->InternalAmbient}) {
+                     *s = GameObject::Create("Source", o->transform())->AddComponent<AudioSource>();
+                     (*s)->loop = true;
+                 }
+                 // Left on the rain clip by the level before.
+                 audio->Ambient->clip = outside[1];
+                 audio->InternalAmbient->clip = inside[0];
+                 audio->Ambient->Play();
+                 GameObject* w = GameObject::Create("LightMapSwitcher");
+                 auto* switcher = w->AddComponent<LightMapSwitcher>();
+                 auto* ambience = w->AddComponent<WeatherAmbience>();
+                 ambience->weather = switcher;
+                 ambience->outside = outside;
+                 ambience->inside = inside;
+             }});
+        engine.Boot(0);
+        engine.Step(kDt);
+        const std::size_t k = std::min(stored, 2);
+        EXPECT_EQ(audio->Ambient->clip, outside[k]);
+        EXPECT_EQ(audio->InternalAmbient->clip, inside[k]);
+        EXPECT_TRUE(audio->Ambient->isPlaying());
+        EXPECT_FALSE(audio->InternalAmbient->isPlaying());
+    }
 }
 
 TEST_F(WeatherTest, ASecondEnvironmentObjectRemovesItselfAndTheFirstSurvives) {
