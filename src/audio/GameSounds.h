@@ -10,7 +10,6 @@ namespace kerbside {
 namespace sounds {
 inline constexpr const char* Engine = "Engine";
 inline constexpr const char* EngineInterior = "EngineInterior";
-inline constexpr const char* TrafficEngine = "TrafficEngine";
 inline constexpr const char* AmbientOutside = "AmbientOutside";
 inline constexpr const char* AmbientInside = "AmbientInside";
 inline constexpr const char* AmbientRain = "AmbientRain";
@@ -34,6 +33,11 @@ inline constexpr const char* BlockClick = "BlockClick";
 inline constexpr const char* CardShuffle = "CardShuffle";
 inline constexpr const char* Music = "Music";
 }  // namespace sounds
+
+// The traffic's engines, one per car template in the templates' order, then the scooters'.
+enum class TrafficVoice { Saloon, Hatchback, Taxi, Van, PickUp, Scooter };
+// The clip name of a traffic engine.
+const char* TrafficEngineClip(TrafficVoice voice);
 
 // The recipes of every clip above, the music first: it plays from the first frame, and the
 // start-up warm-up makes clips in this order.

@@ -214,19 +214,97 @@ Buffer DieselEngineInterior() {
     return FinishLoop(std::move(x), 1.1f);
 }
 
-Buffer TrafficEngine() {
-    EngineDesign d{kTrafficFiringHz,
-                   4,
-                   {1.0f, 0.95f, 1.03f, 0.97f, 1.0f, 1.0f},
-                   0.55f,
-                   {{{260.0f, 0.01f, 0.4f}, {700.0f, 0.005f, 0.2f}, {1500.0f, 0.002f, 0.05f}}},
-                   0.05f,
-                   2500.0f,
-                   0.08f,
-                   2800.0f,
-                   1.3f,
-                   13};
-    return FinishLoop(RenderEngine(d), 1.1f);
+// Every traffic engine is set to one loudness, a little under the bus's idle from a car's
+// length away, whatever its timbre; `trimDb` leans a voice louder or quieter than the rest.
+constexpr float kTrafficRmsDb = -18.0f;
+
+struct TrafficDesign {
+    EngineDesign engine;
+    float trimDb;
+};
+
+// In TrafficVoice order. Petrol fours for the cars, a diesel's knock for the van and the taxi,
+// a loping big engine for the pick-up and a buzzy single for the scooters.
+const std::array<TrafficDesign, kTrafficVoices> kTrafficDesigns{{
+    {{kTrafficFiringHz[0],
+      4,
+      {1.0f, 0.95f, 1.03f, 0.97f, 1.0f, 1.0f},
+      0.55f,
+      {{{250.0f, 0.01f, 0.4f}, {680.0f, 0.005f, 0.2f}, {1450.0f, 0.002f, 0.05f}}},
+      0.04f,
+      2500.0f,
+      0.08f,
+      2500.0f,
+      1.3f,
+      13},
+     0.0f},
+    {{kTrafficFiringHz[1],
+      3,
+      {1.0f, 0.88f, 1.08f, 1.0f, 1.0f, 1.0f},
+      0.45f,
+      {{{330.0f, 0.008f, 0.45f}, {920.0f, 0.005f, 0.3f}, {1900.0f, 0.002f, 0.1f}}},
+      0.05f,
+      2800.0f,
+      0.1f,
+      2800.0f,
+      1.5f,
+      14},
+     -1.0f},
+    {{kTrafficFiringHz[2],
+      4,
+      {1.0f, 0.93f, 1.05f, 0.96f, 1.0f, 1.0f},
+      0.5f,
+      {{{210.0f, 0.012f, 0.5f}, {560.0f, 0.006f, 0.25f}, {1250.0f, 0.003f, 0.08f}}},
+      0.1f,
+      2100.0f,
+      0.08f,
+      2300.0f,
+      1.35f,
+      15},
+     0.0f},
+    {{kTrafficFiringHz[3],
+      4,
+      {1.0f, 0.9f, 1.06f, 0.94f, 1.0f, 1.0f},
+      0.45f,
+      {{{170.0f, 0.014f, 0.55f}, {430.0f, 0.007f, 0.3f}, {1000.0f, 0.003f, 0.12f}}},
+      0.18f,
+      1900.0f,
+      0.1f,
+      2200.0f,
+      1.6f,
+      16},
+     1.5f},
+    {{kTrafficFiringHz[4],
+      6,
+      {1.0f, 0.78f, 1.12f, 0.86f, 1.05f, 0.8f},
+      0.45f,
+      {{{135.0f, 0.016f, 0.6f}, {370.0f, 0.008f, 0.3f}, {880.0f, 0.003f, 0.1f}}},
+      0.03f,
+      2000.0f,
+      0.07f,
+      1800.0f,
+      1.7f,
+      17},
+     1.5f},
+    {{kTrafficFiringHz[5],
+      1,
+      {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+      0.3f,
+      {{{520.0f, 0.006f, 0.5f}, {1350.0f, 0.004f, 0.35f}, {2300.0f, 0.002f, 0.15f}}},
+      0.02f,
+      2600.0f,
+      0.18f,
+      2800.0f,
+      1.8f,
+      18},
+     -3.0f},
+}};
+
+Buffer TrafficEngine(int voice) {
+    const TrafficDesign& d = kTrafficDesigns[static_cast<std::size_t>(voice)];
+    Buffer x = FinishLoop(RenderEngine(d.engine), 1.1f);
+    ScaleToRms(x, std::pow(10.0f, (kTrafficRmsDb + d.trimDb) / 20.0f));
+    return x;
 }
 
 Buffer CityAmbience() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/audio/SynthDsp.h"
 
 // The game's sounds, made in code. Loops join end to start without a click; one-shots start
@@ -9,7 +11,11 @@ namespace kerbside::synth {
 
 // Firing rate of the engine loops at pitch 1; the pitch scales it.
 inline constexpr float kEngineFiringHz = 60.0f;
-inline constexpr float kTrafficFiringHz = 50.0f;
+// The traffic's engines: one per car template, in the templates' order (saloon, hatchback,
+// taxi, van, pick-up), then the scooters'. Their drivers run them at pitch 1.6.
+inline constexpr int kTrafficVoices = 6;
+inline constexpr std::array<float, kTrafficVoices> kTrafficFiringHz{46.0f, 54.0f, 42.0f,
+                                                                    38.0f, 32.0f, 45.0f};
 
 // Length of each clip, seconds.
 namespace seconds {
@@ -42,15 +48,15 @@ inline constexpr int MusicBars = 8;
 inline constexpr float MusicLoop = MusicBars * 4 * MusicBeat;
 }  // namespace seconds
 
-Buffer DieselEngine();          // loop: the bus from outside
-Buffer DieselEngineInterior();  // loop: the same engine through the cab
-Buffer TrafficEngine();         // loop: a petrol car
-Buffer CityAmbience();          // loop
-Buffer CabinAmbience();         // loop
-Buffer RainAmbience();          // loop: the city in rain
-Buffer CabinRain();             // loop: rain drumming on the bus's roof, from the cab
-Buffer WindAmbience();          // loop: a snowy city's hush under gusts of wind
-Buffer CabinWind();             // loop: the gusts round the cab
+Buffer DieselEngine();            // loop: the bus from outside
+Buffer DieselEngineInterior();    // loop: the same engine through the cab
+Buffer TrafficEngine(int voice);  // loop: one of the traffic's engines
+Buffer CityAmbience();            // loop
+Buffer CabinAmbience();           // loop
+Buffer RainAmbience();            // loop: the city in rain
+Buffer CabinRain();               // loop: rain drumming on the bus's roof, from the cab
+Buffer WindAmbience();            // loop: a snowy city's hush under gusts of wind
+Buffer CabinWind();               // loop: the gusts round the cab
 Buffer BrakeHiss();
 Buffer KerbThud();  // a tyre meeting a kerb, the body knocking on its springs
 Buffer Crash();

@@ -93,16 +93,22 @@ TEST_F(EnginePitchTest, EngineFundamentalFollowsThePitch) {
     struct Case {
         const char* clip;
         float firingHz;
+        std::vector<float> pitches;
     };
-    const Case engines[] = {{sounds::Engine, synth::kEngineFiringHz},
-                            {sounds::EngineInterior, synth::kEngineFiringHz},
-                            {sounds::TrafficEngine, synth::kTrafficFiringHz}};
-    const float pitches[] = {0.5f, 0.9f, 1.6f, 2.2f, 2.7f};
+    const std::vector<float> bus{0.5f, 0.9f, 1.6f, 2.2f, 2.7f};
+    std::vector<Case> engines{{sounds::Engine, synth::kEngineFiringHz, bus},
+                              {sounds::EngineInterior, synth::kEngineFiringHz, bus}};
+    // Traffic drivers hold their engines at 1.6.
+    for (int voice = 0; voice < synth::kTrafficVoices; ++voice) {
+        engines.push_back({TrafficEngineClip(static_cast<TrafficVoice>(voice)),
+                           synth::kTrafficFiringHz[static_cast<std::size_t>(voice)],
+                           {1.0f, 1.6f}});
+    }
     std::vector<std::size_t> starts;
     for (const Case& c : engines) {
         AudioSource* engineSound = MakeSource(SoundBank::Get(c.clip), true);
         engineSound->Play();
-        for (float pitch : pitches) {
+        for (float pitch : c.pitches) {
             engineSound->pitch = pitch;
             starts.push_back(Run(0));
             Run(24);
@@ -112,7 +118,7 @@ TEST_F(EnginePitchTest, EngineFundamentalFollowsThePitch) {
     const testing::Wav wav = Finish();
     std::size_t window = 0;
     for (const Case& c : engines) {
-        for (float pitch : pitches) {
+        for (float pitch : c.pitches) {
             const float expected = c.firingHz * pitch;
             const float measured =
                 PeriodicityHz(wav.samples, starts[window++] + kRate / 20, kRate / 4, 20.0f, 200.0f);

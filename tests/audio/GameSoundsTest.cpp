@@ -90,7 +90,11 @@ TEST(GameSounds, ClipsAreMadeOnceAndAlwaysTheSame) {
 // it past the Nyquist frequency, where it would fold back as a buzz.
 TEST(GameSounds, EngineLoopsLeaveRoomForPitchingUp) {
     constexpr float kTopPitch = 2.7f;
-    for (const char* name : {sounds::Engine, sounds::EngineInterior, sounds::TrafficEngine}) {
+    std::vector<const char*> engines{sounds::Engine, sounds::EngineInterior};
+    for (int voice = 0; voice < synth::kTrafficVoices; ++voice) {
+        engines.push_back(TrafficEngineClip(static_cast<TrafficVoice>(voice)));
+    }
+    for (const char* name : engines) {
         std::vector<float> x = SoundBank::Get(name)->data();
         const float whole = Rms(x);
         for (int stage = 0; stage < 4; ++stage) {
@@ -98,6 +102,21 @@ TEST(GameSounds, EngineLoopsLeaveRoomForPitchingUp) {
         }
         EXPECT_LT(20.0f * std::log10(Rms(x) / whole), -60.0f) << name;
     }
+}
+
+// A traffic car alongside (at its source's full-volume distance, volume 1 as its driver sets
+// it) must sit clearly under the bus idling at the manager's outside volume of 0.8, and the
+// traffic's voices near one another, so no kind of car stands out of the street.
+TEST(GameSounds, TrafficEnginesSitUnderTheBusAtIdleAndNearEachOther) {
+    const float bus = 20.0f * std::log10(0.8f * Rms(SoundBank::Get(sounds::Engine)->data()));
+    std::vector<float> levels;
+    for (int voice = 0; voice < synth::kTrafficVoices; ++voice) {
+        const char* name = TrafficEngineClip(static_cast<TrafficVoice>(voice));
+        levels.push_back(20.0f * std::log10(Rms(SoundBank::Get(name)->data())));
+        EXPECT_LT(levels.back(), bus - 3.0f) << name;
+    }
+    const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LT(*loudest - *quietest, 6.0f);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST(TrafficEngineSound, RunsFromTheStartAndFadesWithDistance) {
     {
         World::BuildScope scope(engine.world());
         GameObject* car = GameObject::Create("car");
-        sound = AddTrafficEngineSound(car);
+        sound = AddTrafficEngineSound(car, TrafficVoice::Van);
     }
     engine.Step(1.0f / 60.0f);
     ASSERT_TRUE(sound->isPlaying());

@@ -245,7 +245,7 @@ GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent)
     driver->MaxSteerAngle = 30.0f;
     driver->SensorLength = 9.0f;
     if (d.scooter) {
-        AddTrafficEngineSound(root);
+        AddTrafficEngineSound(root, TrafficVoice::Scooter);
     }
     Transform* t = root->transform();
     CreateMeshObject("Body", parts.bodies[index], parts.paint, t);

@@ -168,7 +168,7 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     const float height = d.size.y + d.cabinHeight;
     c.box->size = {d.size.x, height, d.size.z};
     c.box->center = {0.0f, kClearance + height * 0.5f, 0.0f};
-    c.engine = AddTrafficEngineSound(c.root);
+    c.engine = AddTrafficEngineSound(c.root, static_cast<TrafficVoice>(index));
     CreateMeshObject("Body", parts.bodies[index], parts.paint, c.root->transform());
     const float hx = d.size.x * 0.5f - 0.12f;
     const float axle = d.size.z * 0.5f - 0.85f;
