@@ -4,12 +4,14 @@
 #include <string>
 
 #include "content/TrafficEngineSound.h"
+#include "environment/NightLights.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Geometry.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -121,6 +123,7 @@ struct Shared {
     std::shared_ptr<Mesh> tyre;
     std::shared_ptr<Mesh> lamp;
     std::shared_ptr<Material> brakeGlow;
+    std::shared_ptr<Material> headGlow;  // lit after dark
     std::vector<std::shared_ptr<Mesh>> bodies;
 };
 
@@ -136,6 +139,9 @@ const Shared& Parts() {
         s.lamp = Geometry::Box({0.36f, 0.16f, 0.04f});
         s.brakeGlow = Material::Create(ShaderKind::Unlit, {1.0f, 0.12f, 0.08f, 1.0f});
         s.brakeGlow->name = "TrafficBrakeGlow";
+        s.headGlow = Material::Create(ShaderKind::Lit, {0.95f, 0.93f, 0.85f, 1.0f});
+        s.headGlow->name = "TrafficHeadGlow";
+        s.headGlow->smoothness = 0.8f;
         for (const CarDesign& d : kDesigns) {
             s.bodies.push_back(BodyMesh(d));
         }
@@ -156,6 +162,33 @@ struct Chassis {
     float nose = 0.0f;  // just ahead of the front bumper
 };
 
+// Lamps that glow and a beam on the road ahead once the sky is dark; the weather picks the
+// sky after the cars are built.
+void AddHeadLights(const CarDesign& d, Transform* car) {
+    const Shared& parts = Parts();
+    const float y = kClearance + d.size.y - 0.2f;
+    const float front = d.size.z * 0.5f + 0.04f;
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* lamp = CreateMeshObject("HeadLight", parts.lamp, parts.headGlow, car);
+        lamp->transform()->SetLocalPosition({x * (d.size.x * 0.5f - 0.28f), y, front});
+        lamp->GetComponent<MeshRenderer>()->castShadows = false;
+    }
+    GameObject* beam = GameObject::Create("Beam", car);
+    beam->transform()->SetLocalPosition({0.0f, y, front + 0.1f});
+    beam->transform()->SetLocalEulerAngles({8.0f, 0.0f, 0.0f});
+    auto* light = beam->AddComponent<Light>();
+    light->type = LightType::Spot;
+    light->color = {1.0f, 0.94f, 0.8f, 1.0f};
+    light->range = 28.0f;
+    light->spotAngle = 60.0f;
+    light->intensity = 0.0f;
+    car->gameObject()->AddComponent<NightLights>()->apply = [light](bool night) {
+        light->intensity = night ? 2.2f : 0.0f;
+        Parts().headGlow->emissionColor =
+            night ? Vector4(1.6f, 1.5f, 1.3f, 1.0f) : Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    };
+}
+
 Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& name,
                      Transform* parent) {
     const Shared& parts = Parts();
@@ -170,6 +203,7 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     c.box->center = {0.0f, kClearance + height * 0.5f, 0.0f};
     c.engine = AddTrafficEngineSound(c.root, static_cast<TrafficVoice>(index));
     CreateMeshObject("Body", parts.bodies[index], parts.paint, c.root->transform());
+    AddHeadLights(d, c.root->transform());
     const float hx = d.size.x * 0.5f - 0.12f;
     const float axle = d.size.z * 0.5f - 0.85f;
     const Vector2 corners[] = {{-hx, axle}, {hx, axle}, {-hx, -axle}, {hx, -axle}};
