@@ -149,8 +149,9 @@ void main() {
             float diffuse = uLightColor[i].w > 1.5 ? 1.0 - up : 1.0;
             light += uLightColor[i].rgb * att * wrap * diffuse;
             if (smoothness > 0.3) {
-                float gleam = pow(max(dot(n, normalize(ld + v)), 0.0), shininess);
-                specular += uLightColor[i].rgb * att * gleam * smoothness;
+                // Wet ground smears a lamp's gleam into a long, soft streak.
+                float gleam = pow(max(dot(n, normalize(ld + v)), 0.0), mix(shininess, 20.0, wet));
+                specular += uLightColor[i].rgb * att * gleam * smoothness * (1.0 + 1.2 * wet);
             }
         }
         // Wet ground mirrors the sky at a glancing look.
