@@ -317,6 +317,7 @@ uniform float uTime;
 uniform float uSize;
 uniform int uSnow;
 out vec2 vCorner;
+out float vFade;
 void main() {
     float speed = 0.8 + 0.4 * iSeed.w;
     vec3 p = iSeed.xyz * uArea + uVelocity * speed * uTime;
@@ -334,6 +335,8 @@ void main() {
     }
     vec3 world = p + side * aCorner.x * uSize + along * aCorner.y * len;
     vCorner = aCorner;
+    // A drop brushing the lens would fill a strip of the screen: fade out the nearest ones.
+    vFade = smoothstep(1.0, 3.0, length(p - uCameraPos));
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -341,6 +344,7 @@ void main() {
 const char* const kParticleFragment = R"(
 precision mediump float;
 in vec2 vCorner;
+in float vFade;
 uniform vec4 uColor;
 uniform highp int uSnow;  // as in the vertex stage, where int is highp
 out vec4 fragColor;
@@ -351,7 +355,7 @@ void main() {
     } else {
         a = (1.0 - abs(vCorner.x)) * (0.5 + 0.5 * vCorner.y + 0.5);
     }
-    fragColor = vec4(uColor.rgb, uColor.a * clamp(a, 0.0, 1.0));
+    fragColor = vec4(uColor.rgb, uColor.a * clamp(a, 0.0, 1.0) * vFade);
 }
 )";
 
