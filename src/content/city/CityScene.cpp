@@ -137,10 +137,10 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
 
     GameObject* root = GameObject::Create("City", parent);
     Transform* t = root->transform();
-    BuildCitySignals(city, geometry, t);
+    const std::vector<SemaphorePeopleMY*> crossings = BuildCitySignals(city, geometry, t);
     const CityTrafficObjects traffic = BuildCityTrafficObjects(city, t);
     city.pool = traffic.pool;
-    BuildCityStreetLife(city, traffic.nodes, t);
+    BuildCityStreetLife(city, traffic.nodes, crossings, t);
     std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
     for (const auto& [key, mesh] : geometry.meshes()) {
         auto& material = materials[key.surface];
