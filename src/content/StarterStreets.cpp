@@ -5,6 +5,7 @@
 #include "content/GameTextures.h"
 #include "content/RoadPieces.h"
 #include "content/StreetProps.h"
+#include "environment/MeshReplacer.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -49,7 +50,8 @@ struct Dice {
     }
 };
 
-void BuildRoads(Transform* parent) {
+// The road materials: the marked strips and the plain crossings.
+std::vector<std::shared_ptr<Material>> BuildRoads(Transform* parent) {
     RoadPieces::RoadStripOptions options;
     options.width = kRoadWidth;
     auto asphalt = Lit(Vector4(1.0f));
@@ -72,6 +74,47 @@ void BuildRoads(Transform* parent) {
             GameObject* j = CreateMeshObject("Junction", Geometry::Plane(kRoadWidth, kRoadWidth),
                                              plain, parent);
             j->transform()->SetLocalPosition({x, 0.02f, z});
+        }
+    }
+    return {asphalt, plain};
+}
+
+// A copy of `day` under another colour, texture and gloss.
+std::shared_ptr<Material> Variant(const Material& day, const Vector4& colour,
+                                  std::shared_ptr<Texture> texture, float smoothness) {
+    auto m = Lit(colour, std::move(texture), smoothness);
+    m->color.a = day.color.a;
+    m->mainTextureScale = day.mainTextureScale;
+    m->mainTextureOffset = day.mainTextureOffset;
+    return m;
+}
+
+// In levels the ground follows the weather: wet, darker and glossy at night in the rain;
+// under snow (slush on the roads, whose markings still show through) in snow.
+void WeatherTheGround(GameObject* town, const std::vector<std::shared_ptr<Material>>& roads,
+                      const std::vector<std::shared_ptr<Material>>& open) {
+    struct Looks {
+        std::shared_ptr<Material> day, night, snow;
+    };
+    std::vector<Looks> looks;
+    auto snowfield = Textures::Noise(128, {0.9f, 0.92f, 0.96f, 1.0f}, 0.05f, 17);
+    for (const auto& day : roads) {
+        looks.push_back({day, Variant(*day, day->color * 0.6f, day->mainTexture, 0.85f),
+                         Variant(*day, day->color * Vector4(1.7f, 1.75f, 1.85f, 1.0f),
+                                 day->mainTexture, 0.3f)});
+    }
+    for (const auto& day : open) {
+        looks.push_back({day, Variant(*day, day->color * 0.65f, day->mainTexture, 0.6f),
+                         Variant(*day, Vector4(1.0f), snowfield, 0.08f)});
+    }
+    for (MeshRenderer* r : town->GetComponentsInChildren<MeshRenderer>()) {
+        for (const Looks& l : looks) {
+            if (r->enabled() && r->sharedMaterial() == l.day) {
+                auto* replacer = r->gameObject()->AddComponent<MeshReplacer>();
+                replacer->DayMaterial = l.day;
+                replacer->NightMaterial = l.night;
+                replacer->SnowMaterial = l.snow;
+            }
         }
     }
 }
@@ -196,7 +239,7 @@ StarterStreets BuildStarterStreets(Transform* parent) {
 
     // What moves stays out of the town, whose still meshes are merged into a few draws.
     Transform* props = GameObject::Create("StarterProps", parent)->transform();
-    BuildRoads(t);
+    const auto roads = BuildRoads(t);
     auto pavement = Lit(Vector4(1.0f), Textures::Noise(128, {0.62f, 0.62f, 0.6f, 1.0f}, 0.06f, 11));
     Dice dice{12345u};
     StreetPropLook streetProps = StreetPropLook::Make();
@@ -211,6 +254,7 @@ StarterStreets BuildStarterStreets(Transform* parent) {
     }
 
     CombineStaticMeshes(town);
+    WeatherTheGround(town, roads, {pavement, grass});
 
     StarterStreets s;
     // The sky says whether it is night; whatever changes the sky later switches the lights.

@@ -8,6 +8,8 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/WheelCollider.h"
+#include "signals/TrafficSignal.h"
+#include "traffic/TrafficPool.h"
 
 namespace kerbside {
 
@@ -20,6 +22,40 @@ void AutoDriver::Release() {
         g->Left = false;
         g->Right = false;
     }
+}
+
+bool AutoDriver::HeldBack(const Transform& bus) {
+    // Room kept ahead of the bus's nose, which is about half its length before its root.
+    constexpr float kNose = 6.0f;
+    auto ahead = [&](const Vector3& p, float reach, float halfWidth) {
+        const Vector3 local = bus.InverseTransformPoint(p);
+        return local.z > kNose - 1.0f && local.z < kNose + reach && std::abs(local.x) < halfWidth;
+    };
+    // Only cars going its way: one crossing in front waits for the bus, which would wait for it.
+    if (TrafficPool* pool = TrafficPool::Instance) {
+        for (GameObject* car : pool->CarsInPool) {
+            const Transform& t = *car->transform();
+            if (car->activeInHierarchy() && glm::dot(t.forward(), bus.forward()) > 0.5f &&
+                ahead(t.position(), 10.0f, 2.2f)) {
+                return true;
+            }
+        }
+    }
+    if (signalLines_.empty()) {
+        for (GameObject* line : GameObject::FindGameObjectsWithTag("Signal")) {
+            if (auto* signal = line->GetComponent<TrafficSignal>()) {
+                signalLines_.push_back(signal);
+            }
+        }
+    }
+    for (TrafficSignal* signal : signalLines_) {
+        const Transform& line = *signal->transform();
+        if (signal->IsRed && glm::dot(bus.forward(), line.up()) < 0.0f &&
+            ahead(line.position(), 6.0f, 3.0f)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void AutoDriver::Steer(float wanted) {
@@ -131,8 +167,9 @@ void AutoDriver::FixedUpdate() {
     // Slow down for sharp turns.
     target = std::min(target, std::max(8.0f, point.speed - std::abs(angle) * 0.4f));
     const float speed = bus->CurrentSpeed;
-    g->Accelerate = speed < target - 1.0f;
-    g->Brake = speed > target + 3.0f;
+    const bool held = heedTraffic && HeldBack(*bus->transform());
+    g->Accelerate = !held && speed < target - 1.0f;
+    g->Brake = held || speed > target + 3.0f;
     if (g->Direction != 1) {
         g->ChangeDirection();
     }

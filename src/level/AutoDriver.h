@@ -9,6 +9,8 @@
 
 namespace kerbside {
 
+class TrafficSignal;
+
 // One point of a hands-free drive: where to go, how fast, and whether the level's stop there
 // (a station or fuel stop) must be served before driving on.
 struct DrivePoint {
@@ -26,6 +28,9 @@ public:
     std::vector<DrivePoint> points;
     bool loop = false;  // start again from the first point after the last
     bool takeRevive = true;
+    // Stops behind traffic cars and at red "Signal" lines, as a careful player would (soaks
+    // that watch the traffic need a bus that does not ram its queues).
+    bool heedTraffic = false;
     std::optional<ParkingBay> bay;
 
     static void Enable(bool on) { enabled_ = on; }
@@ -37,6 +42,7 @@ public:
 
 private:
     void Release();
+    bool HeldBack(const Transform& bus);
     void Park();
     // Paddles toward `wanted` steering; full lock is held.
     void Steer(float wanted);
@@ -45,6 +51,7 @@ private:
 
     int next_ = 0;
     bool stopSeen_ = false;
+    std::vector<TrafficSignal*> signalLines_;  // found once, in the scene with the bus
     static bool enabled_;
 };
 
