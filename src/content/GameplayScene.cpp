@@ -72,7 +72,7 @@ StreetStart BuildStreets(const GamePlay& gamePlay) {
     StarterStreets streets = BuildStarterStreets(nullptr);
     SwitchLightsWithTheSky(std::move(streets.look));
     BuildTunnel(nullptr);
-    return {false, {}, nullptr, streets.spawnPosition, streets.spawnRotation};
+    return {false, std::move(streets.light), nullptr, streets.spawnPosition, streets.spawnRotation};
 }
 
 }  // namespace
@@ -92,9 +92,7 @@ void BuildGameplayScene() {
     // The weather replaces the day look when the level starts.
     LightMapSwitcher* weather = BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
     StreetStart streets = BuildStreets(*gamePlay);
-    if (streets.city) {
-        BakeWeatherLightmaps(*weather, std::move(streets.light));
-    }
+    BakeWeatherLightmaps(*weather, std::move(streets.light), streets.city);
 
     const std::vector<BusDesign>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.
