@@ -115,6 +115,9 @@ public:
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
                  float maxDistance, int layerMask);
+    // Finds what could lie under a body's wheels, whose rays all stay within [lo, hi]; the
+    // next WheelCasts look only at that.
+    void GatherWheelGround(const Vector3& lo, const Vector3& hi);
     WheelRay WheelCast(const Vector3& origin, const Vector3& direction, float length, int layer,
                        const btCollisionObject* ignore);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
@@ -186,6 +189,19 @@ private:
     std::vector<PairState> previous_;
     std::vector<PairRecord> pairs_;  // reused each step
     std::vector<WheelWork> wheelWork_;
+    // Under the current body's wheels: objects, and for meshes their triangles in the box.
+    struct WheelGround {
+        const btCollisionObject* object;
+        int firstTriangle;
+        int triangleCount;  // -1: not a mesh
+    };
+    struct WheelTriangle {
+        btVector3 corners[3];
+        int index;
+    };
+    std::vector<const btCollisionObject*> wheelCandidates_;
+    std::vector<WheelGround> wheelGround_;
+    std::vector<WheelTriangle> wheelTriangles_;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.
     std::vector<Collider*> ownerPending_;
     bool wheelsDirty_ = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
@@ -114,13 +115,15 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
     const Vector3 bodyForward = FromBt(body->getWorldTransform().getBasis() * btVector3(0, 0, 1));
 
     wheelWork_.clear();
+    Vector3 reachMin(std::numeric_limits<float>::max());
+    Vector3 reachMax(-std::numeric_limits<float>::max());
     for (WheelCollider* w : rb->wheels_) {
         WheelWork k;
         k.wheel = w;
         const Transform* t = w->transform();
-        Quaternion q = t->rotation();
+        const Quaternion q = t->rotation();
         k.up = q * Vec3::up;
-        Vector3 origin = t->TransformPoint(w->center);
+        const Vector3 origin = t->TransformPoint(w->center);
         k.radius = std::max(w->radius, 0.01f);
         k.inertia = std::max(0.5f * w->mass * k.radius * k.radius, 1e-3f);
         k.omega = w->angularVelocity_;
@@ -132,8 +135,18 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         w->origin_ = origin;
         w->up_ = k.up;
         w->rotation_ = q;
+        const Vector3 end = origin - k.up * (k.maxTravel + k.radius);
+        reachMin = glm::min(reachMin, glm::min(origin, end));
+        reachMax = glm::max(reachMax, glm::max(origin, end));
+        wheelWork_.push_back(k);
+    }
+    // What lies under any of the wheels is found once for all of their rays.
+    GatherWheelGround(reachMin, reachMax);
+    for (WheelWork& k : wheelWork_) {
+        WheelCollider* w = k.wheel;
+        const Quaternion& q = w->rotation_;
         WheelRay ray =
-            WheelCast(origin, -k.up, k.maxTravel + k.radius, w->gameObject()->layer(), body);
+            WheelCast(w->origin_, -k.up, k.maxTravel + k.radius, w->gameObject()->layer(), body);
         k.grounded = ray.hit;
         if (ray.hit) {
             k.travel = k.maxTravel + k.radius - ray.distance;
@@ -158,7 +171,6 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             w->hit_.sidewaysDir = k.side;
             w->hit_.collider = ray.collider;
         }
-        wheelWork_.push_back(k);
     }
 
     float forwardSpeed = std::abs(glm::dot(ch.v, bodyForward));

@@ -566,7 +566,9 @@ void Renderer::Impl::DrawShadows() {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth.U(Uniform::LightViewProj), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    const int before = stats.drawCalls;
     DrawBatches(queue.shadowCasters, true);
+    stats.shadowDrawCalls = stats.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
