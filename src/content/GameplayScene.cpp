@@ -12,6 +12,7 @@
 #include "content/DaySky.h"
 #include "content/DrivingCameras.h"
 #include "content/DrivingHud.h"
+#include "content/LevelData.h"
 #include "content/LevelHud.h"
 #include "content/LevelLayout.h"
 #include "content/LevelPanels.h"
@@ -53,14 +54,15 @@ void SwitchLightsWithTheSky(StreetPropLook look) {
         [look = std::move(look)](bool night) { look.SetNight(night); };
 }
 
-// Free driving is in the generated city. The levels of the other modes name places on the
-// starter streets, which are built for them, and also when the city data could not be read
-// (the reason was logged where the data was loaded).
+// Free driving and parking are in the generated city. The levels of the other modes name
+// places on the starter streets, which are built for them, and also when the city data could
+// not be read (the reason was logged where the data was loaded).
 StreetStart BuildStreets(const GamePlay& gamePlay) {
     const CityDescription& description = CityCatalog();
-    const bool freeDrive =
-        PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::FreeMode);
-    if (freeDrive && !description.columns.empty()) {
+    const int mode = PlayerPrefs::GetInt(keys::Mode, 0);
+    const bool freeDrive = mode == static_cast<int>(GameMode::FreeMode);
+    const bool parking = mode == static_cast<int>(GameMode::Parking);
+    if ((freeDrive || parking) && !description.columns.empty()) {
         CityLayout city = BuildCity(description, nullptr);
         BuildCityDressing(city, gamePlay.Env1->transform(), gamePlay.Env2->transform());
         SwitchLightsWithTheSky(std::move(city.look));
@@ -150,8 +152,17 @@ void BuildGameplayScene() {
         setup->FreeRunSpawnPoint->SetPositionAndRotation(streets.spawnPosition,
                                                          streets.spawnRotation);
     }
+    const bool parking = PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::Parking);
+    if (parking && !Levels().parking.empty()) {
+        // The scene's crash allowance is the level's.
+        gamePlay->CollisionAmountAllowed = CurrentParkingLevel().CollisionAmountAllowed;
+    }
     if (AutoDriver::enabled()) {
-        setupObject->AddComponent<AutoDriver>()->points = HandsFreeRoute(*setup->FreeRunSpawnPoint);
+        auto* driver = setupObject->AddComponent<AutoDriver>();
+        driver->points = HandsFreeRoute(*setup->FreeRunSpawnPoint);
+        if (parking && !Levels().parking.empty()) {
+            driver->bay = BayOf(CurrentParkingLevel());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "content/LevelData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -8,6 +9,8 @@
 #include "content/BusData.h"
 #include "content/DataChecker.h"
 #include "content/DataFile.h"
+#include "content/city/CityData.h"
+#include "content/city/CityScene.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -17,6 +20,39 @@ namespace {
 
 using data::Checker;
 using data::json;
+
+// The city's places as level files see them, laid out once.
+const std::vector<StreetPlace>& CityMap() {
+    static const std::vector<StreetPlace> map = [] {
+        std::vector<StreetPlace> out;
+        const CityDescription& description = CityCatalog();
+        if (description.columns.empty()) {
+            return out;
+        }
+        for (const CityPlace& p : LayOutCity(description).places.places) {
+            const Vector3 f = p.rotation * Vec3::forward;
+            StreetPlace place{p.name, p.position, std::atan2(f.x, f.z) * Mathf::Rad2Deg};
+            place.width = p.size.x;
+            place.length = p.size.z;
+            out.push_back(place);
+        }
+        return out;
+    }();
+    return map;
+}
+
+// A place of the starter streets, else of the city.
+std::optional<StreetPlace> FindPlace(const std::string& name) {
+    if (const StreetPlace* place = FindStreetPlace(name)) {
+        return *place;
+    }
+    for (const StreetPlace& place : CityMap()) {
+        if (place.name == name) {
+            return place;
+        }
+    }
+    return std::nullopt;
+}
 
 // A place by name; its kind (the text before the colon) must be one of `kinds`.
 StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
@@ -29,7 +65,7 @@ StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
         return {};
     }
     const std::string name = value->get<std::string>();
-    const StreetPlace* place = FindStreetPlace(name);
+    const std::optional<StreetPlace> place = FindPlace(name);
     if (!place) {
         c.Fail(field, fmt::format("\"{}\" is not a place on the map", name));
         return {};
@@ -131,11 +167,23 @@ void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
     if (!levels) {
         return;
     }
-    out.parkingCollisionAllowed = c.Integer(root, "(file)", "CollisionAmountAllowed", 0, 100);
     c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         ParkingLevelPlan level;
+        level.CollisionAmountAllowed = c.Integer(j, path, "CollisionAmountAllowed", 0, 10);
         level.start = Place(c, j, path, "start", {"start"});
         level.bay = Place(c, j, path, "bay", {"bay"});
+        const std::string manoeuvre = c.String(j, path, "manoeuvre");
+        static const std::pair<const char*, ParkingKind> kKinds[] = {
+            {"forward", ParkingKind::Forward},
+            {"reverse", ParkingKind::Reverse},
+            {"parallel", ParkingKind::Parallel}};
+        const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                       [&](const auto& k) { return manoeuvre == k.first; });
+        if (c.ok() && kind == std::end(kKinds)) {
+            c.Fail(path + ".manoeuvre", "must be \"forward\", \"reverse\" or \"parallel\"");
+        } else if (c.ok()) {
+            level.manoeuvre = kind->second;
+        }
         level.route = Route(c, j, path);
         out.parking.push_back(std::move(level));
     });
@@ -228,7 +276,10 @@ std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std:
 
 std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::string& error) {
     std::string texts[4];
-    const char* names[] = {"freedrive.json", "pickdrop.json", "parking.json", "route.json"};
+    // Parking plays in the city's car parks; without a city, on the starter streets.
+    const bool city = !CityCatalog().columns.empty();
+    const char* names[] = {"freedrive.json", "pickdrop.json",
+                           city ? "parking.json" : "starter/parking.json", "route.json"};
     for (int i = 0; i < 4; ++i) {
         auto text = data::ReadFile(dir / names[i], error);
         if (!text) {

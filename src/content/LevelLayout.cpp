@@ -63,7 +63,25 @@ BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index) {
     return stop;
 }
 
+// The bay's trigger sits where only a bus standing in the bay reaches it: across the far end
+// of a bay entered head or tail first, where the bus's leading end stops; beside the kerb
+// toward the front of a kerb bay, which the bus's front corner reaches only once it is in
+// and straight (while it swings in, its tail passes the rear of the bay).
+void BayTrigger(Transform* props, const ParkingBay& bay) {
+    if (bay.kind == ParkingKind::Parallel) {
+        Trigger("BayKerb", "Finish", props, {bay.width * 0.5f - 0.8f, 1.5f, 3.75f},
+                {0.6f, 3.0f, 2.5f});
+    } else {
+        Trigger("BayEnd", "Finish", props, {0.0f, 1.5f, bay.length * 0.5f - 1.2f},
+                {1.0f, 3.0f, 1.0f});
+    }
+}
+
 }  // namespace
+
+ParkingBay BayOf(const ParkingLevelPlan& plan) {
+    return {plan.bay.position, plan.bay.forward(), plan.bay.length, plan.bay.width, plan.manoeuvre};
+}
 
 void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSystem& mission) {
     const LevelCatalog& levels = Levels();
@@ -97,12 +115,11 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
         Marker("StartPoint", group->transform(), plan.start)
             ->gameObject()
             ->AddComponent<StartPoint>();
-        constexpr float kBayLength = 14.0f;
-        GameObject* bay = BuildBay(group->transform(),
-                                   {plan.bay.position, plan.bay.forward(), kBayLength, 4.2f}, true);
-        // The bay counts once the bus's nose reaches its head.
-        Trigger("BayEnd", "Finish", bay->transform(), {0.0f, 1.5f, kBayLength * 0.5f - 1.2f},
-                {3.0f, 3.0f, 1.0f});
+        const ParkingBay bay = BayOf(plan);
+        // The city paints its car parks' bays; the starter streets' are painted here.
+        GameObject* props =
+            BuildBay(group->transform(), bay, FindStreetPlace(plan.bay.name) != nullptr);
+        BayTrigger(props->transform(), bay);
         group->SetActive(false);
         setup.ParkingLevels.push_back(group);
     }
@@ -124,6 +141,12 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
         group->SetActive(false);
         setup.CheckPoint_Obj.push_back({group, plan.StartTime, plan.CP_Reward_time});
     }
+}
+
+const ParkingLevelPlan& CurrentParkingLevel() {
+    const auto& parking = Levels().parking;
+    return parking[CappedLevelIndex(PlayerPrefs::GetInt(keys::Parking_CurrentLevel, 1), kParkingCap,
+                                    static_cast<int>(parking.size()))];
 }
 
 std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
@@ -152,14 +175,10 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
             if (levels.parking.empty()) {
                 break;
             }
-            const auto& level = levels.parking[CappedLevelIndex(
-                PlayerPrefs::GetInt(keys::Parking_CurrentLevel, 1), kParkingCap,
-                static_cast<int>(levels.parking.size()))];
-            for (const StreetPlace& place : level.route) {
-                add(place, 14.0f, false);
+            // Below the speed a touch counts as a crash: traffic may pass close.
+            for (const StreetPlace& place : CurrentParkingLevel().route) {
+                add(place, 9.0f, false);
             }
-            // Through the bay to its head, where it counts.
-            add({"", level.bay.position + level.bay.forward() * 12.0f, 0.0f}, 9.0f, false);
             break;
         }
         case GameMode::LongRoute: {

@@ -16,6 +16,13 @@ class Transform;
 // finishes.
 void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSystem& mission);
 
+struct ParkingLevelPlan;
+
+// The parking level the saved choices select (capped as the set-up caps it), and its bay as
+// the hands-free driver parks in it. Only with parking levels in the level files.
+const ParkingLevelPlan& CurrentParkingLevel();
+ParkingBay BayOf(const ParkingLevelPlan& plan);
+
 // The line a hands-free driver follows through the level the saved choices select; free drive
 // goes straight on from `freeStart`, where the scene starts it.
 std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart);

@@ -13,6 +13,9 @@ struct StreetPlace {
     std::string name;
     Vector3 position{0.0f};
     float heading = 0.0f;  // degrees about Y; 0 faces +Z
+    // The ground a bay at the place covers: across and along its heading.
+    float width = 4.2f;
+    float length = 14.0f;
 
     Quaternion rotation() const;
     Vector3 forward() const;

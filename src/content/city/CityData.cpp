@@ -267,6 +267,24 @@ std::optional<CityDescription> ParseCity(const std::string& text, const std::str
             d.stops.push_back(p);
         });
     }
+    if (root.contains("starts")) {
+        const json& starts = root["starts"];
+        if (!starts.is_array()) {
+            c.Fail("starts", "must be a list");
+        }
+        c.EachObject(starts, "starts", [&](const json& v, const std::string& sp) {
+            CityRoadPlace p;
+            c.RoadPlace(v, sp, junctions, p);
+            const bool taken =
+                p.name == d.start.name ||
+                std::any_of(d.starts.begin(), d.starts.end(),
+                            [&](const CityRoadPlace& other) { return other.name == p.name; });
+            if (c.ok() && taken) {
+                c.Fail(sp + ".name", "\"" + p.name + "\" is used by another start");
+            }
+            d.starts.push_back(p);
+        });
+    }
     d.fuel = c.Place(root, top, "fuel", junctions);
     if (const json* parks = c.Member(root, top, "carParks")) {
         if (!parks->is_array()) {
@@ -318,6 +336,9 @@ std::optional<CityDescription> ParseCity(const std::string& text, const std::str
                                                                          {"fuel", &d.fuel}};
     for (std::size_t i = 0; i < d.stops.size(); ++i) {
         roadPlaces.emplace_back(fmt::format("stops[{}]", i), &d.stops[i]);
+    }
+    for (std::size_t i = 0; i < d.starts.size(); ++i) {
+        roadPlaces.emplace_back(fmt::format("starts[{}]", i), &d.starts[i]);
     }
     for (const auto& [field, p] : roadPlaces) {
         if (c.ok() && !Neighbours(p->from, p->to)) {

@@ -58,7 +58,8 @@ struct CityDescription {
     std::string tunnelFrom;
     std::string tunnelTo;
     float tunnelLength = 60.0f;
-    CityRoadPlace start;
+    CityRoadPlace start;  // free drive's; levels may also start here
+    std::vector<CityRoadPlace> starts;
     std::vector<CityRoadPlace> stops;
     CityRoadPlace fuel;
     std::vector<CityCarPark> carParks;
