@@ -22,6 +22,7 @@ void BM_TrafficSoakThirtyMinutes(benchmark::State& state) {
         state.counters["x_real_time"] = f.gameSeconds / f.wallSeconds;
         state.counters["car_hours"] = f.carHours;
         state.counters["car_collisions"] = f.carCollisions;
+        state.counters["other_traffic_collisions"] = f.otherTrafficCollisions;
         state.counters["collisions_per_car_hour"] = f.collisionsPerCarHour();
         state.counters["rescues"] = f.rescues;
         state.counters["below_ground"] = f.belowGround;

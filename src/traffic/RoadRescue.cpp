@@ -7,9 +7,11 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "traffic/Bike_TrafficHandler.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -45,7 +47,7 @@ bool RoadRescue::Lost(const Vector3& p) const {
            p.z > MapMax.y;
 }
 
-bool RoadRescue::PutBack(GameObject& vehicle) {
+bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
     Transform* t = vehicle.transform();
     const Vector3 was = t->position();
     // A vehicle at no real position is looked for from the middle of the map.
@@ -87,11 +89,14 @@ bool RoadRescue::PutBack(GameObject& vehicle) {
     }
     if (auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
         driver->CurrentNode = next;
+    } else if (auto* overtaker = vehicle.GetComponent<Vehicle_Traffic_OverTake>()) {
+        overtaker->CurrentNode = next;
+    } else if (auto* bike = vehicle.GetComponent<Bike_TrafficHandler>()) {
+        bike->CurrentNode = next;
     }
     ++rescues;
-    spdlog::info(
-        "{} left the road at ({:.1f}, {:.1f}, {:.1f}); put back on the lane at ({:.1f}, {:.1f})",
-        vehicle.name(), was.x, was.y, was.z, node->position().x, node->position().z);
+    spdlog::info("{} {} at ({:.1f}, {:.1f}, {:.1f}); put back on the lane at ({:.1f}, {:.1f})",
+                 vehicle.name(), why, was.x, was.y, was.z, node->position().x, node->position().z);
     return true;
 }
 

@@ -30,8 +30,9 @@ public:
     void Update() override;
 
     bool Lost(const Vector3& position) const;
-    // Moves `vehicle` to the nearest free node; false when there is no node to go to.
-    bool PutBack(GameObject& vehicle);
+    // Moves `vehicle` to the nearest free node; false when there is no node to go to. `why`
+    // goes into the log line.
+    bool PutBack(GameObject& vehicle, const char* why = "left the road");
 
 private:
     Ref<GameObject> player_;

@@ -21,6 +21,7 @@
 #include "signals/TrafficSignalManager.h"
 #include "traffic/Path_Direction.h"
 #include "traffic/RoadRescue.h"
+#include "traffic/TrafficGridlock.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 
@@ -234,6 +235,7 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
     rescue->MapMax = city.plan.boundary.max + Vector2(5.0f);
     GameObject* poolObject = GameObject::Create("TrafficPool", parent);
     auto* pool = poolObject->AddComponent<TrafficPool>();
+    poolObject->AddComponent<TrafficGridlock>();
     pool->TrafficCarTemplates = TrafficCarPrefabs();
     pool->TrafficCarParent = GameObject::Create("TrafficCars", parent)->transform();
     pool->TrafficInPool = kCityTrafficCars;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "audio/GameSounds.h"
@@ -18,6 +19,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
+#include "platform/time/Time.h"
 #include "traffic/RoadRescue.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -25,15 +27,40 @@
 namespace kerbside {
 namespace {
 
-// Counts the car's contacts with other traffic cars; each pair is seen from both sides.
+// Counts the car's collisions with the pool's other cars and with the rest of the traffic
+// (overtaking cars and bikes). Touching bodies part and meet again many times in one crash, so
+// contacts of one pair count as one collision until they have been apart for a while.
 class CarContacts : public Behaviour {
 public:
-    int* count = nullptr;
+    struct Tally {
+        int pool = 0;
+        int others = 0;
+        std::map<std::pair<const GameObject*, const GameObject*>, float> lastContact;
+    };
+    Tally* tally = nullptr;
+
     void OnCollisionEnter(const Collision& collision) override {
-        if (count && collision.gameObject && collision.gameObject->CompareTag("TrafficVehicle")) {
-            ++*count;
+        const GameObject* other = collision.gameObject;
+        if (!other || !other->CompareTag("TrafficVehicle")) {
+            return;
+        }
+        const auto* driver = other->GetComponent<Vehicle_TrafficHandler>();
+        const bool pooled = driver && driver->inPool;
+        // The pool's pairs are seen from both cars; each is counted from one side.
+        if (pooled && other < gameObject()) {
+            return;
+        }
+        const float now = Time::time();
+        auto [it, first] = tally->lastContact.try_emplace({gameObject(), other}, now);
+        const bool counts = first || now - it->second > kApart;
+        it->second = now;
+        if (counts) {
+            ++(pooled ? tally->pool : tally->others);
         }
     }
+
+private:
+    static constexpr float kApart = 5.0f;
 };
 
 float Flat(const Vector3& a, const Vector3& b) {
@@ -140,9 +167,9 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
     driver->loop = true;
     driver->heedTraffic = true;
 
-    int contacts = 0;
+    CarContacts::Tally contacts;
     for (GameObject* car : pool->CarsInPool) {
-        car->AddComponent<CarContacts>()->count = &contacts;
+        car->AddComponent<CarContacts>()->tally = &contacts;
     }
     f.carsInPool = static_cast<int>(pool->CarsInPool.size());
     std::vector<CarTrack> tracks(pool->CarsInPool.size());
@@ -218,7 +245,8 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
             ++f.lostCars;
         }
     }
-    f.carCollisions = contacts / 2;
+    f.carCollisions = contacts.pool;
+    f.otherTrafficCollisions = contacts.others;
     f.rescues = rescue ? rescue->rescues - rescuesBefore : 0;
     f.residentMbAtEnd = SystemInfo::residentMemoryMb();
     f.objectsAtEnd = engine.world().objects().size();

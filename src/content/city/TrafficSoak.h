@@ -20,8 +20,10 @@ struct TrafficSoakOptions {
 struct TrafficSoakFigures {
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
-    double carHours = 0.0;           // time traffic cars spent active
-    int carCollisions = 0;           // contacts between two traffic cars, each pair once
+    double carHours = 0.0;  // time traffic cars spent active
+    int carCollisions = 0;  // collisions between two of the pool's cars
+    // Collisions of the pool's cars with overtaking cars and bikes, which heed no signals.
+    int otherTrafficCollisions = 0;
     int rescues = 0;                 // vehicles put back on the road
     int belowGround = 0;             // traffic car samples below the ground
     int nonFinite = 0;               // traffic car samples with a NaN or infinite position
