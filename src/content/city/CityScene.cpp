@@ -143,10 +143,10 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
 
     GameObject* root = GameObject::Create("City", parent);
     Transform* t = root->transform();
-    BuildCitySignals(city, geometry, t);
+    const std::vector<SemaphorePeopleMY*> crossings = BuildCitySignals(city, geometry, t);
     const CityTrafficObjects traffic = BuildCityTrafficObjects(city, t);
     city.pool = traffic.pool;
-    BuildCityStreetLife(city, traffic.nodes, t);
+    BuildCityStreetLife(city, traffic.nodes, crossings, t);
     std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
     // Per map cell, one renderer for each way its surfaces are drawn: the flat ground (it casts
     // no shadow worth its draw), what stands on it, and whether the lightmap lights it; each is

@@ -114,13 +114,15 @@ TrafficSignal* Line(const CitySignalLine& l, const char* tag, Transform* parent)
 
 }  // namespace
 
-void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent) {
+std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeometry& g,
+                                                 Transform* parent) {
     const Lenses lenses;
     Transform* root = GameObject::Create("Signals", parent)->transform();
     std::map<int, std::vector<const CitySignalLine*>> byJunction;
     for (const CitySignalLine& l : city.traffic.lines) {
         byJunction[l.junction].push_back(&l);
     }
+    std::vector<SemaphorePeopleMY*> crossings(city.traffic.lines.size(), nullptr);
     for (const auto& [ji, lines] : byJunction) {
         const CityJunction& j = city.plan.junctions[ji];
         GameObject* junction = GameObject::Create("Junction " + j.name, root);
@@ -145,6 +147,7 @@ void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent
                     Head(g, lenses, foot + Vector3(0, 2.4f, 0) + across * 0.1f, across, true, jt));
                 zebras.push_back(
                     GameObject::Create("Crossing", jt)->AddComponent<SemaphorePeopleMY>());
+                crossings[static_cast<std::size_t>(l - city.traffic.lines.data())] = zebras.back();
             }
         }
         // The square itself is always open whichever way a car faces: a car that was still on
@@ -176,6 +179,7 @@ void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent
             cycle->approaches.push_back({lamps[i], {player[i], traffic[i]}});
         }
     }
+    return crossings;
 }
 
 CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* parent) {
