@@ -104,7 +104,7 @@ LightMapSwitcher* BuildWeather(GamePlay& gamePlay, Light* sun) {
     return switcher;
 }
 
-void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input) {
+void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input, bool covers) {
     const bool high = HighQuality();
     input.texel = high ? 0.5f : 1.0f;
     if (switcher.DirectionalLight) {
@@ -118,9 +118,11 @@ void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input) {
         MakeLightmap(bake, {switcher.SkyboxLightColor02, 0.8f, {1.7f, 1.3f, 0.75f, 1.0f}, 0.5f})};
     switcher.Lightmap03_Color = {
         MakeLightmap(bake, {switcher.SkyboxLightColor03, 0.8f, Vector4(0.0f), 0.7f})};
-    switcher.SurfaceCover02 = MakeCover(bake, CoverKind::Wet);
-    switcher.SurfaceCover03 = MakeCover(bake, CoverKind::Snow);
-    switcher.SurfaceCoverScaleOffset = input.ScaleOffset();
+    if (covers) {
+        switcher.SurfaceCover02 = MakeCover(bake, CoverKind::Wet);
+        switcher.SurfaceCover03 = MakeCover(bake, CoverKind::Snow);
+        switcher.SurfaceCoverScaleOffset = input.ScaleOffset();
+    }
     const auto took =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     spdlog::info("Lightmaps {}x{} baked in {:.0f} ms", bake.width, bake.height, took.count());

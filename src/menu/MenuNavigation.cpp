@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/BindCapture.h"
 #include "menu/ButtonFeel.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
@@ -119,8 +120,8 @@ void MenuNavigation::Step(int by, const std::vector<Button*>& buttons) {
 
 void MenuNavigation::Update() {
     const Layer* top = TopLayer();
-    // An advert over the menu takes the keys (it closes on Esc or B).
-    if (!top || AdService::Current().showing()) {
+    // An advert over the menu takes the keys (it closes on Esc or B), and so does a bind.
+    if (!top || AdService::Current().showing() || BindCapture::takesInput()) {
         return;
     }
     // The pointer takes over again as soon as it moves or touches.

@@ -490,7 +490,9 @@ void Renderer::Impl::DrawBatches(const std::vector<DrawBatch>& batches, bool dep
     Program& p = depthOnly ? depth : lit;
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
-        SubMesh sub = b.mesh->GetSubMesh(b.subMesh);
+        SubMesh sub = b.subMesh == kWholeMesh
+                          ? SubMesh{0, static_cast<std::uint32_t>(b.mesh->indices.size())}
+                          : b.mesh->GetSubMesh(b.subMesh);
         if (sub.indexCount == 0) {
             continue;
         }
@@ -566,7 +568,9 @@ void Renderer::Impl::DrawShadows() {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth.U(Uniform::LightViewProj), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    const int before = stats.drawCalls;
     DrawBatches(queue.shadowCasters, true);
+    stats.shadowDrawCalls = stats.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
