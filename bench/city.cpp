@@ -1,14 +1,17 @@
-// The generated city in free drive: the frame at its busiest junction with traffic queued
-// (draw calls, and the CPU side of submitting them: run under xvfb-run with GALLIUM_NOOP=1),
+// The generated city in free drive: the frame at its busiest junction with traffic queued, per
+// weather and quality preset (draw calls, and the CPU side of submitting them: run under
+// xvfb-run with GALLIUM_NOOP=1; goals at most 150 calls and 2 ms),
 // the physics step of the bus and 200 traffic cars on the city's collision mesh, and game
 // seconds simulated per wall second with the test driver touring the city.
 //
-// KERBSIDE_BENCH_SHOT=FILE also writes the measured junction frame as a PNG.
+// KERBSIDE_BENCH_SHOT=FILE.png also writes each measured junction frame as a PNG, named
+// FILE-wW-qQ.png (weather, quality).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,9 +53,10 @@ bool LoadData(benchmark::State& state) {
 }
 
 // The gameplay scene in free drive, past the first-play choice of controls.
-std::unique_ptr<Engine> BootFreeDrive(bool headless) {
+std::unique_ptr<Engine> BootFreeDrive(bool headless, int weather = 0) {
     auto engine = std::make_unique<Engine>(EngineConfig{headless, {}});
     engine->prefs().SetInt(keys::Mode, static_cast<int>(GameMode::FreeMode));
+    engine->prefs().SetInt(keys::Weather, weather);
     engine->prefs().SetInt(keys::FirstTime, 1);
     engine->prefs().SetInt(keys::SelectedVehicle, 0);
     RegisterScenes(engine->scenes());
@@ -133,14 +137,14 @@ int CarsNear(const Vector3& point, float radius) {
     return n;
 }
 
-// The frame at the busiest junction after fifteen seconds of traffic gathering there, drawn at the
-// high quality preset (shadows on).
+// The frame at the busiest junction after fifteen seconds of traffic gathering there, in each
+// weather at each quality preset (shadows at the high one).
 void BM_CityJunctionFrame(benchmark::State& state) {
     if (!LoadData(state)) {
         return;
     }
-    QualitySettings::SetQualityLevel(5);
-    auto engine = BootFreeDrive(false);
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(1)));
+    auto engine = BootFreeDrive(false, static_cast<int>(state.range(0)));
     const CityPlan plan = LayOutCity(CityCatalog()).plan;
     const Vector3 junction = GatherAtJunction(plan, BusiestJunction(plan), 30.0f);
     for (int i = 0; i < 750; ++i) {
@@ -166,10 +170,17 @@ void BM_CityJunctionFrame(benchmark::State& state) {
     state.counters["triangles"] = stats.triangles;
     state.counters["cars_within_60m"] = CarsNear(junction, 60.0f);
     if (const char* shot = std::getenv("KERBSIDE_BENCH_SHOT")) {
-        renderer.SaveScreenshot(shot);
+        std::filesystem::path file(shot);
+        file.replace_filename(file.stem().string() + "-w" + std::to_string(state.range(0)) + "-q" +
+                              std::to_string(state.range(1)) + file.extension().string());
+        renderer.SaveScreenshot(file);
     }
 }
-BENCHMARK(BM_CityJunctionFrame)->Unit(benchmark::kMillisecond);
+// Weather 0 day, 1 night with rain, 2 snow; quality 0 low, 5 high.
+BENCHMARK(BM_CityJunctionFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 5}})
+    ->ArgNames({"weather", "quality"})
+    ->Unit(benchmark::kMillisecond);
 
 // One physics step of the bus and 200 traffic cars driving off from spawn points all over
 // the city, on its ground and solid meshes; every 250 steps (untimed) they start again.

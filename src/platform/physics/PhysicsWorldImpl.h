@@ -105,7 +105,20 @@ public:
     void Remove(Rigidbody* rb);
     void Add(WheelCollider* w);
     void Remove(WheelCollider* w);
-    void MarkTopologyDirty() { topologyDirty_ = true; }
+    void MarkTopologyDirty() {
+        topologyDirty_ = true;
+        prepareNeeded_ = true;
+    }
+    // A part changed in a way the next Prepare applies (mass, centre, kinematic, shape).
+    template <class Part>
+    static void Changed(Part* part) {
+        if (part->registeredIndex_ < 0 || !Engine::HasCurrent()) {
+            return;
+        }
+        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+            world->impl().prepareNeeded_ = true;
+        }
+    }
     // The collider behind a Bullet object and its compound child or triangle index.
     Collider* ColliderOf(const btCollisionObject* obj, int index) const;
 
@@ -206,6 +219,9 @@ private:
     // Colliders whose body may have changed: new ones, and those under an added or removed body.
     std::vector<Collider*> ownerPending_;
     bool wheelsDirty_ = true;
+    // Something was added, removed or changed since the last Prepare; until then rays and
+    // pushes between steps skip its scan of every collider and body.
+    bool prepareNeeded_ = true;
 };
 
 }  // namespace kerbside

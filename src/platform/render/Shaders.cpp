@@ -264,12 +264,15 @@ const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aPage;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vPage;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vPage = int(aPage + 0.5);
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -278,10 +281,22 @@ const char* const kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
+flat in int vPage;
+// One draw takes several textures (sprite atlas, glyph pages); each triangle names its own.
+uniform sampler2D uTex[4];
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uTex, vUv) * vColor;
+    vec4 tex;
+    if (vPage == 0) {
+        tex = texture(uTex[0], vUv);
+    } else if (vPage == 1) {
+        tex = texture(uTex[1], vUv);
+    } else if (vPage == 2) {
+        tex = texture(uTex[2], vUv);
+    } else {
+        tex = texture(uTex[3], vUv);
+    }
+    fragColor = tex * vColor;
 }
 )";
 
