@@ -229,8 +229,8 @@ void BM_CityFleetStep(benchmark::State& state) {
 BENCHMARK(BM_CityFleetStep)->Unit(benchmark::kMicrosecond);
 
 // The kerb-lane points of a loop through `junctions`, each road entered and left.
-std::vector<DrivePoint> Tour(const CityPlan& plan, const std::vector<std::string>& junctions) {
-    std::vector<DrivePoint> points;
+std::vector<DriveGoal> Tour(const CityPlan& plan, const std::vector<std::string>& junctions) {
+    std::vector<DriveGoal> points;
     for (std::size_t i = 0; i < junctions.size(); ++i) {
         const int a = plan.FindJunction(junctions[i]);
         const int b = plan.FindJunction(junctions[(i + 1) % junctions.size()]);
@@ -240,8 +240,11 @@ std::vector<DrivePoint> Tour(const CityPlan& plan, const std::vector<std::string
         }
         const CitySegment& seg = plan.segments[s];
         const bool forward = seg.from == a;
+        const Vector3 along =
+            Vec3::Normalized(seg.LanePoint(forward, 0, 0.9f) - seg.LanePoint(forward, 0, 0.1f));
         for (float t : {0.1f, 0.9f}) {
-            points.push_back({seg.LanePoint(forward, 0, t), 30.0f, false});
+            points.push_back(
+                {seg.LanePoint(forward, 0, t), along, DriveGoal::Kind::Pass, false, 30.0f});
         }
     }
     return points;
@@ -272,7 +275,7 @@ void BM_CityFreeDrive(benchmark::State& state) {
         loop.push_back(JunctionName(0, r));
     }
     auto* driver = GameObject::Find("LevelInitializer")->GetComponent<AutoDriver>();
-    driver->points = Tour(plan, loop);
+    driver->goals = Tour(plan, loop);
     driver->loop = true;
     TrafficPool::Instance->NoOfSpawnsOnTrigger = 7;
     for (int i = 0; i < 1500; ++i) {

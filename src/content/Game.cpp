@@ -107,13 +107,18 @@ int RunGame(const GameOptions& options) {
     }
     spdlog::info("Game data from {}", GameDataDir().string());
     std::string error;
-    if (!LoadBusCatalog(GameDataDir(), error) || !LoadLevelCatalog(GameDataDir(), error)) {
+    if (!LoadBusCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
         return 1;
     }
-    // A broken city file is not fatal: the gameplay scene falls back to the starter streets.
+    // A broken city file is not fatal: the gameplay scene falls back to the starter streets,
+    // and so do the levels, which are read next.
     if (!LoadCityCatalog(GameDataDir(), error)) {
         spdlog::error("{}", error);
+    }
+    if (!LoadLevelCatalog(GameDataDir(), error)) {
+        spdlog::error("{}", error);
+        return 1;
     }
     WriteLevelChoice(engine.prefs(), options.mode, options.level);
     if (options.weather >= 0) {

@@ -54,23 +54,16 @@ void SwitchLightsWithTheSky(StreetPropLook look) {
         [look = std::move(look)](bool night) { look.SetNight(night); };
 }
 
-// Free driving and parking are in the generated city. The levels of the other modes name
-// places on the starter streets, which are built for them, and also when the city data could
-// not be read (the reason was logged where the data was loaded).
+// Every mode plays in the generated city; when the city data could not be read (the reason was
+// logged where it was loaded) the starter streets stand in, with their own levels.
 StreetStart BuildStreets(const GamePlay& gamePlay) {
-    const CityDescription& description = CityCatalog();
-    const int mode = PlayerPrefs::GetInt(keys::Mode, 0);
-    const bool freeDrive = mode == static_cast<int>(GameMode::FreeMode);
-    const bool parking = mode == static_cast<int>(GameMode::Parking);
-    if ((freeDrive || parking) && !description.columns.empty()) {
-        CityLayout city = BuildCity(description, nullptr);
+    if (Levels().onCity) {
+        CityLayout city = BuildCity(CityCatalog(), nullptr);
         BuildCityDressing(city, gamePlay.Env1->transform(), gamePlay.Env2->transform());
         SwitchLightsWithTheSky(std::move(city.look));
         return {true, std::move(city.light), city.pool, city.spawnPosition, city.spawnRotation};
     }
-    if (freeDrive) {
-        spdlog::warn("No city to drive in: building the starter streets instead");
-    }
+    spdlog::warn("No city to drive in: building the starter streets instead");
     StarterStreets streets = BuildStarterStreets(nullptr);
     SwitchLightsWithTheSky(std::move(streets.look));
     BuildTunnel(nullptr);
@@ -158,11 +151,7 @@ void BuildGameplayScene() {
         gamePlay->CollisionAmountAllowed = CurrentParkingLevel().CollisionAmountAllowed;
     }
     if (AutoDriver::enabled()) {
-        auto* driver = setupObject->AddComponent<AutoDriver>();
-        driver->points = HandsFreeRoute(*setup->FreeRunSpawnPoint);
-        if (parking && !Levels().parking.empty()) {
-            driver->bay = BayOf(CurrentParkingLevel());
-        }
+        PlanHandsFreeDrive(*setupObject->AddComponent<AutoDriver>(), *setup->FreeRunSpawnPoint);
     }
 }
 

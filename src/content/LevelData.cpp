@@ -9,8 +9,7 @@
 #include "content/BusData.h"
 #include "content/DataChecker.h"
 #include "content/DataFile.h"
-#include "content/city/CityData.h"
-#include "content/city/CityScene.h"
+#include "content/city/CityPlaces.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -21,41 +20,8 @@ namespace {
 using data::Checker;
 using data::json;
 
-// The city's places as level files see them, laid out once.
-const std::vector<StreetPlace>& CityMap() {
-    static const std::vector<StreetPlace> map = [] {
-        std::vector<StreetPlace> out;
-        const CityDescription& description = CityCatalog();
-        if (description.columns.empty()) {
-            return out;
-        }
-        for (const CityPlace& p : LayOutCity(description).places.places) {
-            const Vector3 f = p.rotation * Vec3::forward;
-            StreetPlace place{p.name, p.position, std::atan2(f.x, f.z) * Mathf::Rad2Deg};
-            place.width = p.size.x;
-            place.length = p.size.z;
-            out.push_back(place);
-        }
-        return out;
-    }();
-    return map;
-}
-
-// A place of the starter streets, else of the city.
-std::optional<StreetPlace> FindPlace(const std::string& name) {
-    if (const StreetPlace* place = FindStreetPlace(name)) {
-        return *place;
-    }
-    for (const StreetPlace& place : CityMap()) {
-        if (place.name == name) {
-            return place;
-        }
-    }
-    return std::nullopt;
-}
-
 // A place by name; its kind (the text before the colon) must be one of `kinds`.
-StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
+StreetPlace PlaceValue(Checker& c, const PlaceMap& map, const json* value, const std::string& field,
                        std::initializer_list<const char*> kinds) {
     if (!c.ok() || !value) {
         return {};
@@ -65,8 +31,9 @@ StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
         return {};
     }
     const std::string name = value->get<std::string>();
-    const std::optional<StreetPlace> place = FindPlace(name);
-    if (!place) {
+    const auto place =
+        std::find_if(map.begin(), map.end(), [&](const StreetPlace& p) { return p.name == name; });
+    if (place == map.end()) {
         c.Fail(field, fmt::format("\"{}\" is not a place on the map", name));
         return {};
     }
@@ -78,9 +45,9 @@ StreetPlace PlaceValue(Checker& c, const json* value, const std::string& field,
     return *place;
 }
 
-StreetPlace Place(Checker& c, const json& object, const std::string& path, const char* key,
-                  std::initializer_list<const char*> kinds) {
-    return PlaceValue(c, c.Member(object, path, key), path + "." + key, kinds);
+StreetPlace Place(Checker& c, const PlaceMap& map, const json& object, const std::string& path,
+                  const char* key, std::initializer_list<const char*> kinds) {
+    return PlaceValue(c, map, c.Member(object, path, key), path + "." + key, kinds);
 }
 
 const json* List(Checker& c, const json& object, const std::string& path, const char* key,
@@ -94,14 +61,15 @@ const json* List(Checker& c, const json& object, const std::string& path, const 
     return c.ok() ? list : nullptr;
 }
 
-std::vector<StreetPlace> Route(Checker& c, const json& level, const std::string& path) {
+std::vector<StreetPlace> Route(Checker& c, const PlaceMap& map, const json& level,
+                               const std::string& path) {
     std::vector<StreetPlace> route;
     if (!level.contains("route")) {
         return route;
     }
     const json* list = List(c, level, path, "route", 0);
     for (std::size_t i = 0; list && i < list->size() && c.ok(); ++i) {
-        route.push_back(PlaceValue(c, &(*list)[i], fmt::format("{}.route[{}]", path, i),
+        route.push_back(PlaceValue(c, map, &(*list)[i], fmt::format("{}.route[{}]", path, i),
                                    {"via", "stop", "fuel", "bay", "cp", "finish", "start"}));
     }
     return route;
@@ -115,7 +83,7 @@ const json* Levels(Checker& c, const json& root) {
     return List(c, root, "(file)", "levels", 1);
 }
 
-void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
+void ReadPickDrop(Checker& c, const PlaceMap& map, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
     if (!levels) {
         return;
@@ -125,7 +93,7 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
         level.LevelTime = c.Integer(j, path, "LevelTime", 10, 3600);
         level.LevelReward = c.Integer(j, path, "LevelReward", 0, 1000000);
         level.CollisionChances = c.Integer(j, path, "CollisionChances", 0, 100);
-        level.start = Place(c, j, path, "start", {"start"});
+        level.start = Place(c, map, j, path, "start", {"start"});
         const json* stops = List(c, j, path, "stops", 1);
         // What the passenger mission needs to end every stop: walkers to wait for, spots to
         // wait at, figures to place and passengers on board to let off.
@@ -135,7 +103,7 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
             c.EachObject(*stops, path + ".stops", [&](const json& js, const std::string& sp) {
                 StopPlan stop;
                 stop.isFuelStop = js.value("isFuelStop", false);
-                stop.place = Place(c, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
+                stop.place = Place(c, map, js, sp, "place", {stop.isFuelStop ? "fuel" : "stop"});
                 stop.ToPick = c.Integer(js, sp, "ToPick", 0, kWaitingSpots);
                 stop.ToDrop = c.Integer(js, sp, "ToDrop", 0, kPassengerPool);
                 if (!c.ok()) {
@@ -157,12 +125,12 @@ void ReadPickDrop(Checker& c, const json& root, LevelCatalog& out) {
                 level.stops.push_back(stop);
             });
         }
-        level.route = Route(c, j, path);
+        level.route = Route(c, map, j, path);
         out.pickDrop.push_back(std::move(level));
     });
 }
 
-void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
+void ReadParking(Checker& c, const PlaceMap& map, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
     if (!levels) {
         return;
@@ -170,8 +138,8 @@ void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
     c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         ParkingLevelPlan level;
         level.CollisionAmountAllowed = c.Integer(j, path, "CollisionAmountAllowed", 0, 10);
-        level.start = Place(c, j, path, "start", {"start"});
-        level.bay = Place(c, j, path, "bay", {"bay"});
+        level.start = Place(c, map, j, path, "start", {"start"});
+        level.bay = Place(c, map, j, path, "bay", {"bay"});
         const std::string manoeuvre = c.String(j, path, "manoeuvre");
         static const std::pair<const char*, ParkingKind> kKinds[] = {
             {"forward", ParkingKind::Forward},
@@ -184,12 +152,12 @@ void ReadParking(Checker& c, const json& root, LevelCatalog& out) {
         } else if (c.ok()) {
             level.manoeuvre = kind->second;
         }
-        level.route = Route(c, j, path);
+        level.route = Route(c, map, j, path);
         out.parking.push_back(std::move(level));
     });
 }
 
-void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
+void ReadRoute(Checker& c, const PlaceMap& map, const json& root, LevelCatalog& out) {
     const json* levels = Levels(c, root);
     if (!levels) {
         return;
@@ -197,11 +165,11 @@ void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
     c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         RouteLevelPlan level;
         level.StartTime = c.Integer(j, path, "StartTime", 10, 3600);
-        level.start = Place(c, j, path, "start", {"start"});
+        level.start = Place(c, map, j, path, "start", {"start"});
         const json* checkpoints = List(c, j, path, "checkpoints", 0);
         for (std::size_t i = 0; checkpoints && i < checkpoints->size() && c.ok(); ++i) {
             level.checkpoints.push_back(PlaceValue(
-                c, &(*checkpoints)[i], fmt::format("{}.checkpoints[{}]", path, i), {"cp"}));
+                c, map, &(*checkpoints)[i], fmt::format("{}.checkpoints[{}]", path, i), {"cp"}));
         }
         const json* seconds = List(c, j, path, "CP_Reward_time", 0);
         for (std::size_t i = 0; seconds && i < seconds->size() && c.ok(); ++i) {
@@ -218,8 +186,8 @@ void ReadRoute(Checker& c, const json& root, LevelCatalog& out) {
                    fmt::format("must give seconds for each of the {} checkpoints, not {}",
                                level.checkpoints.size(), level.CP_Reward_time.size()));
         }
-        level.finish = Place(c, j, path, "finish", {"finish"});
-        level.route = Route(c, j, path);
+        level.finish = Place(c, map, j, path, "finish", {"finish"});
+        level.route = Route(c, map, j, path);
         out.route.push_back(std::move(level));
     });
 }
@@ -238,21 +206,22 @@ bool& Loaded() {
 
 std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std::string& pickDrop,
                                         const std::string& parking, const std::string& route,
-                                        const std::filesystem::path& dir, std::string& error) {
+                                        const PlaceMap& map, const std::filesystem::path& dir,
+                                        std::string& error) {
     LevelCatalog out;
     struct File {
         const char* name;
         const std::string& text;
-        void (*read)(Checker&, const json&, LevelCatalog&);
+        void (*read)(Checker&, const PlaceMap&, const json&, LevelCatalog&);
     };
     const File files[] = {
         {"freedrive.json", freeDrive,
-         [](Checker& c, const json& root, LevelCatalog& o) {
+         [](Checker& c, const PlaceMap& map, const json& root, LevelCatalog& o) {
              if (!root.is_object()) {
                  c.Fail("(file)", "must be an object with a \"start\" place");
                  return;
              }
-             o.freeStart = Place(c, root, "(file)", "start", {"start"});
+             o.freeStart = Place(c, map, root, "(file)", "start", {"start"});
          }},
         {"pickdrop.json", pickDrop, ReadPickDrop},
         {"parking.json", parking, ReadParking},
@@ -265,7 +234,7 @@ std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std:
             return std::nullopt;
         }
         Checker c(file);
-        f.read(c, *root, out);
+        f.read(c, map, *root, out);
         if (!c.ok()) {
             error = c.error();
             return std::nullopt;
@@ -274,12 +243,10 @@ std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std:
     return out;
 }
 
-std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::string& error) {
+std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, const PlaceMap& map,
+                                       std::string& error) {
     std::string texts[4];
-    // Parking plays in the city's car parks; without a city, on the starter streets.
-    const bool city = !CityCatalog().columns.empty();
-    const char* names[] = {"freedrive.json", "pickdrop.json",
-                           city ? "parking.json" : "starter/parking.json", "route.json"};
+    const char* names[] = {"freedrive.json", "pickdrop.json", "parking.json", "route.json"};
     for (int i = 0; i < 4; ++i) {
         auto text = data::ReadFile(dir / names[i], error);
         if (!text) {
@@ -287,11 +254,36 @@ std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::st
         }
         texts[i] = std::move(*text);
     }
-    return ParseLevels(texts[0], texts[1], texts[2], texts[3], dir, error);
+    return ParseLevels(texts[0], texts[1], texts[2], texts[3], map, dir, error);
+}
+
+PlaceMap CityMap(const CityDescription& city) {
+    const CityPlan plan = PlanCity(city);
+    PlaceMap map;
+    for (const CityPlace& p : BuildCityPlaces(plan).places) {
+        const Vector3 f = p.rotation * Vec3::forward;
+        StreetPlace place{p.name, p.position, std::atan2(f.x, f.z) * Mathf::Rad2Deg};
+        place.roadWidth = p.roadWidth;
+        place.toCentre = p.toCentre;
+        place.width = p.size.x;
+        place.length = p.size.z;
+        map.push_back(std::move(place));
+    }
+    return map;
 }
 
 bool LoadLevelCatalog(const std::filesystem::path& dataDir, std::string& error) {
-    auto levels = LoadLevels(dataDir / "levels", error);
+    // The levels name places of the city; without one they are the starter streets' own.
+    const CityDescription& city = CityCatalog();
+    const bool onCity = !city.columns.empty();
+    if (!onCity) {
+        spdlog::warn("No city: the levels are the starter streets' own");
+    }
+    auto levels = onCity ? LoadLevels(dataDir / "levels", CityMap(city), error)
+                         : LoadLevels(dataDir / "levels" / "starter", StreetPlaces(), error);
+    if (levels) {
+        levels->onCity = onCity;
+    }
     Loaded() = levels.has_value();
     Catalog() = levels ? std::move(*levels) : LevelCatalog{};
     return Loaded();

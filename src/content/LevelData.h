@@ -49,6 +49,7 @@ struct LevelCatalog {
     std::vector<PickDropLevelPlan> pickDrop;
     std::vector<ParkingLevelPlan> parking;
     std::vector<RouteLevelPlan> route;
+    bool onCity = false;  // the places are the city's, not the starter streets'
 };
 
 // Waiting spots at a shelter and boarding figures in a level's pool.
@@ -57,10 +58,17 @@ inline constexpr int kPassengerPool = 12;
 
 // Each parser checks its file; on a problem `error` is one line naming the file, the field and
 // what is wrong, and nothing is returned.
+// The places level files may name.
+using PlaceMap = std::vector<StreetPlace>;
+struct CityDescription;
+PlaceMap CityMap(const CityDescription& city);
+
 std::optional<LevelCatalog> ParseLevels(const std::string& freeDrive, const std::string& pickDrop,
                                         const std::string& parking, const std::string& route,
-                                        const std::filesystem::path& dir, std::string& error);
-std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, std::string& error);
+                                        const PlaceMap& map, const std::filesystem::path& dir,
+                                        std::string& error);
+std::optional<LevelCatalog> LoadLevels(const std::filesystem::path& dir, const PlaceMap& map,
+                                       std::string& error);
 
 class PrefsStore;
 
@@ -68,7 +76,9 @@ class PrefsStore;
 // level. A negative mode writes nothing; a level of 0 leaves the stored level.
 void WriteLevelChoice(PrefsStore& prefs, int mode, int level);
 
-// Loaded once at start-up from the game's data folder.
+// Loaded once at start-up from the game's data folder, after the city: the levels in
+// levels/ name the city's places; without a city, those in levels/starter/ the starter
+// streets'.
 bool LoadLevelCatalog(const std::filesystem::path& dataDir, std::string& error);
 const LevelCatalog& Levels();
 

@@ -37,7 +37,14 @@ GameObject* Trigger(const char* name, const char* tag, Transform* parent, const 
     return o;
 }
 
-BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index) {
+// Across the whole road under the arch.
+void GateTrigger(const char* name, const char* tag, GameObject* arch, const StreetPlace& gate) {
+    Trigger(name, tag, arch->transform(), {-gate.toCentre, 3.0f, 0.0f},
+            {gate.roadWidth + 2.0f, 6.0f, 1.0f});
+}
+
+// The city has its own shelters and fuel station; the starter streets get them with the stop.
+BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index, bool onCity) {
     GameObject* root = GameObject::Create("BusStop" + std::to_string(index), parent);
     root->transform()->SetPositionAndRotation(plan.place.position * Vector3(1.0f, 0.0f, 1.0f),
                                               plan.place.rotation());
@@ -46,15 +53,20 @@ BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index) {
     stop->ToDrop = plan.ToDrop;
     stop->isFuelStop = plan.isFuelStop;
     if (plan.isFuelStop) {
-        BuildFuelStation(root->transform(), plan.place);
+        if (!onCity) {
+            BuildFuelStation(root->transform(), plan.place);
+        }
         Trigger("FuelPoint", "Fuel", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
     } else {
-        BuildShelter(root->transform(), plan.place);
+        if (!onCity) {
+            BuildShelter(root->transform(), plan.place);
+        }
         Trigger("Station", "BusStation", root->transform(), {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 6.0f});
-        // Waiting spots on the kerb in front of the shelter, facing the road.
+        // Waiting spots on the pavement in front of the shelter, facing the road.
+        const float kerb = onCity ? 2.7f : 6.4f;
         for (int i = 0; i < kWaitingSpots; ++i) {
             GameObject* spot = GameObject::Create("Spot" + std::to_string(i), root->transform());
-            spot->transform()->SetLocalPosition({6.4f + (i % 2) * 0.5f, 0.15f, -1.5f + i * 1.0f});
+            spot->transform()->SetLocalPosition({kerb + (i % 2) * 0.5f, 0.15f, -1.5f + i * 1.0f});
             spot->transform()->SetLocalEulerAngles({0.0f, 270.0f, 0.0f});
             stop->Positons.push_back(spot->transform());
         }
@@ -99,7 +111,8 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
         Transform* stops =
             GameObject::Create("Level" + std::to_string(l + 1) + "Stops", pickDrop)->transform();
         for (std::size_t s = 0; s < plan.stops.size(); ++s) {
-            record.busStops.push_back(BuildStop(stops, plan.stops[s], static_cast<int>(s)));
+            record.busStops.push_back(
+                BuildStop(stops, plan.stops[s], static_cast<int>(s), levels.onCity));
         }
         mission.LevelsData.push_back(std::move(record));
     }
@@ -131,13 +144,11 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
             ->gameObject()
             ->AddComponent<StartPoint>();
         for (const StreetPlace& gate : plan.checkpoints) {
-            GameObject* arch = BuildArch(group->transform(), gate, false);
-            Trigger("CheckPointGate", "CheckPoint", arch->transform(), {-2.5f, 3.0f, 0.0f},
-                    {12.0f, 6.0f, 1.0f});
+            GateTrigger("CheckPointGate", "CheckPoint", BuildArch(group->transform(), gate, false),
+                        gate);
         }
-        GameObject* finish = BuildArch(group->transform(), plan.finish, true);
-        Trigger("FinishGate", "FinishPoint", finish->transform(), {-2.5f, 3.0f, 0.0f},
-                {12.0f, 6.0f, 1.0f});
+        GateTrigger("FinishGate", "FinishPoint", BuildArch(group->transform(), plan.finish, true),
+                    plan.finish);
         group->SetActive(false);
         setup.CheckPoint_Obj.push_back({group, plan.StartTime, plan.CP_Reward_time});
     }
@@ -149,11 +160,14 @@ const ParkingLevelPlan& CurrentParkingLevel() {
                                     static_cast<int>(parking.size()))];
 }
 
-std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
+void PlanHandsFreeDrive(AutoDriver& driver, const Transform& freeStart) {
     const LevelCatalog& levels = Levels();
-    std::vector<DrivePoint> points;
-    auto add = [&points](const StreetPlace& place, float speed, bool stop) {
-        points.push_back({place.position, speed, stop});
+    std::vector<DriveGoal>& goals = driver.goals;
+    // On the city each leg is planned along its traffic network; the starter streets have
+    // none, and their levels list the places to drive by.
+    const bool planned = levels.onCity;
+    auto add = [&](const StreetPlace& place, DriveGoal::Kind kind, float speed = 0.0f) {
+        goals.push_back({place.position, place.forward(), kind, planned, speed});
     };
     switch (static_cast<GameMode>(PlayerPrefs::GetInt(keys::Mode, 0))) {
         case GameMode::PickDrop: {
@@ -163,11 +177,17 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
             const auto& level = levels.pickDrop[CappedLevelIndex(
                 PlayerPrefs::GetInt(keys::PD_CurrentLevel, 1), kPickDropCap,
                 static_cast<int>(levels.pickDrop.size()))];
+            if (level.route.empty()) {
+                for (const StopPlan& stop : level.stops) {
+                    add(stop.place, DriveGoal::Kind::Stop);
+                }
+                break;
+            }
             for (const StreetPlace& place : level.route) {
                 const bool stop =
                     std::any_of(level.stops.begin(), level.stops.end(),
                                 [&](const StopPlan& s) { return s.place.name == place.name; });
-                add(place, 24.0f, stop);
+                add(place, stop ? DriveGoal::Kind::Stop : DriveGoal::Kind::Pass, 24.0f);
             }
             break;
         }
@@ -175,10 +195,14 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
             if (levels.parking.empty()) {
                 break;
             }
-            // Below the speed a touch counts as a crash: traffic may pass close.
-            for (const StreetPlace& place : CurrentParkingLevel().route) {
-                add(place, 9.0f, false);
+            // Straight between the places, below the speed a touch counts as a crash: traffic
+            // may pass close. The manoeuvre takes over after the last.
+            const ParkingLevelPlan& level = CurrentParkingLevel();
+            for (const StreetPlace& place : level.route) {
+                goals.push_back(
+                    {place.position, place.forward(), DriveGoal::Kind::Pass, false, 9.0f});
             }
+            driver.bay = BayOf(level);
             break;
         }
         case GameMode::LongRoute: {
@@ -188,17 +212,30 @@ std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart) {
             const auto& level =
                 levels.route[CappedLevelIndex(PlayerPrefs::GetInt(keys::CheckPoint_CurrentLevel, 1),
                                               kRouteCap, static_cast<int>(levels.route.size()))];
-            for (const StreetPlace& place : level.route) {
-                add(place, 30.0f, false);
+            if (level.route.empty()) {
+                for (const StreetPlace& gate : level.checkpoints) {
+                    add(gate, DriveGoal::Kind::Pass);
+                }
+            } else {
+                for (const StreetPlace& place : level.route) {
+                    add(place, DriveGoal::Kind::Pass, 30.0f);
+                }
             }
-            add({"", level.finish.position + level.finish.forward() * 30.0f, 0.0f}, 20.0f, false);
+            add(level.finish, DriveGoal::Kind::Pass);
             break;
         }
         default:
-            points.push_back({freeStart.position() + freeStart.forward() * 280.0f, 25.0f, false});
+            if (planned && !levels.pickDrop.empty()) {
+                for (const StopPlan& stop : levels.pickDrop.front().stops) {
+                    add(stop.place, DriveGoal::Kind::Pass);
+                }
+                driver.loop = true;
+                break;
+            }
+            goals.push_back({freeStart.position() + freeStart.forward() * 280.0f,
+                             freeStart.forward(), DriveGoal::Kind::Pass, false, 25.0f});
             break;
     }
-    return points;
 }
 
 }  // namespace kerbside

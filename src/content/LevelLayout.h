@@ -23,8 +23,9 @@ struct ParkingLevelPlan;
 const ParkingLevelPlan& CurrentParkingLevel();
 ParkingBay BayOf(const ParkingLevelPlan& plan);
 
-// The line a hands-free driver follows through the level the saved choices select; free drive
-// goes straight on from `freeStart`, where the scene starts it.
-std::vector<DrivePoint> HandsFreeRoute(const Transform& freeStart);
+// Gives a hands-free driver the goals of the level the saved choices select: its stops, its
+// checkpoints and finish, or the way to its bay and the bay; in free drive it tours the first
+// level's stops, or on the starter streets goes straight on from `freeStart`.
+void PlanHandsFreeDrive(AutoDriver& driver, const Transform& freeStart);
 
 }  // namespace kerbside

@@ -160,9 +160,10 @@ GameObject* BuildArch(Transform* parent, const StreetPlace& gate, bool finish) {
     const Vector4 colour =
         finish ? Vector4(0.95f, 0.95f, 0.95f, 1.0f) : Vector4(0.1f, 0.75f, 0.95f, 1.0f);
     auto pillar = Glowing(colour, 0.5f);
-    // The arch spans both lanes: the place is the bus's lane, 2.5 m right of the centre line.
-    const float centre = -2.5f;
-    for (float x : {centre - 6.2f, centre + 6.2f}) {
+    // The arch spans the whole road, beside the place's lane.
+    const float centre = -gate.toCentre;
+    const float half = gate.roadWidth * 0.5f + 1.2f;
+    for (float x : {centre - half, centre + half}) {
         Part("Pillar", t, Geometry::Box({0.7f, 7.5f, 0.7f}), pillar, {x, 3.75f, 0.0f});
         Part("Beacon", t, Geometry::Sphere(0.55f, 12, 8), Glowing({1.0f, 0.85f, 0.2f, 1.0f}, 1.2f),
              {x, 8.0f, 0.0f});
@@ -176,7 +177,7 @@ GameObject* BuildArch(Transform* parent, const StreetPlace& gate, bool finish) {
     } else {
         banner = Glowing({0.1f, 0.6f, 0.9f, 1.0f}, 0.6f);
     }
-    Part("Banner", t, Geometry::Box({12.4f, 1.4f, 0.4f}), banner, {centre, 6.9f, 0.0f});
+    Part("Banner", t, Geometry::Box({half * 2.0f, 1.4f, 0.4f}), banner, {centre, 6.9f, 0.0f});
     return root;
 }
 

@@ -13,6 +13,10 @@ struct StreetPlace {
     std::string name;
     Vector3 position{0.0f};
     float heading = 0.0f;  // degrees about Y; 0 faces +Z
+    // The road a gate at the place spans: its width, and how far left of the place its
+    // centre line runs.
+    float roadWidth = 10.0f;
+    float toCentre = 2.5f;
     // The ground a bay at the place covers: across and along its heading.
     float width = 4.2f;
     float length = 14.0f;

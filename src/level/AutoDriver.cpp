@@ -3,17 +3,58 @@
 #include <algorithm>
 #include <cmath>
 
+#include <spdlog/spdlog.h>
+
 #include "bus/SimpleCarController.h"
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/time/Time.h"
 #include "signals/TrafficSignal.h"
-#include "traffic/TrafficPool.h"
 
 namespace kerbside {
+namespace {
+
+// The bus's speed read-out is in km/h; distances are metres.
+constexpr float kKmh = 3.6f;
+constexpr float kBraking = 2.2f;      // m/s², planned slowing
+constexpr float kHardBraking = 4.5f;  // m/s², what a red line may still ask for
+constexpr float kSideGrip = 1.6f;     // m/s² of cornering the driver allows itself
+constexpr float kStopCreep = 6.0f;    // km/h into a station, safely below its limit of 10
+constexpr float kQueueGap = 5.0f;     // metres kept to the vehicle ahead
+constexpr float kPatience = 12.0f;    // seconds in a queue that does not move
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+Vector3 FlatUnit(const Vector3& v) {
+    const float l = std::hypot(v.x, v.z);
+    return l > 1e-4f ? Vector3(v.x / l, 0.0f, v.z / l) : Vector3(0.0f, 0.0f, 1.0f);
+}
+
+// The speed (km/h) from which the bus can slow to `end` within `distance` metres.
+float SpeedToSlowIn(float distance, float end, float braking) {
+    const float v = end / kKmh;
+    return std::sqrt(v * v + 2.0f * braking * std::max(0.0f, distance)) * kKmh;
+}
+
+}  // namespace
 
 bool AutoDriver::enabled_ = false;
+
+void AutoDriver::Start() {
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("Signal")) {
+        if (auto* signal = o->GetComponent<TrafficSignal>()) {
+            const auto* box = o->GetComponent<BoxCollider>();
+            lines_.push_back({signal, o->transform(), box ? box->size.x * 0.5f : 3.0f,
+                              box ? box->size.y : 10.0f});
+        }
+    }
+}
 
 void AutoDriver::Release() {
     if (GamePlay* g = GamePlay::instance) {
@@ -24,38 +65,298 @@ void AutoDriver::Release() {
     }
 }
 
-bool AutoDriver::HeldBack(const Transform& bus) {
-    // Room kept ahead of the bus's nose, which is about half its length before its root.
-    constexpr float kNose = 6.0f;
-    auto ahead = [&](const Vector3& p, float reach, float halfWidth) {
-        const Vector3 local = bus.InverseTransformPoint(p);
-        return local.z > kNose - 1.0f && local.z < kNose + reach && std::abs(local.x) < halfWidth;
-    };
-    // Only cars going its way: one crossing in front waits for the bus, which would wait for it.
-    if (TrafficPool* pool = TrafficPool::Instance) {
-        for (GameObject* car : pool->CarsInPool) {
-            const Transform& t = *car->transform();
-            if (car->activeInHierarchy() && glm::dot(t.forward(), bus.forward()) > 0.5f &&
-                ahead(t.position(), 10.0f, 2.2f)) {
-                return true;
-            }
+bool AutoDriver::DriveTo(const std::string& place) {
+    const Transform* marker = FindCityPlace(place);
+    return marker && DriveTo(marker->position(), marker->forward());
+}
+
+bool AutoDriver::DriveTo(const Vector3& position, const Vector3& forward) {
+    const DriveGoal goal{position, forward, DriveGoal::Kind::Arrive, true, 0.0f};
+    if (!PlanLeg(goal)) {
+        return false;
+    }
+    goals = {goal};
+    next_ = 0;
+    loop = false;
+    stopSeen_ = false;
+    return true;
+}
+
+bool AutoDriver::PlanLeg(const DriveGoal& goal) {
+    GamePlay* g = GamePlay::instance;
+    SimpleCarController* bus = g ? g->_currentCar : nullptr;
+    if (!bus) {
+        return false;
+    }
+    if (!plannerRead_) {
+        planner_ = RoutePlanner::FromScene();
+        plannerRead_ = true;
+    }
+    const Transform* t = bus->transform();
+    if (const Transform* body = t->Find("BodyCollider")) {
+        if (const auto* box = body->gameObject()->GetComponent<BoxCollider>()) {
+            halfLength_ = box->size.z * 0.5f;
         }
     }
-    if (signalLines_.empty()) {
-        for (GameObject* line : GameObject::FindGameObjectsWithTag("Signal")) {
-            if (auto* signal = line->GetComponent<TrafficSignal>()) {
-                signalLines_.push_back(signal);
-            }
+    std::vector<Vector3> points;
+    if (goal.planned && !planner_.empty()) {
+        points = planner_.Plan(t->position(), t->forward(), goal.position, goal.forward);
+        if (points.empty()) {
+            return false;
+        }
+    } else {
+        points = {goal.position};
+    }
+    points.insert(points.begin(), t->position());
+    if (goal.kind != DriveGoal::Kind::Arrive) {
+        // On through the goal, so the bus meets what stands there with its whole length.
+        points.push_back(goal.position + FlatUnit(goal.forward) * (halfLength_ * 2.0f + 8.0f));
+    }
+    UsePath(std::move(points));
+    passing_ = nullptr;
+    goalArc_ = goal.kind == DriveGoal::Kind::Arrive ? arc_.back() : arc_[arc_.size() - 2];
+    return true;
+}
+
+void AutoDriver::UsePath(std::vector<Vector3> points) {
+    path_ = std::move(points);
+    arc_.assign(path_.size(), 0.0f);
+    for (std::size_t i = 1; i < path_.size(); ++i) {
+        arc_[i] = arc_[i - 1] + Flat(path_[i - 1], path_[i]);
+    }
+    segment_ = 0;
+}
+
+void AutoDriver::Advance() {
+    path_.clear();
+    ++next_;
+    if (next_ >= static_cast<int>(goals.size()) && loop) {
+        next_ = 0;
+    }
+}
+
+float AutoDriver::Locate(const Vector3& at, float& off) {
+    float bestDistance = 1e9f;
+    float bestArc = arc_[segment_];
+    int bestSegment = segment_;
+    const int last = std::min(static_cast<int>(path_.size()) - 2, segment_ + 6);
+    for (int i = segment_; i <= last; ++i) {
+        const Vector3 a = path_[i];
+        const Vector3 d{path_[i + 1].x - a.x, 0.0f, path_[i + 1].z - a.z};
+        const float length2 = d.x * d.x + d.z * d.z;
+        const float u =
+            length2 > 1e-6f
+                ? std::clamp(((at.x - a.x) * d.x + (at.z - a.z) * d.z) / length2, 0.0f, 1.0f)
+                : 0.0f;
+        const Vector3 p = a + d * u;
+        const float distance = Flat(p, at);
+        if (distance < bestDistance - 0.01f) {
+            bestDistance = distance;
+            bestArc = arc_[i] + (arc_[i + 1] - arc_[i]) * u;
+            bestSegment = i;
         }
     }
-    for (TrafficSignal* signal : signalLines_) {
-        const Transform& line = *signal->transform();
-        if (signal->IsRed && glm::dot(bus.forward(), line.up()) < 0.0f &&
-            ahead(line.position(), 6.0f, 3.0f)) {
+    segment_ = bestSegment;
+    off = bestDistance;
+    return bestArc;
+}
+
+Vector3 AutoDriver::PointAt(float s) const {
+    if (s >= arc_.back()) {
+        return path_.back();
+    }
+    const auto it = std::upper_bound(arc_.begin(), arc_.end(), s);
+    const std::size_t i = std::max<std::size_t>(1, it - arc_.begin());
+    const float span = arc_[i] - arc_[i - 1];
+    const float u = span > 1e-4f ? (s - arc_[i - 1]) / span : 0.0f;
+    return Vec3::Lerp(path_[i - 1], path_[i], u);
+}
+
+// The fastest speed from which every bend in the next stretch can be taken: each bend's
+// radius, from the turn over a short window, sets its speed; the distance to it allows more.
+float AutoDriver::SpeedForBends(float s) const {
+    constexpr float kWindow = 8.0f;
+    float limit = 1e9f;
+    for (float ahead = 0.0f; ahead < 60.0f; ahead += 4.0f) {
+        const float at = s + ahead;
+        if (at + kWindow > arc_.back()) {
+            break;
+        }
+        const Vector3 a = FlatUnit(PointAt(at) - PointAt(at - kWindow));
+        const Vector3 b = FlatUnit(PointAt(at + kWindow) - PointAt(at));
+        const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+        if (turn < 0.05f) {
+            continue;
+        }
+        const float radius = kWindow / turn;
+        const float bend = std::sqrt(kSideGrip * radius) * kKmh;
+        limit = std::min(limit, SpeedToSlowIn(ahead - halfLength_ * 0.5f, bend, kBraking));
+    }
+    return limit;
+}
+
+// Lines ahead of the bus on its own approach: at red, or at green while traffic still crosses
+// the junction, it stops with its nose at the line's junction edge, unless it is already too
+// close to stop there.
+float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed) const {
+    float limit = 1e9f;
+    for (const Line& line : lines_) {
+        if (!line.transform->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        const Vector3 up = FlatUnit(line.transform->up());
+        if (glm::dot(up, forward) > -0.7f) {
+            continue;  // not an approach the bus is driving along toward its junction
+        }
+        const Vector3 rel = line.transform->position() - nose;
+        const float along = rel.x * forward.x + rel.z * forward.z;
+        const float side = std::abs(rel.x * forward.z - rel.z * forward.x);
+        if (along < -6.0f || along > 80.0f || side > line.halfWidth + 1.5f) {
+            continue;
+        }
+        const Vector3 edge = line.transform->position() - up * (line.depth * 0.5f);
+        const Vector3 toEdge = edge - nose;
+        const float distance = toEdge.x * forward.x + toEdge.z * forward.z - 0.5f;
+        if (distance < 0.0f) {
+            continue;
+        }
+        const float v = speed / kKmh;
+        if (v * v / (2.0f * kHardBraking) > distance + 0.5f) {
+            continue;  // too close to stop: go on through
+        }
+        if (!line.signal->IsRed && (distance > 14.0f || !CrossTraffic(edge, forward))) {
+            continue;
+        }
+        limit = std::min(limit, distance < 0.8f ? 0.0f : SpeedToSlowIn(distance, 0.0f, kBraking));
+    }
+    return limit;
+}
+
+// A traffic vehicle moving in or into the junction beyond `edge` other than along the bus's
+// own way: crossing, turning, or coming the other way (and maybe turning across the bus).
+bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) const {
+    constexpr float kReach = 9.0f;
+    for (Collider* c : Physics::OverlapSphere(edge + forward * kReach, kReach + 4.0f)) {
+        const GameObject* o = c->gameObject();
+        const Rigidbody* body = c->attachedRigidbody();
+        if (c->isTrigger || !body || o->tag() != "TrafficVehicle") {
+            continue;
+        }
+        const Vector3 v = body->velocity();
+        if (std::hypot(v.x, v.z) > 1.0f &&
+            glm::dot(FlatUnit(body->transform()->forward()), forward) < 0.7f) {
             return true;
         }
     }
     return false;
+}
+
+// A traffic vehicle that, going on as it goes, would meet the front of the bus going on as it
+// goes within the next seconds: one turning or crossing in front. The vehicle ahead in the
+// bus's own lane is the queue's, not this.
+bool AutoDriver::ConflictAhead(const Vector3& nose, const Vector3& forward, float speed) const {
+    constexpr float kHorizon = 2.5f;
+    constexpr float kClearance = 2.9f;
+    const float v = speed / kKmh;
+    for (Collider* c : Physics::OverlapSphere(nose + forward * 8.0f, 18.0f)) {
+        const GameObject* o = c->gameObject();
+        const Rigidbody* body = c->attachedRigidbody();
+        if (c->isTrigger || !body || o->tag() != "TrafficVehicle" || o == passing_) {
+            continue;
+        }
+        const Vector3 at = body->transform()->position();
+        const Vector3 heading = FlatUnit(body->transform()->forward());
+        const Vector3 rel = at - nose;
+        const float side = std::abs(rel.x * forward.z - rel.z * forward.x);
+        if (glm::dot(heading, forward) > 0.8f && side < 2.0f) {
+            continue;
+        }
+        if (rel.x * forward.x + rel.z * forward.z < -halfLength_) {
+            continue;  // beside or behind the bus
+        }
+        const Vector3 velocity = body->velocity();
+        if (std::hypot(velocity.x, velocity.z) < 1.5f) {
+            continue;  // standing: the queue's rays see it
+        }
+        for (float t = 0.0f; t <= kHorizon; t += 0.25f) {
+            const Vector3 front = nose + forward * (v * t);
+            const Vector3 car = at + Vector3(velocity.x, 0.0f, velocity.z) * t;
+            const Vector3 d = car - front;
+            const float back = std::clamp(-(d.x * forward.x + d.z * forward.z), 0.0f, 4.0f);
+            if (Flat(car, front - forward * back) < kClearance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The distance to the nearest traffic vehicle in front, along three rays toward `toward`;
+// the vehicle being overtaken does not count.
+float AutoDriver::GapToTraffic(const Vector3& nose, const Vector3& toward,
+                               const GameObject*& vehicle) const {
+    const Vector3 side{toward.z, 0.0f, -toward.x};
+    float gap = 1e9f;
+    for (float offset : {0.0f, -1.1f, 1.1f}) {
+        RaycastHit hit;
+        const Vector3 origin = nose + side * offset + Vector3(0.0f, 1.0f, 0.0f) + toward * 0.3f;
+        if (!Physics::Raycast(origin, toward, hit, 30.0f) || !hit.collider) {
+            continue;
+        }
+        const GameObject* o = hit.collider->gameObject();
+        if (o->tag() == "TrafficVehicle" && o != passing_ && hit.distance < gap) {
+            gap = hit.distance;
+            vehicle = o;
+        }
+    }
+    // A vehicle of the bus's lane already against its nose holds the rays' starts inside it,
+    // where they see nothing.
+    if (gap > 1.0f) {
+        for (Collider* c : Physics::OverlapSphere(nose + toward * 1.5f, 2.0f)) {
+            const GameObject* o = c->gameObject();
+            if (c->isTrigger || o->tag() != "TrafficVehicle" || o == passing_) {
+                continue;
+            }
+            const Vector3 rel = o->transform()->position() - nose;
+            if (glm::dot(FlatUnit(o->transform()->forward()), toward) > 0.7f &&
+                std::abs(rel.x * toward.z - rel.z * toward.x) < 1.5f) {
+                gap = 0.0f;
+                vehicle = o;
+                break;
+            }
+        }
+    }
+    return gap;
+}
+
+// Out into the next lane to the left past `vehicle`, `gap` ahead, and back.
+void AutoDriver::Overtake(float s, float gap, const GameObject* vehicle) {
+    const float back = s + gap + halfLength_ * 3.0f + 14.0f;
+    std::vector<Vector3> points{PointAt(s)};
+    for (float d = 6.0f; s + d < std::min(back, arc_.back()); d += 3.0f) {
+        const Vector3 along = FlatUnit(PointAt(s + d + 1.0f) - PointAt(s + d - 1.0f));
+        const float out = std::min({1.0f, d / 8.0f, (back - s - d) / 8.0f}) * 3.6f;
+        points.push_back(PointAt(s + d) + Vector3(-along.z, 0.0f, along.x) * out);
+    }
+    const float goalFrom = goalArc_ - s;
+    for (std::size_t i = 0; i < path_.size(); ++i) {
+        if (arc_[i] > back) {
+            points.push_back(path_[i]);
+        }
+    }
+    UsePath(std::move(points));
+    // The detour is hardly longer than the lane it leaves.
+    goalArc_ = std::min(goalFrom, arc_.back());
+    passing_ = vehicle;
+}
+
+// Also while the time scale is 0, as it is once a pick-and-drop level is complete.
+void AutoDriver::Update() {
+    const GamePlay* g = GamePlay::instance;
+    if (g && g->OutcomeShown() && !reported_) {
+        reported_ = true;
+        spdlog::info("Hands-free driver: {:.0f} m driven", driven_);
+    }
 }
 
 void AutoDriver::Steer(float wanted) {
@@ -118,60 +419,163 @@ void AutoDriver::FixedUpdate() {
         }
         return;
     }
-    if (g->OutcomeShown() || (next_ >= static_cast<int>(points.size()) && !bay)) {
+    const Transform* t = bus->transform();
+    driven_ += Flat(t->position(), last_) < 5.0f ? Flat(t->position(), last_) : 0.0f;
+    last_ = t->position();
+    if (g->OutcomeShown() || (next_ >= static_cast<int>(goals.size()) && !bay)) {
         Release();
+        // At rest where it arrived.
+        g->Brake =
+            !g->OutcomeShown() && !goals.empty() && goals.back().kind == DriveGoal::Kind::Arrive;
         return;
     }
     if (g->AssignedControl != GamePlay::GameControl::Paddle) {
         g->ChangeControls(0);
     }
-    if (next_ >= static_cast<int>(points.size())) {
+    if (next_ >= static_cast<int>(goals.size())) {
         Park();
         return;
     }
-    const DrivePoint& point = points[next_];
+    const DriveGoal& goal = goals[next_];
     if (g->atStop()) {
         stopSeen_ = true;
         Release();
         return;
     }
     if (stopSeen_) {
-        // The stop this point stood for has been served.
+        // The stop this goal stood for has been served.
         stopSeen_ = false;
-        if (point.stop) {
-            ++next_;
+        if (goal.kind == DriveGoal::Kind::Stop) {
+            Advance();
             return;
         }
     }
+    if (Time::time() < reverseUntil_) {
+        BackOff(*g);
+        return;
+    }
+    if (path_.empty() && !PlanLeg(goal)) {
+        // No way along the network from here: straight at it.
+        DriveGoal direct = goal;
+        direct.planned = false;
+        PlanLeg(direct);
+    }
 
-    const Vector3 local = bus->transform()->InverseTransformPoint(point.position);
-    const float distance = std::sqrt(local.x * local.x + local.z * local.z);
-    if (!point.stop && (distance < 5.0f || (local.z < 0.0f && distance < 12.0f))) {
-        ++next_;
-        if (next_ >= static_cast<int>(points.size()) && loop) {
-            next_ = 0;
-        }
+    const Vector3 forward = FlatUnit(t->forward());
+    const float speed = bus->CurrentSpeed;
+    float off = 0.0f;
+    const float s = Locate(t->position(), off);
+    const float toGoal = goalArc_ - s;
+    switch (goal.kind) {
+        case DriveGoal::Kind::Pass:
+            if (toGoal < -halfLength_ * 0.5f) {
+                Advance();
+                return;
+            }
+            break;
+        case DriveGoal::Kind::Stop:
+            if (toGoal < -halfLength_ - 4.0f) {
+                path_.clear();  // overshot without the stop catching the bus: round again
+                return;
+            }
+            break;
+        case DriveGoal::Kind::Arrive:
+            if (toGoal < 1.0f && speed < 1.0f) {
+                Advance();
+                return;
+            }
+            break;
+    }
+    if (off > 10.0f) {
+        path_.clear();  // pushed off the line: plan again from here
         return;
     }
 
-    // Aim at the point; the paddles move the steering a little each step, so press towards
-    // the wanted angle and let go near it.
+    // Aim at a point ahead on the line; the paddles move the steering a little each step, so
+    // press towards the wanted angle and let go near it.
+    const float lookahead = std::clamp(speed / kKmh * 1.1f, 5.0f, 14.0f);
+    const Vector3 aim = PointAt(s + lookahead);
+    const Vector3 local = t->InverseTransformPoint(aim);
     const float angle = std::atan2(local.x, std::max(local.z, 0.5f)) * Mathf::Rad2Deg;
     Steer(std::clamp(angle / std::max(bus->MaxSteerAngle, 1.0f) * 1.6f, -1.0f, 1.0f));
 
-    float target = point.speed;
-    if (point.stop) {
-        // Come in slowly so the stop catches the bus below its speed limit.
-        target = std::clamp(distance * 0.6f, 5.0f, point.speed);
+    const float cruise = goal.speed > 0.0f ? goal.speed : cruiseSpeed;
+    float target = std::min(cruise, SpeedForBends(s));
+    const Vector3 nose = t->position() + forward * halfLength_;
+    switch (goal.kind) {
+        case DriveGoal::Kind::Stop:
+            // Slow to a crawl by the time the nose reaches the stop, then crawl in.
+            target =
+                std::min(target, SpeedToSlowIn(toGoal - halfLength_ - 3.0f, kStopCreep, kBraking));
+            break;
+        case DriveGoal::Kind::Arrive:
+            target = std::min(target,
+                              toGoal < 0.6f ? 0.0f : SpeedToSlowIn(toGoal - 0.6f, 2.0f, kBraking));
+            break;
+        case DriveGoal::Kind::Pass:
+            break;
     }
-    // Slow down for sharp turns.
-    target = std::min(target, std::max(8.0f, point.speed - std::abs(angle) * 0.4f));
-    const float speed = bus->CurrentSpeed;
-    const bool held = heedTraffic && HeldBack(*bus->transform());
-    g->Accelerate = !held && speed < target - 1.0f;
-    g->Brake = held || speed > target + 3.0f;
+    const float sig = SpeedForSignals(nose, forward, speed);
+    target = std::min(target, sig);
+    const bool signalHold = target < 0.5f;
+
+    const bool conflict = ConflictAhead(nose, forward, speed);
+    if (conflict) {
+        target = 0.0f;  // below the crash speed a contact does not count
+    }
+    const GameObject* ahead = nullptr;
+    const float gap = GapToTraffic(nose, FlatUnit(PointAt(s + halfLength_ + 10.0f) - nose), ahead);
+    const float traffic = gap < kQueueGap ? 0.0f : SpeedToSlowIn(gap - kQueueGap, 0.0f, kBraking);
+    // Only green time counts toward giving up on a queue, and a red light does not restart it.
+    if (traffic < 1.0f && speed < 1.0f) {
+        if (!signalHold) {
+            queued_ += Time::fixedDeltaTime();
+        }
+        if (queued_ > kPatience && !signalHold) {
+            queued_ = 0.0f;
+            const Vector3 across = ahead ? FlatUnit(ahead->transform()->forward()) : forward;
+            if (glm::dot(across, forward) < 0.7f) {
+                // Across the bus's way, it waits on the bus as the bus waits on it: make room.
+                reverseUntil_ = Time::time() + 3.0f;
+                return;
+            }
+            // The queue does not move (a car stuck, or one waiting on the bus): pass it.
+            Overtake(s, gap, ahead);
+            return;
+        }
+    } else if (speed > 3.0f) {
+        queued_ = 0.0f;
+    }
+    target = std::min(target, traffic);
+
+    g->Accelerate = speed < target - 1.0f;
+    g->Brake = speed > target + std::min(2.5f, 1.0f + target * 0.1f) || target < 0.5f;
+    if (g->Accelerate && speed < 0.5f) {
+        stuck_ += Time::fixedDeltaTime();
+        if (stuck_ > kPatience * 0.5f) {
+            // Against something the rays do not see: back off a little and plan again.
+            stuck_ = 0.0f;
+            reverseUntil_ = Time::time() + 2.5f;
+        }
+    } else {
+        stuck_ = 0.0f;
+    }
     if (g->Direction != 1) {
         g->ChangeDirection();
+    }
+}
+
+void AutoDriver::BackOff(GamePlay& g) {
+    g.Left = false;
+    g.Right = false;
+    g.Brake = false;
+    g.Accelerate = true;
+    if (g.Direction != -1) {
+        g.ChangeDirection();
+    }
+    if (Time::time() >= reverseUntil_ - Time::fixedDeltaTime()) {
+        g.Accelerate = false;
+        path_.clear();
     }
 }
 

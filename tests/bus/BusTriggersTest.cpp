@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "audio/AudioManager.h"
 #include "bus/SimpleCarController.h"
+#include "content/LevelData.h"
 #include "level/CrashShake.h"
 #include "level/LevelInitializer.h"
 #include "passengers/BusStop.h"
@@ -118,7 +120,11 @@ TEST_F(BusTriggers, ParkingFailsAtOnceAfterTheAllowanceAndPaysNothingForTheBayAf
 // Bonuses go by the count of checkpoints passed: after a skipped gate each later gate pays the
 // entry before its own, and past the end of the list a gate adds nothing.
 TEST_F(BusTriggers, CheckpointBonusesFollowTheCountPassedNotTheGate) {
-    Open(3, 1);
+    const std::vector<RouteLevelPlan>& routes = Levels().route;
+    const auto threeGates = std::find_if(routes.begin(), routes.end(),
+                                         [](const auto& r) { return r.checkpoints.size() >= 3; });
+    ASSERT_NE(threeGates, routes.end());
+    Open(3, static_cast<int>(threeGates - routes.begin()) + 1);
     LevelInitializer& setup = *LevelInitializer::Instance;
     std::vector<int> seconds = setup.CheckPoint_Obj[setup.level].CP_Reward_time;
     ASSERT_GE(seconds.size(), 3u);

@@ -47,7 +47,7 @@ TEST(LevelPlay, PickAndDropIsDrivenStopToStopWithPassengersWalkingOnAndOff) {
             }
         }
     };
-    ASSERT_TRUE(scene.RunUntil([&] { return g.OutcomeShown(); }, 200.0f, watch));
+    ASSERT_TRUE(scene.RunUntil([&] { return g.OutcomeShown(); }, 420.0f, watch));
 
     const PickDropLevelPlan& level = Levels().pickDrop[0];
     EXPECT_TRUE(LevelScene::Shown(g.CompletePanel));

@@ -70,7 +70,7 @@ TEST(GamePlayRevive, WithTimeLeftAddsTwentySecondsToTheRunningClock) {
     g.CollisionAmountDone = 2;
     g.TakeReward_Revive();
     EXPECT_EQ(g.time, 120);
-    EXPECT_EQ(g.Crash->text, "1/3");
+    EXPECT_EQ(g.Crash->text, "1/" + std::to_string(g.CollisionAmountAllowed));
     EXPECT_TRUE(g.OnceSpawn);
     scene.Run(2.1f);
     EXPECT_EQ(g.time, 118) << "one clock, not a second one started";

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "bus/SimpleCarController.h"
+#include "content/BusData.h"
+#include "content/LevelData.h"
+#include "content/city/CityData.h"
 #include "passengers/BusStop.h"
 #include "passengers/Bus_Passenger_Helper.h"
 #include "passengers/MyPassengerSystem.h"
@@ -14,11 +17,22 @@ namespace {
 
 using test::LevelScene;
 
-// The first pick-and-drop level's stops: two board; a fuel stop; two board and one alights;
-// three alight. Walkers' arrivals are reported as their movers' events would report them.
+// The starter streets' first pick-and-drop level, which the game plays when the city cannot
+// be read: two board; a fuel stop; two board and one alights; three alight. Walkers' arrivals
+// are reported as their movers' events would report them.
 class PassengerMission : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { UseLevelsOf(GameDataDir() / "no-city-here"); }
+    static void TearDownTestSuite() { UseLevelsOf(GameDataDir()); }
+    // The city is read from `dir`; with none there, the levels are the starter streets'.
+    static void UseLevelsOf(const std::filesystem::path& dir) {
+        std::string error;
+        LoadCityCatalog(dir, error);
+        ASSERT_TRUE(LoadLevelCatalog(GameDataDir(), error)) << error;
+    }
+
     void SetUp() override {
+        ASSERT_FALSE(Levels().onCity);
         g = &scene.Open();
         scene.Run(1.1f);  // the mission shows its first stop
         mission = MyPassengerSystem::Instance;

@@ -253,38 +253,36 @@ std::optional<CityDescription> ParseCity(const std::string& text, const std::str
         }
     }
     d.start = c.Place(root, top, "start", junctions);
-    if (const json* stops = c.Member(root, top, "stops")) {
-        if (!stops->is_array() || stops->empty()) {
-            c.Fail("stops", "must list at least one bus stop");
+    // Lists of road places; names are unique within a list. Only the stops must be there.
+    const auto placeList = [&](const char* key, const char* noun, bool required,
+                               std::vector<CityRoadPlace>& out) {
+        const json* list =
+            required ? c.Member(root, top, key) : (root.contains(key) ? &root[key] : nullptr);
+        if (!list) {
+            return;
         }
+        if (!list->is_array() || (required && list->empty())) {
+            c.Fail(key, required ? "must list at least one bus stop" : "must be a list");
+            return;
+        }
+        // A level start may not take free drive's name either.
         std::set<std::string> names;
-        c.EachObject(*stops, "stops", [&](const json& v, const std::string& sp) {
+        if (&out == &d.starts) {
+            names.insert(d.start.name);
+        }
+        c.EachObject(*list, key, [&](const json& v, const std::string& sp) {
             CityRoadPlace p;
             c.RoadPlace(v, sp, junctions, p);
             if (c.ok() && !names.insert(p.name).second) {
-                c.Fail(sp + ".name", "\"" + p.name + "\" is used by another stop");
+                c.Fail(sp + ".name", "\"" + p.name + "\" is used by another " + noun);
             }
-            d.stops.push_back(p);
+            out.push_back(p);
         });
-    }
-    if (root.contains("starts")) {
-        const json& starts = root["starts"];
-        if (!starts.is_array()) {
-            c.Fail("starts", "must be a list");
-        }
-        c.EachObject(starts, "starts", [&](const json& v, const std::string& sp) {
-            CityRoadPlace p;
-            c.RoadPlace(v, sp, junctions, p);
-            const bool taken =
-                p.name == d.start.name ||
-                std::any_of(d.starts.begin(), d.starts.end(),
-                            [&](const CityRoadPlace& other) { return other.name == p.name; });
-            if (c.ok() && taken) {
-                c.Fail(sp + ".name", "\"" + p.name + "\" is used by another start");
-            }
-            d.starts.push_back(p);
-        });
-    }
+    };
+    placeList("starts", "start", false, d.starts);
+    placeList("stops", "stop", true, d.stops);
+    placeList("checkpoints", "checkpoint", false, d.checkpoints);
+    placeList("finishes", "finish", false, d.finishes);
     d.fuel = c.Place(root, top, "fuel", junctions);
     if (const json* parks = c.Member(root, top, "carParks")) {
         if (!parks->is_array()) {
@@ -334,11 +332,12 @@ std::optional<CityDescription> ParseCity(const std::string& text, const std::str
     }
     std::vector<std::pair<std::string, const CityRoadPlace*>> roadPlaces{{"start", &d.start},
                                                                          {"fuel", &d.fuel}};
-    for (std::size_t i = 0; i < d.stops.size(); ++i) {
-        roadPlaces.emplace_back(fmt::format("stops[{}]", i), &d.stops[i]);
-    }
-    for (std::size_t i = 0; i < d.starts.size(); ++i) {
-        roadPlaces.emplace_back(fmt::format("starts[{}]", i), &d.starts[i]);
+    for (auto [key, list] :
+         {std::pair{"starts", &d.starts}, std::pair{"stops", &d.stops},
+          std::pair{"checkpoints", &d.checkpoints}, std::pair{"finishes", &d.finishes}}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            roadPlaces.emplace_back(fmt::format("{}[{}]", key, i), &(*list)[i]);
+        }
     }
     for (const auto& [field, p] : roadPlaces) {
         if (c.ok() && !Neighbours(p->from, p->to)) {

@@ -62,6 +62,9 @@ struct CityDescription {
     std::vector<CityRoadPlace> starts;
     std::vector<CityRoadPlace> stops;
     CityRoadPlace fuel;
+    // Arches across the road, facing the traffic of the named side.
+    std::vector<CityRoadPlace> checkpoints;
+    std::vector<CityRoadPlace> finishes;
     std::vector<CityCarPark> carParks;
     float boundaryMargin = 40.0f;
     float wallHeight = 3.0f;

@@ -255,6 +255,8 @@ CityPlace RoadPlacePose(const CityPlan& plan, const CityRoadPlace& place, const 
     out.position = s.LanePoint(forward, 0, at);
     out.rotation = Quat::LookRotation(heading);
     out.size = {s.laneWidth, 4.0f, 14.0f};
+    out.roadWidth = s.width();
+    out.toCentre = s.width() * 0.5f - s.laneWidth * 0.5f;
     return out;
 }
 
@@ -271,8 +273,11 @@ CityPlaces BuildCityPlaces(const CityPlan& plan) {
         out.places.push_back(p);
     }
     out.places.push_back(RoadPlacePose(plan, d.start, "start:" + d.start.name));
-    for (const CityRoadPlace& start : d.starts) {
-        out.places.push_back(RoadPlacePose(plan, start, "start:" + start.name));
+    for (auto [kind, list] : {std::pair{"start:", &d.starts}, std::pair{"cp:", &d.checkpoints},
+                              std::pair{"finish:", &d.finishes}}) {
+        for (const CityRoadPlace& place : *list) {
+            out.places.push_back(RoadPlacePose(plan, place, kind + place.name));
+        }
     }
     for (const CityRoadPlace& stop : d.stops) {
         CityPlace p = RoadPlacePose(plan, stop, "stop:" + stop.name);

@@ -15,6 +15,9 @@ struct CityPlace {
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 size{1.0f};  // the volume a trigger there should cover, in the place's axes
+    // Road places: how far left of the place the road's centre line runs, and the road's width.
+    float toCentre = 0.0f;
+    float roadWidth = 0.0f;
 };
 
 struct CityPlaces {

@@ -112,16 +112,17 @@ constexpr float kOffLane = 2.5f;
 
 }  // namespace
 
-std::vector<DrivePoint> LaneTour(const CityTrafficNetwork& net, const Vector3& start, float metres,
-                                 float spacing, unsigned seed) {
-    std::vector<DrivePoint> points;
+std::vector<DriveGoal> LaneTour(const CityTrafficNetwork& net, const Vector3& start, float metres,
+                                float spacing, unsigned seed) {
+    std::vector<DriveGoal> points;
     if (net.nodes.empty()) {
         return points;
     }
     std::mt19937 dice(seed);
     int node = NearestNode(net, start);
     Vector3 last = net.nodes[node].position;
-    points.push_back({last, 25.0f, false});
+    // The points follow the lanes already: straight from one to the next.
+    points.push_back({last, Vector3(0.0f, 0.0f, 1.0f), DriveGoal::Kind::Pass, false, 25.0f});
     for (float driven = 0.0f; driven < metres;) {
         const std::vector<int>& next = net.nodes[node].next;
         if (next.empty()) {
@@ -131,7 +132,8 @@ std::vector<DrivePoint> LaneTour(const CityTrafficNetwork& net, const Vector3& s
         const Vector3 p = net.nodes[node].position;
         if (Flat(p, last) >= spacing) {
             driven += Flat(p, last);
-            points.push_back({p, 25.0f, false});
+            const Vector3 along{p.x - last.x, 0.0f, p.z - last.z};
+            points.push_back({p, along / Flat(p, last), DriveGoal::Kind::Pass, false, 25.0f});
             last = p;
         }
     }
@@ -162,10 +164,9 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
     // The watch is about the traffic: the bus's own crashes must not end the drive.
     game->CollisionAmountAllowed = 1 << 30;
     auto* driver = bus->gameObject()->AddComponent<AutoDriver>();
-    driver->points =
+    driver->goals =
         LaneTour(city.traffic, bus->transform()->position(), 60000.0f, 9.0f, options.seed);
     driver->loop = true;
-    driver->heedTraffic = true;
 
     CarContacts::Tally contacts;
     for (GameObject* car : pool->CarsInPool) {

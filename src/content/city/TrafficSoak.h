@@ -48,7 +48,7 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options);
 
 // A drive along the traffic lanes from the lane node nearest `start`, taking turns at random
 // (from `seed`), about `metres` long; points are at least `spacing` apart.
-std::vector<DrivePoint> LaneTour(const CityTrafficNetwork& net, const Vector3& start, float metres,
-                                 float spacing, unsigned seed);
+std::vector<DriveGoal> LaneTour(const CityTrafficNetwork& net, const Vector3& start, float metres,
+                                float spacing, unsigned seed);
 
 }  // namespace kerbside

@@ -23,7 +23,10 @@ TEST(CityData, TheGameCityReads) {
     const auto city = ParseCity(GameCityJson().dump(), "city.json", error);
     ASSERT_TRUE(city) << error;
     EXPECT_EQ(city->columns.size() * city->rows.size(), 48u);
-    EXPECT_EQ(city->stops.size(), 6u);
+    EXPECT_EQ(city->stops.size(), 23u);
+    EXPECT_EQ(city->starts.size(), 14u);
+    EXPECT_EQ(city->checkpoints.size(), 26u);
+    EXPECT_EQ(city->finishes.size(), 11u);
 }
 
 struct BadCase {
@@ -67,6 +70,14 @@ TEST(CityData, EachBrokenFieldIsNamedInOneLine) {
          "city.json: stops[0]: lies on a road left out by gaps"},
         {"stop named twice", [](json& j) { j["stops"][1]["name"] = "market-east"; },
          "city.json: stops[1].name: \"market-east\" is used by another stop"},
+        {"checkpoint named twice",
+         [](json& j) { j["checkpoints"][3]["name"] = j["checkpoints"][0]["name"]; },
+         "city.json: checkpoints[3].name: \"depot-road\" is used by another checkpoint"},
+        {"finish across a gap",
+         [](json& j) { j["finishes"][1]["from"] = "j6-1", j["finishes"][1]["to"] = "j6-2"; },
+         "city.json: finishes[1]: lies on a road left out by gaps"},
+        {"starts not a list", [](json& j) { j["starts"] = 4; },
+         "city.json: starts: must be a list"},
         {"no stops", [](json& j) { j["stops"] = json::array(); },
          "city.json: stops: must list at least one bus stop"},
         {"stop at the junction", [](json& j) { j["stops"][0]["at"] = 1.0; },
