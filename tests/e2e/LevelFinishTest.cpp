@@ -69,7 +69,7 @@ std::vector<LevelCase> Cases(int mode, int count) {
     return cases;
 }
 
-constexpr int kPickDropLevels = 4;
+constexpr int kPickDropLevels = 15;
 constexpr int kRouteLevels = 5;
 
 INSTANTIATE_TEST_SUITE_P(PickDrop, LevelFinish, ::testing::ValuesIn(Cases(1, kPickDropLevels)),

@@ -23,7 +23,7 @@ TEST(CityData, TheGameCityReads) {
     const auto city = ParseCity(GameCityJson().dump(), "city.json", error);
     ASSERT_TRUE(city) << error;
     EXPECT_EQ(city->columns.size() * city->rows.size(), 48u);
-    EXPECT_EQ(city->stops.size(), 23u);
+    EXPECT_EQ(city->stops.size(), 24u);
     EXPECT_EQ(city->starts.size(), 14u);
     EXPECT_EQ(city->checkpoints.size(), 26u);
     EXPECT_EQ(city->finishes.size(), 11u);
