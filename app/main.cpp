@@ -35,11 +35,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 3));
     cli.add_option("--memory-mb", options.memoryMb, "Pretend the device has this much memory");
     cli.add_flag("--verbose", options.verbose, "Log debug lines");
-    auto* fullscreen =
-        cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen");
+    auto* fullscreen = cli.add_flag(
+        "--fullscreen", [&options](std::int64_t) { options.fullscreen = true; },
+        "Start in desktop fullscreen (this run; the saved setting stays)");
     cli.add_flag(
            "--windowed", [&options](std::int64_t) { options.fullscreen = false; },
-           "Start in a window (the default)")
+           "Start in a window (this run; the saved setting stays)")
         ->excludes(fullscreen);
     cli.add_flag("--gles", options.gles, "Draw through OpenGL ES 3.0, as on a phone");
     std::string size;

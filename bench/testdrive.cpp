@@ -4,9 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <chrono>
-#include <fstream>
 
 #include "content/BuildList.h"
 #include "content/BusData.h"
@@ -14,16 +12,10 @@
 #include "level/AutoDriver.h"
 #include "platform/object/World.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/Application.h"
 
 namespace kerbside {
 namespace {
-
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
 
 void BM_TestDriveTwentyMinutes(benchmark::State& state) {
     std::string error;
@@ -48,7 +40,7 @@ void BM_TestDriveTwentyMinutes(benchmark::State& state) {
             if (minute == 1 || minute == 20) {
                 const std::string at = minute == 1 ? "_minute1" : "_minute20";
                 state.counters["frame_ms" + at] = ms;
-                state.counters["rss_mb" + at] = ResidentMb();
+                state.counters["rss_mb" + at] = SystemInfo::residentMemoryMb();
                 state.counters["objects" + at] =
                     static_cast<double>(engine.world().objects().size());
             }

@@ -7,6 +7,7 @@
 #include "bus/CameraCycle.h"
 #include "bus/DriveInput.h"
 #include "bus/DriveRules.h"
+#include "core/PlayerSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -21,6 +22,11 @@ namespace {
 
 AudioManager* Audio() {
     return AudioManager::instance;
+}
+
+// The player's steering quickness as a factor of the normal.
+float Sensitivity(int percent) {
+    return static_cast<float>(percent) / static_cast<float>(PlayerSettings::kNormalSensitivity);
 }
 
 void SetRearBrakes(BusController& bus, float torque) {
@@ -218,8 +224,9 @@ void BusController::Steer_By_PaddleControl() {
     const DriveDevices devices = DriveInput::Current();
     const bool left = pedals.left || devices.left;
     const bool right = pedals.right || devices.right;
-    m_horizontalInput =
-        drive::PaddleStep(m_horizontalInput, left, right, TurnForce, BackToNormalTurnForce);
+    m_horizontalInput = drive::PaddleStep(
+        m_horizontalInput, left, right,
+        TurnForce * Sensitivity(CurrentSettings().paddleSensitivity), BackToNormalTurnForce);
 }
 
 void BusController::Steer_By_SteeringWheel() {
@@ -227,7 +234,8 @@ void BusController::Steer_By_SteeringWheel() {
 }
 
 void BusController::Steer_By_Tilt() {
-    m_horizontalInput = drive::TiltInput(DriveInput::Current().tiltX);
+    m_horizontalInput = drive::TiltInput(DriveInput::Current().tiltX,
+                                         Sensitivity(CurrentSettings().tiltSensitivity));
 }
 
 void BusController::Steer() {

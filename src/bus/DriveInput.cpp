@@ -1,5 +1,6 @@
 #include "bus/DriveInput.h"
 
+#include "core/ControlBindings.h"
 #include "platform/input/Input.h"
 #include "platform/object/Ref.h"
 #include "platform/ui/SteeringWheel.h"
@@ -18,15 +19,10 @@ void DriveInput::SetSteeringWheel(SteeringWheel* wheel) {
 
 DriveDevices DriveInput::Live() {
     DriveDevices d;
-    const bool pad = Input::gamepadConnected();
-    d.up = Input::GetKey(KeyCode::UpArrow) ||
-           (pad && Input::GetGamepadAxis(GamepadAxis::RightTrigger) > kTriggerPedal);
-    d.down = Input::GetKey(KeyCode::DownArrow) ||
-             (pad && Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > kTriggerPedal);
-    d.left = Input::GetKey(KeyCode::LeftArrow) ||
-             (pad && Input::GetGamepadButton(GamepadButton::DPadLeft));
-    d.right = Input::GetKey(KeyCode::RightArrow) ||
-              (pad && Input::GetGamepadButton(GamepadButton::DPadRight));
+    d.up = ActionHeld(DriveAction::Accelerate);
+    d.down = ActionHeld(DriveAction::Brake);
+    d.left = ActionHeld(DriveAction::SteerLeft);
+    d.right = ActionHeld(DriveAction::SteerRight);
     if (SteeringWheel* wheel = registeredWheel.Get()) {
         d.wheelAngle = wheel->angle();
     }

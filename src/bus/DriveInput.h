@@ -7,8 +7,9 @@ namespace kerbside {
 class SteeringWheel;
 
 // What the bus reads from the devices in one physics step besides the level controller's
-// held buttons: the arrow keys (gamepad triggers count as Up and Down, the d-pad as Left and
-// Right), the on-screen wheel's angle and the sideways tilt. A replay puts its recorded
+// held buttons: the keys and gamepad inputs bound to the pedals and the paddle steering (the
+// arrow keys, triggers and d-pad unless the player remapped them), the on-screen wheel's angle
+// and the sideways tilt. A replay puts its recorded
 // values in place of the devices.
 struct DriveDevices {
     bool up = false;
@@ -34,9 +35,6 @@ public:
 
     // The on-screen wheel of the scene's steering control set.
     static void SetSteeringWheel(SteeringWheel* wheel);
-
-    // A trigger pressed past this share counts as a held pedal.
-    static constexpr float kTriggerPedal = 0.25f;
 
 private:
     static std::optional<DriveDevices> replay_;

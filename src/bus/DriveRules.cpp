@@ -76,9 +76,9 @@ float PaddleStep(float input, bool left, bool right, float turnForce, float back
     return 0.0f;
 }
 
-float TiltInput(float ax) {
+float TiltInput(float ax, float sensitivity) {
     if (ax < -0.005f || ax > 0.005f) {
-        return Mathf::Clamp(ax * 3.0f, -1.0f, 1.0f);
+        return Mathf::Clamp(ax * 3.0f * sensitivity, -1.0f, 1.0f);
     }
     return 0.0f;
 }

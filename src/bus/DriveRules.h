@@ -37,8 +37,9 @@ float EngineLoadVolume(float current, bool pulling, float dt);
 // else back to the centre by `backForce` hundredths, snapping when close.
 float PaddleStep(float input, bool left, bool right, float turnForce, float backForce);
 
-// Steering from the sideways tilt in g: a small dead zone, full lock at a third of g.
-float TiltInput(float ax);
+// Steering from the sideways tilt in g: a small dead zone, full lock at a third of g divided
+// by the player's `sensitivity` (1 normal).
+float TiltInput(float ax, float sensitivity = 1.0f);
 
 // Steering from the on-screen wheel: 540 degrees of wheel is full lock.
 inline float WheelInput(float degrees) {

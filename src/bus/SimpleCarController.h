@@ -17,6 +17,7 @@ public:
     // The level's triggers and the crash rule (SimpleCarControllerLevel.cpp).
     void OnTriggerEnter(Collider* other) override;
     void OnTriggerStay(Collider* other) override;
+    void OnTriggerExit(Collider* other) override;
     void OnCollisionEnter(const Collision& collision) override;
     void FinishLevel();
     void Parking_FinishLevel();

@@ -17,7 +17,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
+#include "signals/TrafficSignal.h"
 #include "traffic/TrafficPool.h"
 
 namespace kerbside {
@@ -90,6 +92,36 @@ void SimpleCarController::OnTriggerStay(Collider* other) {
     } else if (object->CompareTag("Fuel") && g) {
         g->ActivateFuelWindow();
         UseUp(other);
+    }
+}
+
+void SimpleCarController::OnTriggerExit(Collider* other) {
+    GameObject* line = other->gameObject();
+    GamePlay* g = GamePlay::instance;
+    // Only a bus leaving toward the junction the line guards is judged.
+    if (!g || !line->CompareTag("Signal") ||
+        glm::dot(transform()->forward(), line->transform()->up()) >= 0.0f) {
+        return;
+    }
+    auto* signal = line->GetComponent<TrafficSignal>();
+    if (!signal || !g->XP_val) {
+        return;
+    }
+    if (signal->IsRed) {
+        g->XP_val->text = "Signal Violation\n -150 XP";
+        g->XP_val->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    } else {
+        g->XP_val->text = "Following signal\n +100 XP";
+        g->XP_val->color = {0.0f, 1.0f, 0.0f, 1.0f};
+    }
+    if (GameObject* panel = g->XP_Panel) {
+        // A second line soon after the first shows its own message from the start.
+        if (panel->activeSelf()) {
+            if (auto* animator = panel->GetComponent<Animator>()) {
+                animator->Play(animator->defaultState);
+            }
+        }
+        Show(panel, true);
     }
 }
 

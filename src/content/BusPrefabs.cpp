@@ -25,6 +25,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticBatching.h"
 #include "platform/ui/Animator.h"
 
 namespace kerbside {
@@ -96,13 +97,14 @@ GameObject* Glazing(const std::string& name, Transform* parent, float width, flo
     GameObject* pane = GameObject::Create(name, parent);
     pane->transform()->SetLocalPosition(position);
     auto mesh = Geometry::Plane(width, height);
-    // The plane faces its local up: turn that to `outward`, its depth to the vertical.
-    CreateMeshObject("Outside", mesh, L.glass, pane->transform())
-        ->transform()
-        ->SetLocalRotation(Quat::LookRotation(Vec3::up, outward));
+    // The plane faces its local up: turn that to `outward`, its depth to the vertical. The
+    // inner face comes first: merged, the clear panes are drawn before the tinted ones.
     CreateMeshObject("Inside", mesh, L.glassInside, pane->transform())
         ->transform()
         ->SetLocalRotation(Quat::LookRotation(Vec3::up, -outward));
+    CreateMeshObject("Outside", mesh, L.glass, pane->transform())
+        ->transform()
+        ->SetLocalRotation(Quat::LookRotation(Vec3::up, outward));
     return pane;
 }
 
@@ -804,6 +806,16 @@ GameObject* BuildBus(const BusDesign& s, int index, BusDriver driver, Transform*
     kerb->thudSource->clip = SoundBank::Get(sounds::KerbThud);
     BuildCameras(bus, root->transform(), f);
     BuildPassengerPaths(bus, root->transform(), f);
+    // The body, each wheel and each door leaf move as one: drawn merged, the bus costs a few
+    // dozen draws instead of a few hundred.
+    MergeRigidParts({model});
+    MergeRigidParts({bus->Wheel_FR->gameObject(), bus->Wheel_FL->gameObject(),
+                     bus->Wheel_BR->gameObject(), bus->Wheel_BL->gameObject()});
+    std::vector<GameObject*> leaves;
+    for (int i = 0; i < bus->doorAnimator->transform()->childCount(); ++i) {
+        leaves.push_back(bus->doorAnimator->transform()->GetChild(i)->gameObject());
+    }
+    MergeRigidParts(leaves);
     return root;
 }
 

@@ -15,6 +15,7 @@
 #include "content/LevelData.h"
 #include "content/StoreNoticeToast.h"
 #include "content/city/CityData.h"
+#include "core/ControlBindings.h"
 #include "core/PlayerSettings.h"
 #include "core/PrefKeys.h"
 #include "level/AutoDriver.h"
@@ -91,8 +92,8 @@ int RunGame(const GameOptions& options) {
     Engine engine(EngineConfig{options.headless, dataDir});
     // Read once here; the settings panel changes them from then on.
     CurrentSettings() = ReadPlayerSettings(engine.prefs());
-    // --fullscreen wins for this run.
-    CurrentSettings().fullscreen = CurrentSettings().fullscreen || options.fullscreen;
+    CurrentSettings().fullscreenThisRun = options.fullscreen;
+    CurrentBindings() = ReadControlBindings(engine.prefs());
     // Chosen here too, so a run that opens on a later scene draws at the player's preset.
     QualitySettings::SetQualityLevel(QualityLevelFor(CurrentSettings().quality));
     ApplySoundSettings(CurrentSettings());
@@ -151,13 +152,14 @@ int RunGame(const GameOptions& options) {
         WindowOptions window;
         window.width = options.width;
         window.height = options.height;
-        window.fullscreen = CurrentSettings().fullscreen;
+        window.fullscreen = CurrentSettings().fullscreenNow();
         window.vsync = CurrentSettings().vsync;
         window.gles = options.gles;
         if (!engine.Module<Window>().Open(window)) {
             spdlog::error("Could not open the game window; --headless runs without one");
             return 1;
         }
+        engine.Module<Window>().onFullscreenToggled = KeepFullscreenChoice;
     }
     ApplyPictureSettings(CurrentSettings());
     RegisterScenes(engine.scenes());

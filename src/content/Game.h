@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kerbside {
@@ -14,9 +15,9 @@ struct GameOptions {
     bool verbose = false;
     int width = 1280;  // window size in points
     int height = 720;
-    bool fullscreen = false;
-    bool gles = false;       // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3
-    std::string screenshot;  // PNG of the last frame, written when the run ends
+    std::optional<bool> fullscreen;  // --fullscreen or --windowed: this run only
+    bool gles = false;               // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3
+    std::string screenshot;          // PNG of the last frame, written when the run ends
     int bus = -1;            // >= 0: drive this bus (written as the selected bus before boot)
     std::string record;      // file to write the player's inputs to, one line per physics step
     std::string replay;      // file of recorded inputs to drive with instead of the player

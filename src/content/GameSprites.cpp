@@ -170,6 +170,17 @@ Shape IconShape(IconKind kind) {
                 return Union(Segment(p, {24, 66}, {52, 36}, 16),
                              Segment(p, {52, 36}, {106, 94}, 16));
             };
+        case IconKind::Settings:
+            return [](Vector2 p) {
+                const Vector2 c{64, 64};
+                float d = Circle(p, c, 38);
+                for (int i = 0; i < 8; ++i) {
+                    const float a = i * 45.0f * Mathf::Deg2Rad;
+                    const Vector2 out(std::sin(a), std::cos(a));
+                    d = Union(d, Segment(p, c + out * 34.0f, c + out * 50.0f, 11));
+                }
+                return Cut(d, Circle(p, c, 16));
+            };
     }
     return [](Vector2) { return 1.0f; };
 }

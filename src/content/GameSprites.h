@@ -31,6 +31,7 @@ enum class IconKind {
     Close,
     Star,
     Check,
+    Settings,
 };
 
 // The game's own pictures, drawn like the runtime's sprites and packed on the same atlas.

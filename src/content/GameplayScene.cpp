@@ -21,6 +21,8 @@
 #include "content/WeatherLook.h"
 #include "content/city/CityDressing.h"
 #include "content/city/CityScene.h"
+#include "core/GameMode.h"
+#include "core/PrefKeys.h"
 #include "effects/IgnoreCollision.h"
 #include "environment/LightMapSwitcher.h"
 #include "environment/NightLights.h"
@@ -33,6 +35,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 
 namespace kerbside {
@@ -64,7 +67,7 @@ StreetStart BuildStreets(const GamePlay& gamePlay) {
     StarterStreets streets = BuildStarterStreets(nullptr);
     SwitchLightsWithTheSky(std::move(streets.look));
     BuildTunnel(nullptr);
-    return {false, {}, nullptr, streets.spawnPosition, streets.spawnRotation};
+    return {false, std::move(streets.light), nullptr, streets.spawnPosition, streets.spawnRotation};
 }
 
 }  // namespace
@@ -84,9 +87,7 @@ void BuildGameplayScene() {
     // The weather replaces the day look when the level starts.
     LightMapSwitcher* weather = BuildWeather(*gamePlay, BuildDaySky(150.0f, 700.0f));
     StreetStart streets = BuildStreets(*gamePlay);
-    if (streets.city) {
-        BakeWeatherLightmaps(*weather, std::move(streets.light));
-    }
+    BakeWeatherLightmaps(*weather, std::move(streets.light), streets.city);
 
     const std::vector<BusDesign>& buses = BusCatalog();
     // The saved choice is read here only; everything after gets the resolved number.
@@ -143,6 +144,11 @@ void BuildGameplayScene() {
     if (streets.city) {
         setup->FreeRunSpawnPoint->SetPositionAndRotation(streets.spawnPosition,
                                                          streets.spawnRotation);
+    }
+    const bool parking = PlayerPrefs::GetInt(keys::Mode, 0) == static_cast<int>(GameMode::Parking);
+    if (parking && !Levels().parking.empty()) {
+        // The scene's crash allowance is the level's.
+        gamePlay->CollisionAmountAllowed = CurrentParkingLevel().CollisionAmountAllowed;
     }
     if (AutoDriver::enabled()) {
         PlanHandsFreeDrive(*setupObject->AddComponent<AutoDriver>(), *setup->FreeRunSpawnPoint);

@@ -135,11 +135,23 @@ void ReadParking(Checker& c, const PlaceMap& map, const json& root, LevelCatalog
     if (!levels) {
         return;
     }
-    out.parkingCollisionAllowed = c.Integer(root, "(file)", "CollisionAmountAllowed", 0, 100);
     c.EachObject(*levels, "levels", [&](const json& j, const std::string& path) {
         ParkingLevelPlan level;
+        level.CollisionAmountAllowed = c.Integer(j, path, "CollisionAmountAllowed", 0, 10);
         level.start = Place(c, map, j, path, "start", {"start"});
         level.bay = Place(c, map, j, path, "bay", {"bay"});
+        const std::string manoeuvre = c.String(j, path, "manoeuvre");
+        static const std::pair<const char*, ParkingKind> kKinds[] = {
+            {"forward", ParkingKind::Forward},
+            {"reverse", ParkingKind::Reverse},
+            {"parallel", ParkingKind::Parallel}};
+        const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                       [&](const auto& k) { return manoeuvre == k.first; });
+        if (c.ok() && kind == std::end(kKinds)) {
+            c.Fail(path + ".manoeuvre", "must be \"forward\", \"reverse\" or \"parallel\"");
+        } else if (c.ok()) {
+            level.manoeuvre = kind->second;
+        }
         level.route = Route(c, map, j, path);
         out.parking.push_back(std::move(level));
     });
@@ -253,6 +265,8 @@ PlaceMap CityMap(const CityDescription& city) {
         StreetPlace place{p.name, p.position, std::atan2(f.x, f.z) * Mathf::Rad2Deg};
         place.roadWidth = p.roadWidth;
         place.toCentre = p.toCentre;
+        place.width = p.size.x;
+        place.length = p.size.z;
         map.push_back(std::move(place));
     }
     return map;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/StreetPlaces.h"
+#include "level/ParkingManoeuvre.h"
 
 namespace kerbside {
 
@@ -26,9 +27,11 @@ struct PickDropLevelPlan {
 };
 
 struct ParkingLevelPlan {
+    int CollisionAmountAllowed = 3;
     StreetPlace start;
     StreetPlace bay;
-    std::vector<StreetPlace> route;
+    ParkingKind manoeuvre = ParkingKind::Forward;
+    std::vector<StreetPlace> route;  // to the car park; the manoeuvre does the rest
 };
 
 struct RouteLevelPlan {
@@ -44,7 +47,6 @@ struct RouteLevelPlan {
 struct LevelCatalog {
     StreetPlace freeStart;
     std::vector<PickDropLevelPlan> pickDrop;
-    int parkingCollisionAllowed = 3;
     std::vector<ParkingLevelPlan> parking;
     std::vector<RouteLevelPlan> route;
     bool onCity = false;  // the places are the city's, not the starter streets'

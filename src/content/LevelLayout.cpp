@@ -75,7 +75,25 @@ BusStop* BuildStop(Transform* parent, const StopPlan& plan, int index, bool onCi
     return stop;
 }
 
+// The bay's trigger sits where only a bus standing in the bay reaches it: across the far end
+// of a bay entered head or tail first, where the bus's leading end stops; beside the kerb
+// toward the front of a kerb bay, which the bus's front corner reaches only once it is in
+// and straight (while it swings in, its tail passes the rear of the bay).
+void BayTrigger(Transform* props, const ParkingBay& bay) {
+    if (bay.kind == ParkingKind::Parallel) {
+        Trigger("BayKerb", "Finish", props, {bay.width * 0.5f - 0.8f, 1.5f, 3.75f},
+                {0.6f, 3.0f, 2.5f});
+    } else {
+        Trigger("BayEnd", "Finish", props, {0.0f, 1.5f, bay.length * 0.5f - 1.2f},
+                {1.0f, 3.0f, 1.0f});
+    }
+}
+
 }  // namespace
+
+ParkingBay BayOf(const ParkingLevelPlan& plan) {
+    return {plan.bay.position, plan.bay.forward(), plan.bay.length, plan.bay.width, plan.manoeuvre};
+}
 
 void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSystem& mission) {
     const LevelCatalog& levels = Levels();
@@ -110,12 +128,11 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
         Marker("StartPoint", group->transform(), plan.start)
             ->gameObject()
             ->AddComponent<StartPoint>();
-        constexpr float kBayLength = 14.0f;
-        GameObject* bay = BuildBay(group->transform(),
-                                   {plan.bay.position, plan.bay.forward(), kBayLength, 4.2f}, true);
-        // The bay counts once the bus's nose reaches its head.
-        Trigger("BayEnd", "Finish", bay->transform(), {0.0f, 1.5f, kBayLength * 0.5f - 1.2f},
-                {3.0f, 3.0f, 1.0f});
+        const ParkingBay bay = BayOf(plan);
+        // The city paints its car parks' bays; the starter streets' are painted here.
+        GameObject* props =
+            BuildBay(group->transform(), bay, FindStreetPlace(plan.bay.name) != nullptr);
+        BayTrigger(props->transform(), bay);
         group->SetActive(false);
         setup.ParkingLevels.push_back(group);
     }
@@ -135,6 +152,12 @@ void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSys
         group->SetActive(false);
         setup.CheckPoint_Obj.push_back({group, plan.StartTime, plan.CP_Reward_time});
     }
+}
+
+const ParkingLevelPlan& CurrentParkingLevel() {
+    const auto& parking = Levels().parking;
+    return parking[CappedLevelIndex(PlayerPrefs::GetInt(keys::Parking_CurrentLevel, 1), kParkingCap,
+                                    static_cast<int>(parking.size()))];
 }
 
 void PlanHandsFreeDrive(AutoDriver& driver, const Transform& freeStart) {
@@ -172,26 +195,14 @@ void PlanHandsFreeDrive(AutoDriver& driver, const Transform& freeStart) {
             if (levels.parking.empty()) {
                 break;
             }
-            const auto& level = levels.parking[CappedLevelIndex(
-                PlayerPrefs::GetInt(keys::Parking_CurrentLevel, 1), kParkingCap,
-                static_cast<int>(levels.parking.size()))];
+            // Straight between the places, below the speed a touch counts as a crash: traffic
+            // may pass close. The manoeuvre takes over after the last.
+            const ParkingLevelPlan& level = CurrentParkingLevel();
             for (const StreetPlace& place : level.route) {
-                add(place, DriveGoal::Kind::Pass, 14.0f);
-            }
-            const StreetPlace& bay = level.bay;
-            const Vector3 f = bay.forward();
-            if (level.route.empty()) {
-                // Swing in from the side the bus comes from, square to the bay before its mouth.
-                const float from = glm::dot(level.start.position - bay.position, bay.right());
-                const Vector3 side = bay.right() * (from < 0.0f ? -10.0f : 10.0f);
-                const Vector3 swing = bay.position - f * 22.0f + side;
-                const Vector3 square = bay.position - f * 14.0f;
                 goals.push_back(
-                    {swing, Vec3::Normalized(square - swing), DriveGoal::Kind::Pass, false, 12.0f});
-                goals.push_back({square, f, DriveGoal::Kind::Pass, false, 9.0f});
+                    {place.position, place.forward(), DriveGoal::Kind::Pass, false, 9.0f});
             }
-            // Through the bay to its head, where it counts.
-            goals.push_back({bay.position + f * 6.0f, f, DriveGoal::Kind::Pass, false, 8.0f});
+            driver.bay = BayOf(level);
             break;
         }
         case GameMode::LongRoute: {

@@ -16,9 +16,16 @@ class Transform;
 // finishes.
 void BuildLevelLayout(Transform* parent, LevelInitializer& setup, MyPassengerSystem& mission);
 
+struct ParkingLevelPlan;
+
+// The parking level the saved choices select (capped as the set-up caps it), and its bay as
+// the hands-free driver parks in it. Only with parking levels in the level files.
+const ParkingLevelPlan& CurrentParkingLevel();
+ParkingBay BayOf(const ParkingLevelPlan& plan);
+
 // Gives a hands-free driver the goals of the level the saved choices select: its stops, its
-// checkpoints and finish, or its bay; in free drive it tours the first level's stops, or on
-// the starter streets goes straight on from `freeStart`.
+// checkpoints and finish, or the way to its bay and the bay; in free drive it tours the first
+// level's stops, or on the starter streets goes straight on from `freeStart`.
 void PlanHandsFreeDrive(AutoDriver& driver, const Transform& freeStart);
 
 }  // namespace kerbside

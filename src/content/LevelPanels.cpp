@@ -2,12 +2,15 @@
 
 #include <functional>
 
+#include "content/SettingsPanel.h"
 #include "content/UiTheme.h"
 #include "core/loadingScreen.h"
 #include "level/Counter.h"
 #include "level/Disable_XP.h"
 #include "level/GamePlay.h"
 #include "level/HideRevive.h"
+#include "menu/MenuNavigation.h"
+#include "menu/SettingsMenu.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -70,10 +73,12 @@ Button* Action(GamePlay* g, Transform* card, const char* name, const char* capti
 
 void BuildPause(GamePlay* g, Transform* canvas) {
     Transform* card = nullptr;
-    g->Pause_Panel = Modal("Pause_Panel", canvas, {760.0f, 700.0f}, theme::kInfo, "PAUSED",
+    g->Pause_Panel = Modal("Pause_Panel", canvas, {760.0f, 830.0f}, theme::kInfo, "PAUSED",
                            "The clock stands still.", card);
-    Action(g, card, "Resume", "RESUME", IconKind::Play, ButtonStyle::Primary, kWide, {0.0f, 300.0f},
+    Action(g, card, "Resume", "RESUME", IconKind::Play, ButtonStyle::Primary, kWide, {0.0f, 430.0f},
            &GamePlay::Resume);
+    Action(g, card, "Settings", "SETTINGS", IconKind::Settings, ButtonStyle::Secondary, kWide,
+           {0.0f, 300.0f}, &GamePlay::OpenSettings);
     Action(g, card, "Restart", "RESTART", IconKind::Restart, ButtonStyle::Secondary, kWide,
            {0.0f, 170.0f}, &GamePlay::Restart);
     Action(g, card, "MainMenu", "MAIN MENU", IconKind::Home, ButtonStyle::Secondary, kWide,
@@ -291,6 +296,25 @@ void BuildControlChoice(GamePlay* g, Transform* canvas) {
     g->SelectControllerPanel = panel;
 }
 
+// The settings over the paused level, and keyboard and gamepad moves on every panel. Esc is the
+// level controller's: it closes the settings, resumes from the pause panel and pauses a drive.
+void BuildLevelSettings(GamePlay* g, GameObject* canvasObject) {
+    Transform* canvas = canvasObject->transform();
+    SettingsMenu* settings = BuildSettingsPanel(
+        canvas, [g] { g->ButtonSoundClick(); }, [g] { g->CloseSettings(); });
+    settings->chooseScheme = [g](int index) { g->ChangeControls(index); };
+    g->Settings_Panel = settings->gameObject();
+    auto* nav = canvasObject->AddComponent<MenuNavigation>();
+    for (GameObject* panel :
+         {g->Pause_Panel, g->Settings_Panel, g->Fail_Panel, g->RevivePanel, g->CompletePanel,
+          g->CompleteCongratesPanel, g->SkipCongratesPanel, g->SelectControllerPanel}) {
+        nav->layers.push_back({panel, nullptr});
+    }
+    nav->focusRing = BuildFocusRing(canvas);
+    // Clear of the HUD: under the crash counter, where no level puts anything.
+    BuildFrameRateReadout(canvas, {0.0f, 1.0f}, {40.0f, -420.0f});
+}
+
 }  // namespace
 
 void BuildLevelPanels(GamePlay* g) {
@@ -306,6 +330,7 @@ void BuildLevelPanels(GamePlay* g) {
     BuildSignalMessage(g, canvas);
     BuildLoading(g, canvas);
     BuildControlChoice(g, canvas);
+    BuildLevelSettings(g, canvasObject);
 }
 
 }  // namespace kerbside

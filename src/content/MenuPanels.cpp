@@ -306,9 +306,11 @@ void BuildGaragePanel(MenuBuild& m, const std::vector<BusDesign>& buses) {
         ui::MakeButton("G_UnlockBtn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-520.0f, 120.0f},
                        "UNLOCK", Look(theme::kAccent, GameSprites::Icon(IconKind::Lock)));
     Clicks(menu->G_UnlockBtn, menu, [menu] { menu->UnlockCar(); });
-    Button* testDrive =
-        ui::MakeButton("G_TestDriveBtn", p, {1.0f, 0.0f}, {420.0f, 120.0f}, {-60.0f, 300.0f},
-                       "TEST DRIVE", Look(theme::kInfo, GameSprites::Icon(IconKind::Play)));
+    // The second choice reads smaller than DRIVE, and its longer caption clears the icon.
+    ButtonLook testLook = Look(theme::kInfo, GameSprites::Icon(IconKind::Play));
+    testLook.textSize = theme::kButtonSize * 0.85f;
+    Button* testDrive = ui::MakeButton("G_TestDriveBtn", p, {1.0f, 0.0f}, {420.0f, 120.0f},
+                                       {-60.0f, 300.0f}, "TEST DRIVE", testLook);
     Clicks(testDrive, menu, [menu] { menu->TestDrive(); });
     menu->G_Play_btn =
         ui::MakeButton("G_Play_btn", p, {1.0f, 0.0f}, {420.0f, 150.0f}, {-60.0f, 120.0f}, "DRIVE",

@@ -78,10 +78,7 @@ void BuildMenuScene() {
     BuildLoadingPanel(m);
     BuildNoTouchPanel(m);
 
-    RectTransform* ring = ui::Stretched("FocusRing", m.canvas, -14.0f);
-    ui::AddImage(ring, Sprites::RoundedFrame(theme::kRadius + 14, 8), theme::kFocus, true);
-    ring->gameObject()->SetActive(false);
-    m.nav->focusRing = ring->gameObject();
+    m.nav->focusRing = BuildFocusRing(m.canvas);
     BuildStoreNotice();
 }
 

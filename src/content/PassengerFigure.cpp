@@ -3,7 +3,10 @@
 #include <array>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "passengers/Bus_Passenger_Helper.h"
+#include "passengers/StreetWalker.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/PathFollower.h"
 #include "platform/render/Geometry.h"
@@ -31,22 +34,62 @@ const std::array<Clothes, 6> kClothes = {{
     {{0.92f, 0.92f, 0.9f, 1.0f}, {0.12f, 0.3f, 0.55f, 1.0f}, {0.7f, 0.52f, 0.38f, 1.0f}},
 }};
 
-std::shared_ptr<Material> Cloth(const Vector4& colour) {
-    auto m = Material::Create(ShaderKind::Lit, colour);
-    m->smoothness = 0.15f;
-    return m;
+// Every figure draws with one material: its colours are in the vertices, and the meshes of a
+// set of clothes are shared, so a crowd draws as a few instanced batches.
+struct FigureMeshes {
+    std::shared_ptr<Mesh> body;  // torso and head
+    std::shared_ptr<Mesh> leg;
+    std::shared_ptr<Mesh> arm;
+};
+
+constexpr float kLegLength = 0.88f;
+constexpr float kArmLength = 0.62f;
+
+// A limb's box hangs below its joint.
+std::shared_ptr<Mesh> LimbMesh(float length, float thickness, const Vector4& colour) {
+    auto mesh = Mesh::Create();
+    mesh->Append(*Geometry::Box({thickness, length, thickness}),
+                 glm::translate(Matrix4x4(1.0f), {0.0f, -length * 0.5f, 0.0f}), colour);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+const FigureMeshes& MeshesFor(int variant) {
+    static const std::vector<FigureMeshes> meshes = [] {
+        std::vector<FigureMeshes> out;
+        for (const Clothes& c : kClothes) {
+            FigureMeshes m;
+            m.body = Mesh::Create();
+            m.body->Append(*Geometry::RoundedBox({0.42f, 0.62f, 0.24f}, 0.07f),
+                           glm::translate(Matrix4x4(1.0f), {0.0f, 0.33f, 0.0f}), c.top);
+            m.body->Append(*Geometry::Sphere(0.13f, 10, 8),
+                           glm::translate(Matrix4x4(1.0f), {0.0f, 0.8f, 0.0f}), c.skin);
+            m.body->RecalculateBounds();
+            m.leg = LimbMesh(kLegLength, 0.15f, c.legs);
+            m.arm = LimbMesh(kArmLength, 0.11f, c.top);
+            out.push_back(std::move(m));
+        }
+        return out;
+    }();
+    return meshes[static_cast<std::size_t>(variant) % meshes.size()];
+}
+
+const std::shared_ptr<Material>& FigureMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = Material::Create(ShaderKind::Lit, Vector4(1.0f));
+        m->name = "Figure";
+        m->smoothness = 0.15f;
+        return m;
+    }();
+    return material;
 }
 
 // A limb hangs from its joint: the joint object turns, the mesh sits below it.
-Transform* Limb(const char* name, Transform* parent, const Vector3& joint, float length,
-                float thickness, std::shared_ptr<Material> material) {
+void Limb(const char* name, Transform* parent, const Vector3& joint,
+          const std::shared_ptr<Mesh>& mesh) {
     GameObject* j = GameObject::Create(name, parent);
     j->transform()->SetLocalPosition(joint);
-    GameObject* mesh =
-        CreateMeshObject(std::string(name) + "Mesh", Geometry::Box({thickness, length, thickness}),
-                         std::move(material), j->transform());
-    mesh->transform()->SetLocalPosition({0.0f, -length * 0.5f, 0.0f});
-    return j->transform();
+    CreateMeshObject(std::string(name) + "Mesh", mesh, FigureMaterial(), j->transform());
 }
 
 AnimatorState Walk() {
@@ -89,30 +132,28 @@ AnimatorState Sitting() {
     return s;
 }
 
-GameObject* BuildFigure(Transform* parent, int variant, bool alighting) {
-    const Clothes& c = kClothes[static_cast<std::size_t>(variant) % kClothes.size()];
-    GameObject* root = GameObject::Create(alighting ? "DropPassenger" : "Passenger", parent);
+// Body, head, arms and legs on a hip joint, with the animator's states.
+GameObject* BuildBody(const char* name, Transform* parent, int variant) {
+    const FigureMeshes& m = MeshesFor(variant);
+    GameObject* root = GameObject::Create(name, parent);
     GameObject* hips = GameObject::Create("Hips", root->transform());
     hips->transform()->SetLocalPosition({0.0f, kHip, 0.0f});
     Transform* h = hips->transform();
-    auto top = Cloth(c.top);
-    auto legs = Cloth(c.legs);
-    auto skin = Cloth(c.skin);
-    GameObject* torso =
-        CreateMeshObject("Torso", Geometry::RoundedBox({0.42f, 0.62f, 0.24f}, 0.07f), top, h);
-    torso->transform()->SetLocalPosition({0.0f, 0.33f, 0.0f});
-    GameObject* head = CreateMeshObject("Head", Geometry::Sphere(0.13f, 10, 8), skin, h);
-    head->transform()->SetLocalPosition({0.0f, 0.8f, 0.0f});
-    Limb("LegL", h, {-0.11f, 0.0f, 0.0f}, 0.88f, 0.15f, legs);
-    Limb("LegR", h, {0.11f, 0.0f, 0.0f}, 0.88f, 0.15f, legs);
-    Limb("ArmL", h, {-0.27f, 0.6f, 0.0f}, 0.62f, 0.11f, top);
-    Limb("ArmR", h, {0.27f, 0.6f, 0.0f}, 0.62f, 0.11f, top);
-
+    CreateMeshObject("Body", m.body, FigureMaterial(), h);
+    Limb("LegL", h, {-0.11f, 0.0f, 0.0f}, m.leg);
+    Limb("LegR", h, {0.11f, 0.0f, 0.0f}, m.leg);
+    Limb("ArmL", h, {-0.27f, 0.6f, 0.0f}, m.arm);
+    Limb("ArmR", h, {0.27f, 0.6f, 0.0f}, m.arm);
     auto* animator = root->AddComponent<Animator>();
     animator->AddState(Walk());
     animator->AddState(Idle());
     animator->AddState(Sitting());
     animator->defaultState = "Idle";
+    return root;
+}
+
+GameObject* BuildFigure(Transform* parent, int variant, bool alighting) {
+    GameObject* root = BuildBody(alighting ? "DropPassenger" : "Passenger", parent, variant);
     auto* mover = root->AddComponent<PathFollower>();
     mover->speed = 1.5f;
     mover->reverse = alighting;
@@ -125,12 +166,26 @@ GameObject* BuildFigure(Transform* parent, int variant, bool alighting) {
     return root;
 }
 
+GameObject* BuildPedestrian(Transform* parent, int variant) {
+    GameObject* root = BuildBody("Pedestrian", parent, variant);
+    auto* walker = root->AddComponent<StreetWalker>();
+    walker->animator = root->GetComponent<Animator>();
+    // Each walks at a pace of their own.
+    walker->speed = 1.25f + 0.07f * static_cast<float>(variant % 5);
+    walker->animator->speed = walker->speed / 1.5f;
+    return root;
+}
+
 }  // namespace
 
 Prefab MakePassengerFigure(int variant, bool alighting) {
     return Prefab(alighting ? "DropPassenger" : "Passenger", [variant, alighting](Transform* p) {
         return BuildFigure(p, variant, alighting);
     });
+}
+
+Prefab MakePedestrianFigure(int variant) {
+    return Prefab("Pedestrian", [variant](Transform* p) { return BuildPedestrian(p, variant); });
 }
 
 }  // namespace kerbside

@@ -9,4 +9,7 @@ namespace kerbside {
 // clothes; alighting figures start moving by themselves, backwards along their path.
 Prefab MakePassengerFigure(int variant, bool alighting);
 
+// The same figure walking the city's pavements on its own (its route is set by the scene).
+Prefab MakePedestrianFigure(int variant);
+
 }  // namespace kerbside

@@ -1,6 +1,7 @@
 #include "content/SettingsPanel.h"
 
 #include <string>
+#include <vector>
 
 #include "content/MenuPanels.h"
 #include "content/UiTheme.h"
@@ -54,10 +55,11 @@ void RowLabel(Rows& r, const std::string& text) {
 
 // − [track] + value: the buttons step the value, the track takes a drag.
 SettingsMenu::Stepper StepperRow(Rows& r, const std::string& name, int low, int high,
-                                 std::function<int()> get, std::function<void(int)> set) {
+                                 std::function<int()> get, std::function<void(int)> set,
+                                 int step = SettingsMenu::Stepper{}.step) {
     RowLabel(r, name);
     SettingsMenu::Stepper row;
-    const int step = row.step;
+    row.step = step;
     RowButton(r, name + "Down", "-", kControlX, kSmallButton, theme::kSecondary,
               [get, set, step] { set(get() - step); });
     const float trackX = kControlX + kSmallButton.x + 30.0f;
@@ -112,25 +114,29 @@ void SoundPage(Rows& r) {
                  TextAnchor::MiddleCenter, theme::kMuted);
 }
 
-void PicturePage(Rows& r) {
-    SettingsMenu* m = r.menu;
-    RowLabel(r, "Quality");
-    const struct {
-        const char* caption;
-        QualityPreset preset;
-    } presets[] = {
-        {"AUTO", QualityPreset::Auto}, {"LOW", QualityPreset::Low}, {"HIGH", QualityPreset::High}};
+// A row of options, the one in use ringed; returns the rings in the options' order.
+std::vector<GameObject*> ChoiceRow(Rows& r, const std::string& name,
+                                   const std::vector<const char*>& captions,
+                                   const std::function<void(int)>& choose) {
+    RowLabel(r, name);
+    std::vector<GameObject*> rings;
     float x = kControlX;
-    for (const auto& p : presets) {
-        const QualityPreset preset = p.preset;
-        Button* b = RowButton(r, std::string("Quality_") + p.caption, p.caption, x, {200.0f, 90.0f},
-                              theme::kSecondary, [m, preset] { m->SetQuality(preset); });
-        m->qualityRings.push_back(b->transform()->Find("ChosenRing")->gameObject());
-        x += 230.0f;
+    for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+        Button* b = RowButton(r, name + "_" + captions[i], captions[i], x, {220.0f, 90.0f},
+                              theme::kSecondary, [choose, i] { choose(i); });
+        rings.push_back(b->transform()->Find("ChosenRing")->gameObject());
+        x += 250.0f;
     }
     r.y -= kRowStep;
+    return rings;
+}
+
+void PicturePage(Rows& r) {
+    SettingsMenu* m = r.menu;
+    m->qualityRings = ChoiceRow(r, "Quality", {"AUTO", "LOW", "HIGH"},
+                                [m](int i) { m->SetQuality(static_cast<QualityPreset>(i)); });
     m->fullscreen = SwitchRow(
-        r, "Fullscreen", [] { return CurrentSettings().fullscreen; },
+        r, "Fullscreen", [] { return CurrentSettings().fullscreenNow(); },
         [m](bool on) { m->SetFullscreen(on); });
     m->vsync = SwitchRow(
         r, "Vertical sync", [] { return CurrentSettings().vsync; },
@@ -143,13 +149,92 @@ void PicturePage(Rows& r) {
         [m](bool on) { m->SetFrameRateShown(on); });
 }
 
+void ControlsPage(Rows& r) {
+    SettingsMenu* m = r.menu;
+    m->schemeRings =
+        ChoiceRow(r, "Steering", {"BUTTONS", "WHEEL", "TILT"}, [m](int i) { m->SetScheme(i); });
+    constexpr int kSensitivityStep = 10;
+    m->paddleSensitivity = StepperRow(
+        r, "Button steering", PlayerSettings::kMinSensitivity, PlayerSettings::kMaxSensitivity,
+        [] { return CurrentSettings().paddleSensitivity; },
+        [m](int v) { m->SetPaddleSensitivity(v); }, kSensitivityStep);
+    m->tiltSensitivity = StepperRow(
+        r, "Tilt steering", PlayerSettings::kMinSensitivity, PlayerSettings::kMaxSensitivity,
+        [] { return CurrentSettings().tiltSensitivity; }, [m](int v) { m->SetTiltSensitivity(v); },
+        kSensitivityStep);
+    theme::Label("Note", r.page,
+                 "How quickly the buttons and the tilt turn the wheel.\n"
+                 "Keys and gamepad buttons are on the KEYS page.",
+                 theme::kSmallSize, {0.5f, 1.0f}, {1300.0f, 110.0f}, {0.0f, r.y - 20.0f},
+                 TextAnchor::MiddleCenter, theme::kMuted);
+}
+
+// Two columns of actions, each with its key and its gamepad input; pressing one waits for
+// the new one.
+void KeysPage(Rows& r) {
+    SettingsMenu* m = r.menu;
+    constexpr int kPerColumn = (kDriveActionCount + 1) / 2;
+    constexpr float kTop = -262.0f;
+    constexpr float kBindStep = 72.0f;
+    constexpr float kColumnStep = 720.0f;
+    constexpr float kKeyX = 290.0f;  // from the column's left edge
+    constexpr float kPadX = 475.0f;
+    const Vector2 bindSize{178.0f, 64.0f};
+    for (int column = 0; column < 2; ++column) {
+        const float x = 50.0f + column * kColumnStep;
+        theme::Label("KeyHeading", r.page, "KEY", theme::kSmallSize, {0.0f, 1.0f},
+                     {bindSize.x, 50.0f}, {x + kKeyX, kTop}, TextAnchor::MiddleCenter,
+                     theme::kMuted);
+        theme::Label("PadHeading", r.page, "GAMEPAD", theme::kSmallSize, {0.0f, 1.0f},
+                     {bindSize.x, 50.0f}, {x + kPadX, kTop}, TextAnchor::MiddleCenter,
+                     theme::kMuted);
+    }
+    for (int a = 0; a < kDriveActionCount; ++a) {
+        const auto action = static_cast<DriveAction>(a);
+        const float x = 50.0f + (a / kPerColumn) * kColumnStep;
+        const float y = kTop - 50.0f - (a % kPerColumn) * kBindStep;
+        const std::string title = ActionTitle(action);
+        theme::Label(title + "Label", r.page, title, theme::kSmallSize, {0.0f, 1.0f},
+                     {kKeyX - 10.0f, bindSize.y}, {x, y}, TextAnchor::MiddleLeft);
+        SettingsMenu::BindRow& row = m->bindRows[a];
+        for (bool pad : {false, true}) {
+            ui::ButtonLook look;
+            look.color = theme::kSecondary;
+            look.textSize = theme::kSmallSize;
+            Button* b = ui::MakeButton(title + (pad ? "Pad" : "Key"), r.page, {0.0f, 1.0f},
+                                       bindSize, {x + (pad ? kPadX : kKeyX), y}, "-", look);
+            ui::OnClick(b, [click = r.click, m, action, pad] {
+                click();
+                m->BeginBind(action, pad);
+            });
+            SettingsMenu::BindButton& face = pad ? row.pad : row.key;
+            face.caption = ui::CaptionOf(b);
+            face.ring = b->transform()->Find("ChosenRing")->gameObject();
+        }
+    }
+    constexpr float kBottom = -800.0f;
+    m->bindStatus = theme::Label("BindStatus", r.page, "", theme::kSmallSize, {0.0f, 1.0f},
+                                 {880.0f, 70.0f}, {50.0f, kBottom}, TextAnchor::MiddleLeft);
+    m->statusColour = theme::kText;
+    m->refusedColour = theme::kDanger;
+    r.y = kBottom;
+    RowButton(r, "ResetBindings", "RESET TO DEFAULTS", 960.0f, {490.0f, 80.0f}, theme::kInfo,
+              [m] { m->ResetBindings(); });
+}
+
 }  // namespace
 
-void BuildFrameRateReadout(Transform* canvas) {
+GameObject* BuildFocusRing(Transform* canvas) {
+    RectTransform* ring = ui::Stretched("FocusRing", canvas, -14.0f);
+    ui::AddImage(ring, Sprites::RoundedFrame(theme::kRadius + 14, 8), theme::kFocus, true);
+    ring->gameObject()->SetActive(false);
+    return ring->gameObject();
+}
+
+void BuildFrameRateReadout(Transform* canvas, const Vector2& anchor, const Vector2& position) {
     RectTransform* holder = ui::Stretched("FrameRateReadout", canvas);
     auto* readout = holder->gameObject()->AddComponent<FrameRateReadout>();
-    RectTransform* pill =
-        ui::Node("Pill", holder->transform(), {0.5f, 1.0f}, {220.0f, 60.0f}, {0.0f, -12.0f});
+    RectTransform* pill = ui::Node("Pill", holder->transform(), anchor, {220.0f, 60.0f}, position);
     ui::AddImage(pill, Sprites::RoundedPanel(30), theme::kHud, true);
     readout->label =
         ui::Label(pill->transform(), "", theme::kSmallSize, theme::kText, TextAnchor::MiddleCenter);
@@ -178,15 +263,16 @@ SettingsMenu* BuildSettingsPanel(Transform* canvas, std::function<void()> clickS
         closed();
     });
 
-    const char* tabs[] = {"SOUND", "PICTURE"};
-    void (*builders[])(Rows&) = {SoundPage, PicturePage};
-    for (int i = 0; i < 2; ++i) {
+    const char* tabs[] = {"SOUND", "PICTURE", "CONTROLS", "KEYS"};
+    void (*builders[])(Rows&) = {SoundPage, PicturePage, ControlsPage, KeysPage};
+    constexpr int kTabs = 4;
+    for (int i = 0; i < kTabs; ++i) {
         ui::ButtonLook look;
         look.color = theme::kSecondary;
         look.textSize = theme::kBodySize;
         Button* tab =
-            ui::MakeButton(std::string("Tab_") + tabs[i], c, {0.5f, 1.0f}, {320.0f, 90.0f},
-                           {(i - 0.5f) * 360.0f, -170.0f}, tabs[i], look);
+            ui::MakeButton(std::string("Tab_") + tabs[i], c, {0.5f, 1.0f}, {300.0f, 90.0f},
+                           {(i - 1.5f) * 330.0f, -170.0f}, tabs[i], look);
         ui::OnClick(tab, [clickSound, menu, i] {
             clickSound();
             menu->ShowPage(i);
@@ -210,14 +296,15 @@ void BuildMenuSettings(MenuBuild& m) {
     ui::ButtonLook look;
     look.color = theme::kInfo;
     look.textSize = theme::kBodySize;
+    look.icon = GameSprites::Icon(IconKind::Settings);
     Button* open = ui::MakeButton("SettingsButton", ui->MainMenuPanel->transform(), {0.0f, 0.0f},
-                                  {340.0f, 110.0f}, {40.0f, 50.0f}, "SETTINGS", look);
+                                  {400.0f, 110.0f}, {40.0f, 50.0f}, "SETTINGS", look);
     ui::OnClick(open, [ui, panel] {
         ui->ButtonClickSound();
         panel->SetActive(true);
     });
     m.nav->layers.push_back({panel, [panel] { panel->SetActive(false); }});
-    BuildFrameRateReadout(m.canvas);
+    BuildFrameRateReadout(m.canvas, {0.5f, 1.0f}, {0.0f, -12.0f});
 }
 
 }  // namespace kerbside

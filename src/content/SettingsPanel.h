@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include "platform/object/Math.h"
+
 namespace kerbside {
 
+class GameObject;
 struct MenuBuild;
 class SettingsMenu;
 class Transform;
@@ -13,8 +16,11 @@ class Transform;
 SettingsMenu* BuildSettingsPanel(Transform* canvas, std::function<void()> clickSound,
                                  std::function<void()> closed);
 
-// The frame-rate figure at the top of `canvas`, shown while the setting is on.
-void BuildFrameRateReadout(Transform* canvas);
+// The keyboard focus ring the panels' navigation moves onto the focused button, hidden.
+GameObject* BuildFocusRing(Transform* canvas);
+
+// The frame-rate figure on `canvas` at `position` from `anchor`, shown while the setting is on.
+void BuildFrameRateReadout(Transform* canvas, const Vector2& anchor, const Vector2& position);
 
 // The menu's settings: the panel over the menu, opened from the main menu, Esc closing it.
 void BuildMenuSettings(MenuBuild& m);

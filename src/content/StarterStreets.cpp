@@ -1,11 +1,13 @@
 #include "content/StarterStreets.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/GameTextures.h"
 #include "content/RoadPieces.h"
 #include "content/StreetProps.h"
 #include "environment/MeshReplacer.h"
+#include "environment/UpdateLightmaps.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -222,6 +224,51 @@ void BuildPlaza(Transform* parent, Transform* props, float cx, float cz) {
     }
 }
 
+// The merged town seen from above for the light bake: roads, pavements and grass by their
+// day materials, everything else standing on them; the lamps where their glass hangs. The
+// merged meshes take the lightmaps' placement, which is the same everywhere.
+LightBakeInput TownLight(GameObject* town, const std::vector<std::shared_ptr<Material>>& roads,
+                         const Material* pavement, const Material* grass) {
+    LightBakeInput input;
+    input.min = Vector2(-kTownHalf - 20.0f);
+    input.max = Vector2(kTownHalf + 20.0f);
+    const Vector4 placement = input.ScaleOffset();
+    for (MeshRenderer* r : town->GetComponentsInChildren<MeshRenderer>()) {
+        if (r->gameObject()->name() == "Lamp") {
+            input.lamps.push_back(r->transform()->position());
+        }
+        const Mesh* mesh = r->mesh();
+        if (!r->enabled() || !mesh || !r->material()) {
+            continue;
+        }
+        const Material* m = r->material();
+        const bool road = std::any_of(roads.begin(), roads.end(),
+                                      [&](const auto& day) { return day.get() == m; });
+        const BakeSurface kind = road            ? BakeSurface::Road
+                                 : m == pavement ? BakeSurface::Pavement
+                                 : m == grass    ? BakeSurface::Grass
+                                                 : BakeSurface::Roof;
+        const Matrix4x4 toWorld = r->transform()->localToWorldMatrix();
+        std::vector<Vector3> world;
+        world.reserve(mesh->positions.size());
+        for (const Vector3& p : mesh->positions) {
+            world.emplace_back(toWorld * Vector4(p, 1.0f));
+        }
+        input.AddSurface(kind, world, mesh->indices);
+        auto* holder = r->gameObject()->AddComponent<UpdateLightmaps>();
+        holder->Index = 0;
+        holder->ScaleOffset = placement;
+        holder->TilingOffset = placement;
+    }
+    for (float c = -kBlock; c <= kBlock; c += kBlock) {
+        for (float side : {-2.5f, 2.5f}) {
+            input.lanes.push_back({{c + side, -kTownHalf}, {c + side, kTownHalf}});
+            input.lanes.push_back({{-kTownHalf, c + side}, {kTownHalf, c + side}});
+        }
+    }
+    return input;
+}
+
 }  // namespace
 
 StarterStreets BuildStarterStreets(Transform* parent) {
@@ -260,6 +307,7 @@ StarterStreets BuildStarterStreets(Transform* parent) {
     // The sky says whether it is night; whatever changes the sky later switches the lights.
     streetProps.SetNight(RenderSettings::skybox && RenderSettings::skybox->night);
     s.look = std::move(streetProps);
+    s.light = TownLight(town, roads, pavement.get(), grass.get());
     s.spawnPosition = {2.5f, 0.05f, -150.0f};
     s.spawnRotation = Quat::identity;
     s.testTrackStart = {400.0f, 0.05f, -700.0f};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/StreetProps.h"
+#include "environment/LightBake.h"
 #include "platform/object/Math.h"
 
 namespace kerbside {
@@ -16,6 +17,8 @@ struct StarterStreets {
     Vector3 testTrackStart{0.0f};
     // The town's lamps and lit windows, for switching between day and night.
     StreetPropLook look;
+    // What the lightmaps are baked from; the town's ground and roofs hold their placement.
+    LightBakeInput light;
 };
 
 StarterStreets BuildStarterStreets(Transform* parent);

@@ -17,6 +17,9 @@ struct StreetPlace {
     // centre line runs.
     float roadWidth = 10.0f;
     float toCentre = 2.5f;
+    // The ground a bay at the place covers: across and along its heading.
+    float width = 4.2f;
+    float length = 14.0f;
 
     Quaternion rotation() const;
     Vector3 forward() const;

@@ -120,9 +120,12 @@ Button* MakeButton(const std::string& name, Transform* parent, const Vector2& an
     if (!caption.empty()) {
         RectTransform* text = Stretched("Caption", rt->transform());
         if (look.icon) {
+            // The caption centres in the room right of the icon, so a long one never runs
+            // under it.
+            const float inset = size.y * 0.2f + iconSize;
             text->anchorMin = {0.0f, 0.0f};
-            text->SetAnchoredPosition({iconSize * 0.5f, 0.0f});
-            text->sizeDelta = {-iconSize, 0.0f};
+            text->SetAnchoredPosition({inset * 0.5f, 0.0f});
+            text->sizeDelta = {-inset, 0.0f};
         }
         Text* label = Label(text->transform(), caption, look.textSize, look.textColor);
         label->wrap = false;

@@ -1,12 +1,8 @@
 #include "content/WeatherLook.h"
 
-#include <chrono>
-
-#include <spdlog/spdlog.h>
-
 #include "audio/GameSounds.h"
+#include "environment/BakedLightmaps.h"
 #include "environment/EnvironmentSpawner.h"
-#include "environment/LightBake.h"
 #include "environment/LightMapSwitcher.h"
 #include "environment/NearestLamps.h"
 #include "environment/WeatherAmbience.h"
@@ -104,26 +100,27 @@ LightMapSwitcher* BuildWeather(GamePlay& gamePlay, Light* sun) {
     return switcher;
 }
 
-void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input) {
+void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input, bool covers) {
     const bool high = HighQuality();
     input.texel = high ? 0.5f : 1.0f;
     if (switcher.DirectionalLight) {
         input.sunDirection = switcher.DirectionalLight->transform()->forward();
     }
-    const auto started = std::chrono::steady_clock::now();
-    const LightBake bake = BakeLight(input);
     // Night: sodium pools under the lamps; snow: overcast, so the buildings' shadows melt.
-    switcher.Lightmap01_Color = {MakeLightmap(bake, {switcher.SkyboxLightColor01, 1.0f})};
-    switcher.Lightmap02_Color = {
-        MakeLightmap(bake, {switcher.SkyboxLightColor02, 0.8f, {1.7f, 1.3f, 0.75f, 1.0f}, 0.5f})};
-    switcher.Lightmap03_Color = {
-        MakeLightmap(bake, {switcher.SkyboxLightColor03, 0.8f, Vector4(0.0f), 0.7f})};
-    switcher.SurfaceCover02 = MakeCover(bake, CoverKind::Wet);
-    switcher.SurfaceCover03 = MakeCover(bake, CoverKind::Snow);
-    switcher.SurfaceCoverScaleOffset = input.ScaleOffset();
-    const auto took =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    spdlog::info("Lightmaps {}x{} baked in {:.0f} ms", bake.width, bake.height, took.count());
+    const BakedLightmaps maps =
+        BakeLightmaps(input,
+                      {{switcher.SkyboxLightColor01, 1.0f},
+                       {switcher.SkyboxLightColor02, 0.8f, {1.7f, 1.3f, 0.75f, 1.0f}, 0.5f},
+                       {switcher.SkyboxLightColor03, 0.8f, Vector4(0.0f), 0.7f}},
+                      covers);
+    switcher.Lightmap01_Color = {maps.lightmaps[0]};
+    switcher.Lightmap02_Color = {maps.lightmaps[1]};
+    switcher.Lightmap03_Color = {maps.lightmaps[2]};
+    if (covers) {
+        switcher.SurfaceCover02 = maps.wet;
+        switcher.SurfaceCover03 = maps.snow;
+        switcher.SurfaceCoverScaleOffset = input.ScaleOffset();
+    }
 
     auto* lamps = GameObject::Create("StreetLampLights")->AddComponent<NearestLamps>();
     lamps->lamps = std::move(input.lamps);

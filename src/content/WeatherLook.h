@@ -12,9 +12,10 @@ struct LightBakeInput;
 // when the level starts.
 LightMapSwitcher* BuildWeather(GamePlay& gamePlay, Light* sun);
 
-// Bakes the streets' light under the switcher's sun into the lightmaps and ground covers of
-// all three looks, at the resolution of the quality preset, and puts lights at the lamps
-// nearest the camera after dark.
-void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input);
+// Bakes the streets' light under the switcher's sun into the lightmaps of all three looks, at
+// the resolution of the quality preset, and puts lights at the lamps nearest the camera after
+// dark. With `covers`, snow and wet lie on the ground too (streets whose ground meshes change
+// material with the weather have them already).
+void BakeWeatherLightmaps(LightMapSwitcher& switcher, LightBakeInput input, bool covers);
 
 }  // namespace kerbside

@@ -54,6 +54,11 @@ PlayerSettings ReadPlayerSettings(const PrefsStore& store) {
     s.renderScale = ReadRanged(store, keys::RenderScale, PlayerSettings::kMinRenderScale,
                                PlayerSettings::kMaxRenderScale, d.renderScale);
     s.showFrameRate = ReadSwitch(store, keys::ShowFrameRate, d.showFrameRate);
+    s.paddleSensitivity =
+        ReadRanged(store, keys::PaddleSensitivity, PlayerSettings::kMinSensitivity,
+                   PlayerSettings::kMaxSensitivity, d.paddleSensitivity);
+    s.tiltSensitivity = ReadRanged(store, keys::TiltSensitivity, PlayerSettings::kMinSensitivity,
+                                   PlayerSettings::kMaxSensitivity, d.tiltSensitivity);
     return s;
 }
 
@@ -65,6 +70,8 @@ void WritePlayerSettings(PrefsStore& store, const PlayerSettings& s) {
     store.SetInt(keys::VSync, s.vsync ? 1 : 0);
     store.SetInt(keys::RenderScale, s.renderScale);
     store.SetInt(keys::ShowFrameRate, s.showFrameRate ? 1 : 0);
+    store.SetInt(keys::PaddleSensitivity, s.paddleSensitivity);
+    store.SetInt(keys::TiltSensitivity, s.tiltSensitivity);
 }
 
 int QualityLevelFor(QualityPreset preset) {

@@ -34,7 +34,7 @@ inline constexpr const char* rotationYAxis = "rotationYAxis";
 inline constexpr const char* rotationXAxis = "rotationXAxis";
 inline constexpr const char* distance = "distance";
 
-// The player's settings (sound, picture).
+// The player's settings (sound, picture, controls).
 inline constexpr const char* MusicVolume = "MusicVolume";
 inline constexpr const char* EffectsVolume = "EffectsVolume";
 inline constexpr const char* QualityPreset = "QualityPreset";
@@ -42,6 +42,8 @@ inline constexpr const char* Fullscreen = "Fullscreen";
 inline constexpr const char* VSync = "VSync";
 inline constexpr const char* RenderScale = "RenderScale";
 inline constexpr const char* ShowFrameRate = "ShowFrameRate";
+inline constexpr const char* PaddleSensitivity = "PaddleSensitivity";
+inline constexpr const char* TiltSensitivity = "TiltSensitivity";
 
 // Key families: a fixed text and a decimal number without leading zeros.
 inline std::string Vehicle(int bus) {
@@ -52,6 +54,13 @@ inline std::string ColorUnlocked(int colour) {
 }
 inline std::string BusColor(int bus) {
     return "Bus_" + std::to_string(bus) + "_Color_";
+}
+// A driving action's key and gamepad input, by the action's name ("Bind_Key_Horn").
+inline std::string BindKey(const std::string& action) {
+    return "Bind_Key_" + action;
+}
+inline std::string BindPad(const std::string& action) {
+    return "Bind_Pad_" + action;
 }
 
 inline constexpr const char* Unlocked = "Unlocked";

@@ -282,7 +282,7 @@ float Patches(const Vector2& p, float cell, unsigned seed) {
 }
 
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 std::shared_ptr<Texture> Blank(const LightBake& bake) {

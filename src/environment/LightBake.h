@@ -37,8 +37,11 @@ struct LightBakeInput {
         Vector3 a, b, c;
         BakeSurface kind;
         bool solid;
+        bool operator==(const Triangle&) const = default;
     };
     std::vector<Triangle> triangles;
+
+    bool operator==(const LightBakeInput&) const = default;
 };
 
 // Per texel of the area, row by row (z), what the static city lets through.
@@ -62,6 +65,8 @@ struct LightmapLook {
     float occlusion = 1.0f;    // how much of it the occlusion takes away
     Vector4 lamp{0.0f};        // street-light colour and strength, black for lamps off
     float sunSoftness = 0.0f;  // 0 hard building shadows, 1 none (overcast)
+
+    bool operator==(const LightmapLook&) const = default;
 };
 
 // The colour lightmap the lit shader reads: rgb is half the baked light (so pools may be

@@ -34,14 +34,14 @@ void NearestLamps::Update() {
         return;
     }
     const Vector3 eye = camera->transform()->position();
-    std::vector<Vector3> nearest = lamps;
+    nearest_.assign(lamps.begin(), lamps.end());
     const auto closer = [&](const Vector3& a, const Vector3& b) {
         return glm::dot(a - eye, a - eye) < glm::dot(b - eye, b - eye);
     };
-    std::partial_sort(nearest.begin(), nearest.begin() + static_cast<long>(lights_.size()),
-                      nearest.end(), closer);
+    std::partial_sort(nearest_.begin(), nearest_.begin() + static_cast<long>(lights_.size()),
+                      nearest_.end(), closer);
     for (std::size_t i = 0; i < lights_.size(); ++i) {
-        lights_[i]->transform()->SetPosition(nearest[i]);
+        lights_[i]->transform()->SetPosition(nearest_[i]);
     }
 }
 

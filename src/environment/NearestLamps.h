@@ -28,6 +28,7 @@ public:
 
 private:
     std::vector<Light*> lights_;
+    std::vector<Vector3> nearest_;  // reused each frame, so sorting allocates nothing
 };
 
 }  // namespace kerbside

@@ -309,6 +309,23 @@ float AutoDriver::GapToTraffic(const Vector3& nose, const Vector3& toward,
             vehicle = o;
         }
     }
+    // A vehicle of the bus's lane already against its nose holds the rays' starts inside it,
+    // where they see nothing.
+    if (gap > 1.0f) {
+        for (Collider* c : Physics::OverlapSphere(nose + toward * 1.5f, 2.0f)) {
+            const GameObject* o = c->gameObject();
+            if (c->isTrigger || o->tag() != "TrafficVehicle" || o == passing_) {
+                continue;
+            }
+            const Vector3 rel = o->transform()->position() - nose;
+            if (glm::dot(FlatUnit(o->transform()->forward()), toward) > 0.7f &&
+                std::abs(rel.x * toward.z - rel.z * toward.x) < 1.5f) {
+                gap = 0.0f;
+                vehicle = o;
+                break;
+            }
+        }
+    }
     return gap;
 }
 
@@ -515,8 +532,14 @@ void AutoDriver::FixedUpdate() {
             queued_ += Time::fixedDeltaTime();
         }
         if (queued_ > kPatience && !signalHold) {
-            // The queue does not move (a car stuck, or one waiting on the bus): pass it.
             queued_ = 0.0f;
+            const Vector3 across = ahead ? FlatUnit(ahead->transform()->forward()) : forward;
+            if (glm::dot(across, forward) < 0.7f) {
+                // Across the bus's way, it waits on the bus as the bus waits on it: make room.
+                reverseUntil_ = Time::time() + 3.0f;
+                return;
+            }
+            // The queue does not move (a car stuck, or one waiting on the bus): pass it.
             Overtake(s, gap, ahead);
             return;
         }

@@ -5,6 +5,8 @@
 #include "audio/AudioManager.h"
 #include "bus/CameraCycle.h"
 #include "bus/SimpleCarController.h"
+#include "core/BindCapture.h"
+#include "core/ControlBindings.h"
 #include "core/PrefKeys.h"
 #include "level/GamePlayParts.h"
 #include "level/InputRecorder.h"
@@ -233,63 +235,56 @@ void GamePlay::Update() {
     ReadShortcuts();
 }
 
-// Desktop and gamepad shortcuts for the on-screen buttons. The arrow keys and pedals are read
-// by the bus itself; these press the buttons that act once.
+// Desktop and gamepad shortcuts for the on-screen buttons, through the player's bindings. The
+// pedals and paddle steering are read by the bus itself; these press the buttons that act once.
 void GamePlay::ReadShortcuts() {
-    if (InputRecorder::replaying()) {
+    if (InputRecorder::replaying() || BindCapture::takesInput()) {
         return;
     }
-    const bool pad = Input::gamepadConnected();
-    auto pressed = [pad](KeyCode key, GamepadButton button) {
-        return Input::GetKeyDown(key) || (pad && Input::GetGamepadButtonDown(button));
-    };
-    // Esc or Start pauses a drive and resumes it from the pause panel; neither acts over
+    // Esc always goes back as well as the pause binding: out of the settings to the pause panel,
+    // from there into the drive, and from the drive to the pause panel. Neither acts over
     // another panel or while an advert holds the game.
-    if (pressed(KeyCode::Escape, GamepadButton::Start) && !AdService::Current().showing()) {
-        if (Pause_Panel && Pause_Panel->activeSelf()) {
+    const bool back = Input::GetKeyDown(KeyCode::Escape) || ActionPressed(DriveAction::Pause);
+    if (back && !AdService::Current().showing()) {
+        if (Settings_Panel && Settings_Panel->activeSelf()) {
+            CloseSettings();
+        } else if (Pause_Panel && Pause_Panel->activeSelf()) {
             Resume();
         } else if (GamePlayCanvas && GamePlayCanvas->activeSelf() && Time::timeScale() > 0.0f) {
             Pause();
         }
     }
-    if (pressed(KeyCode::C, GamepadButton::Y)) {
-        ChangeCamera();
+    const struct {
+        DriveAction action;
+        void (GamePlay::*press)();
+    } presses[] = {
+        {DriveAction::Camera, &GamePlay::ChangeCamera},
+        {DriveAction::Direction, &GamePlay::ChangeDirection},
+        {DriveAction::LeftIndicator, &GamePlay::ToggleLeftIndicator},
+        {DriveAction::RightIndicator, &GamePlay::ToggleRightIndicator},
+        {DriveAction::Hazard, &GamePlay::ToggleDoubleIndicator},
+        {DriveAction::Headlights, &GamePlay::ToggleHeadLights},
+        {DriveAction::Doors, &GamePlay::OpenDoors},
+    };
+    for (const auto& p : presses) {
+        if (ActionPressed(p.action)) {
+            (this->*p.press)();
+        }
     }
-    if (pressed(KeyCode::R, GamepadButton::X)) {
-        ChangeDirection();
+    const KeyCode schemes[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
+    for (int i = 0; i < 3; ++i) {
+        // A digit the player bound to an action is that action's.
+        if (Input::GetKeyDown(schemes[i]) &&
+            !CurrentBindings().KeyHolder(schemes[i], DriveAction::Count)) {
+            ChangeControls(i);
+        }
     }
-    if (pressed(KeyCode::Q, GamepadButton::LeftShoulder)) {
-        ToggleLeftIndicator();
-    }
-    if (pressed(KeyCode::E, GamepadButton::RightShoulder)) {
-        ToggleRightIndicator();
-    }
-    if (pressed(KeyCode::Z, GamepadButton::DPadDown)) {
-        ToggleDoubleIndicator();
-    }
-    if (pressed(KeyCode::L, GamepadButton::DPadUp)) {
-        ToggleHeadLights();
-    }
-    if (pressed(KeyCode::O, GamepadButton::Back)) {
-        OpenDoors();
-    }
-    if (Input::GetKeyDown(KeyCode::Alpha1)) {
-        ChangeControls(0);
-    }
-    if (Input::GetKeyDown(KeyCode::Alpha2)) {
-        ChangeControls(1);
-    }
-    if (Input::GetKeyDown(KeyCode::Alpha3)) {
-        ChangeControls(2);
-    }
-    const bool horn =
-        Input::GetKey(KeyCode::H) || (pad && Input::GetGamepadButton(GamepadButton::B));
+    const bool horn = ActionHeld(DriveAction::Horn);
     if (horn != hornKeyHeld_) {
         hornKeyHeld_ = horn;
         ToggleHorn(horn);
     }
-    const bool keyBrake = Input::GetKey(KeyCode::DownArrow) ||
-                          (pad && Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > 0.25f);
+    const bool keyBrake = ActionHeld(DriveAction::Brake);
     if (keyBrake != keyBrakeHeld_) {
         keyBrakeHeld_ = keyBrake;
         ShowBrakeLights();

@@ -62,6 +62,7 @@ public:
     GameObject* GamePlayCanvas = nullptr;
     std::vector<GameObject*> PauseOn;
     GameObject* Pause_Panel = nullptr;
+    GameObject* Settings_Panel = nullptr;  // opened from the pause panel, in its place
     GameObject* Fail_Panel = nullptr;
     GameObject* RevivePanel = nullptr;
     GameObject* CompletePanel = nullptr;
@@ -119,6 +120,8 @@ public:
     void Pause();
     void Resume();
     void ResumeGame();
+    void OpenSettings();
+    void CloseSettings();
     void PauseEvent();
     void ResumeEvent();
 

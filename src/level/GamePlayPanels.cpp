@@ -8,6 +8,7 @@
 namespace kerbside {
 
 using gameplay::Show;
+using gameplay::Showing;
 
 void GamePlay::Pause() {
     Show(GamePlayCanvas, false);
@@ -41,6 +42,20 @@ void GamePlay::ResumeGame() {
     if (_currentCar) {
         _currentCar->ResumeAllSounds();
     }
+}
+
+// The settings take the pause panel's place over the paused level; closing them brings it back.
+void GamePlay::OpenSettings() {
+    if (!Showing(Pause_Panel)) {
+        return;
+    }
+    Show(Pause_Panel, false);
+    Show(Settings_Panel, true);
+}
+
+void GamePlay::CloseSettings() {
+    Show(Settings_Panel, false);
+    Show(Pause_Panel, true);
 }
 
 void GamePlay::PauseEvent() {

@@ -9,8 +9,10 @@ namespace {
 // Creeping speeds, in the bus's speed read-out: slow enough to stop within a hand's width.
 constexpr float kApproachSpeed = 8.0f;
 constexpr float kManoeuvreSpeed = 3.0f;
-// Out in the aisle, the distance a nose-first bus drives on the bay's axis before its mouth.
-constexpr float kLineUp = 16.0f;
+// Out in the aisle, the distance a nose-first bus drives on the bay's axis before its mouth,
+// and the radius of the wide turn from the aisle onto the axis.
+constexpr float kLineUp = 12.0f;
+constexpr float kTurnIn = 10.0f;
 // How far in front of the mouth a tail-first swing ends.
 constexpr float kSwingMargin = 3.0f;
 // A swing ends this near square to the bay; the axis does the rest.
@@ -22,6 +24,9 @@ constexpr float kMiddle = 0.4f;
 // toward the kerb by more than that beyond where it ends.
 constexpr float kKerbSpace = 0.45f;
 constexpr float kLookAhead = 6.0f;
+// Longer on the way to the last straight, so a bus handed over still turning off the road does
+// not weave.
+constexpr float kApproachLookAhead = 10.0f;
 
 Vector3 Flat(const Vector3& v) {
     return {v.x, 0.0f, v.z};
@@ -96,12 +101,34 @@ void ParkingManoeuvre::Begin(const ParkingBus& bus) {
         case ParkingKind::Reverse:
             path_ = {from_, end - aisle_ * (radius_ + 10.0f), end};
             break;
-        case ParkingKind::Parallel:
-            path_ = {from_, end - f * 16.0f, end};
+        case ParkingKind::Parallel: {
+            // Straight onto the lane, then along it.
+            const Vector3 onto = end - f * (glm::dot(end - from_, f) - 10.0f);
+            const Vector3 lead = end - f * 24.0f;
+            path_ = {from_};
+            if (glm::dot(lead - onto, f) > 0.0f) {
+                path_.push_back(onto);
+            }
+            path_.push_back(lead);
+            path_.push_back(end);
             break;
-        default:
-            path_ = {from_, end, Flat(bay_.centre) + f * (bay_.length * 0.5f)};
+        }
+        default: {
+            // Along the aisle, a quarter circle onto the axis, then straight in.
+            const Vector3 turn = end - aisle_ * kTurnIn;
+            const Vector3 start = turn - f * kTurnIn;
+            path_ = {from_};
+            if (glm::dot(start - aisle_ * 10.0f - from_, aisle_) > 0.0f) {
+                path_.push_back(start - aisle_ * 10.0f);
+            }
+            for (int step = 0; step <= 6; ++step) {
+                const float t = static_cast<float>(step) * 15.0f * Mathf::Deg2Rad;
+                path_.push_back(turn - f * (kTurnIn * std::cos(t)) +
+                                aisle_ * (kTurnIn * std::sin(t)));
+            }
+            path_.push_back(Flat(bay_.centre) + f * (bay_.length * 0.5f));
             break;
+        }
     }
     leg_ = 0;
 }
@@ -152,8 +179,8 @@ Vector3 ParkingManoeuvre::PathPoint(const Vector3& from, float ahead) {
 
 ParkingCommand ParkingManoeuvre::Approach(const ParkingBus& bus, const Vector3& heading) {
     const Vector3 rear = Flat(bus.rearAxle);
-    ParkingCommand c{PursuitSteer(bus, heading, PathPoint(rear, kLookAhead)), 1, kApproachSpeed,
-                     false};
+    const float ahead = leg_ + 2 < path_.size() ? kApproachLookAhead : kLookAhead;
+    ParkingCommand c{PursuitSteer(bus, heading, PathPoint(rear, ahead)), 1, kApproachSpeed, false};
     if (bay_.kind == ParkingKind::Forward) {
         const float depth = glm::dot(Flat(bus.frontAxle) - Flat(bay_.centre), bay_.forward);
         if (depth >= -bay_.length * 0.5f) {

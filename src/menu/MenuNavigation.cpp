@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/BindCapture.h"
 #include "menu/ButtonFeel.h"
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
@@ -85,6 +86,7 @@ void MenuNavigation::Move(const Vector2& direction, const std::vector<Button*>& 
     const Vector2 from = CentreOf(current);
     Button* best = nullptr;
     float bestScore = 0.0f;
+    bool bestInCone = false;
     for (Button* b : buttons) {
         if (b == current) {
             continue;
@@ -95,10 +97,14 @@ void MenuNavigation::Move(const Vector2& direction, const std::vector<Button*>& 
             continue;
         }
         const float across = std::abs(d.x * direction.y - d.y * direction.x);
+        // A button within 45 degrees of the arrow beats any further round: Left from a corner
+        // button goes along its row, not down to the nearest button below.
+        const bool inCone = across <= along;
         const float score = along + across * 2.5f;
-        if (!best || score < bestScore) {
+        if (!best || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
             best = b;
             bestScore = score;
+            bestInCone = inCone;
         }
     }
     if (best) {
@@ -119,8 +125,8 @@ void MenuNavigation::Step(int by, const std::vector<Button*>& buttons) {
 
 void MenuNavigation::Update() {
     const Layer* top = TopLayer();
-    // An advert over the menu takes the keys (it closes on Esc or B).
-    if (!top || AdService::Current().showing()) {
+    // An advert over the menu takes the keys (it closes on Esc or B), and so does a bind.
+    if (!top || AdService::Current().showing() || BindCapture::takesInput()) {
         return;
     }
     // The pointer takes over again as soon as it moves or touches.

@@ -1,6 +1,7 @@
 #include "traffic/Traffic_Node.h"
 
 #include "core/Random.h"
+#include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 
 namespace kerbside {
@@ -10,6 +11,17 @@ Transform* Traffic_Node::RandomNext() {
         return transform();
     }
     return NextNodes[Random::Range(0, static_cast<int>(NextNodes.size()))];
+}
+
+void Traffic_Node::OnDrawGizmos() const {
+    const Vector4 red{1.0f, 0.0f, 0.0f, 1.0f};
+    const Vector3 at = transform()->position();
+    DebugLines::AddSphere(at, 1.0f, red);
+    for (const Transform* next : NextNodes) {
+        if (next) {
+            DebugLines::Add(at, next->position(), UseCustomColor ? CustomGizmosColor : red);
+        }
+    }
 }
 
 }  // namespace kerbside

@@ -49,7 +49,11 @@ void Vehicle_TrafficHandler::Start() {
 }
 
 void Vehicle_TrafficHandler::OnEnable() {
-    if (!starthappened) {
+    // A car is first enabled as it is made, on a spawn point of its own. Every later activation
+    // puts it down where another car may stand, so each opens the safety window, also one by a
+    // spawn gate before the car's start-up has run (a car the pool made and parked at once).
+    if (!enabledBefore_) {
+        enabledBefore_ = true;
         return;
     }
     HeadForSpawnNode();

@@ -71,6 +71,8 @@ private:
     void HeadForSpawnNode();
     void SwitchWheels(bool on);
     void Righting(float dt);
+
+    bool enabledBefore_ = false;
 };
 
 // The trigger in front of a traffic car, awake only in the 0.3 s after the pool puts the car

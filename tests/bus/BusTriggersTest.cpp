@@ -17,6 +17,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
+#include "signals/TrafficSignal.h"
 #include "support/LevelScene.h"
 
 namespace kerbside {
@@ -167,6 +168,43 @@ TEST_F(BusTriggers, AStationIsServedOnlyBelowSpeedTenAndOnce) {
     EXPECT_FALSE(LevelScene::Shown(g->GamePlayCanvas));
     bus->OnTriggerStay(station);
     EXPECT_TRUE(bus->busSitting()) << "not served a second time (which would stand it up)";
+}
+
+TEST_F(BusTriggers, LeavingASignalLineTowardItsJunctionTellsWhetherItWasRed) {
+    struct Case {
+        const char* what;
+        Vector3 lineUp;  // the bus faces +Z
+        bool red;
+        const char* message;  // empty: no message
+        Vector4 colour;
+    };
+    const Vector4 white{1, 1, 1, 1}, green{0, 1, 0, 1};
+    const Case cases[] = {
+        {"through a red", Vec3::back, true, "Signal Violation\n -150 XP", white},
+        {"through a green", Vec3::back, false, "Following signal\n +100 XP", green},
+        {"along its up axis", Vec3::forward, true, "", {}},
+        {"square across it", Vec3::right, true, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(0, 0);
+        bus->transform()->SetRotation(Quat::identity);
+        GameObject* line = GameObject::Create("Signal");
+        line->SetTag("Signal");
+        line->transform()->SetRotation(Quat::LookRotation(Vec3::up, c.lineUp));
+        auto* trigger = line->AddComponent<BoxCollider>();
+        trigger->isTrigger = true;
+        line->AddComponent<TrafficSignal>()->IsRed = c.red;
+        bus->OnTriggerExit(trigger);
+        const bool shown = *c.message != '\0';
+        EXPECT_EQ(LevelScene::Shown(g->XP_Panel), shown);
+        if (shown) {
+            EXPECT_EQ(g->XP_val->text, c.message);
+            EXPECT_EQ(g->XP_val->color, c.colour);
+            scene->Run(2.2f);
+            EXPECT_FALSE(LevelScene::Shown(g->XP_Panel)) << "the message hides itself";
+        }
+    }
 }
 
 }  // namespace

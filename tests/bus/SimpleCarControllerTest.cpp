@@ -5,6 +5,8 @@
 
 #include "BusWorld.h"
 #include "bus/DriveInput.h"
+#include "core/ControlBindings.h"
+#include "core/PlayerSettings.h"
 #include "platform/input/Input.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Animator.h"
@@ -258,6 +260,65 @@ TEST(SimpleCarController, ArrowKeysAndTriggersCountAsHeldButtons) {
     w.Steps(2);
     EXPECT_EQ(w.bus->WheelColl_BL->brakeTorque, w.bus->BrakeForce);
     Input::Reset();
+}
+
+// The pedals and paddles follow the player's bindings: the new key and pad input drive the
+// bus, the old ones no longer do.
+TEST(SimpleCarController, RemappedPedalsDriveTheBusAndTheOldInputsNoLonger) {
+    BusWorld w;
+    CurrentBindings().BindKey(DriveAction::Accelerate, KeyCode::W);
+    CurrentBindings().BindKey(DriveAction::SteerRight, KeyCode::D);
+    CurrentBindings().BindPad(DriveAction::Brake, PadInput::A);
+    w.Steps(5);
+    Input::InjectKey(KeyCode::UpArrow, true);
+    Input::InjectKey(KeyCode::RightArrow, true);
+    w.Steps(30);
+    EXPECT_EQ(w.bus->verticalInput(), 0.0f);
+    EXPECT_EQ(w.bus->horizontalInput(), 0.0f);
+    EXPECT_LT(w.bus->CurrentSpeed, 1.0f);
+    Input::InjectKey(KeyCode::W, true);
+    Input::InjectKey(KeyCode::D, true);
+    w.Steps(60);
+    EXPECT_EQ(w.bus->verticalInput(), 1.0f);
+    EXPECT_GT(w.bus->horizontalInput(), 0.0f);
+    EXPECT_GT(w.bus->CurrentSpeed, 1.0f) << "the new key drives the bus";
+    Input::InjectKey(KeyCode::W, false);
+
+    Input::SetGamepadConnected(true);
+    Input::InjectGamepadAxis(GamepadAxis::LeftTrigger, 0.8f);
+    w.Steps(2);
+    EXPECT_EQ(w.bus->WheelColl_BL->brakeTorque, 0.0f) << "the trigger is not the brake now";
+    Input::InjectGamepadButton(GamepadButton::A, true);
+    w.Steps(2);
+    EXPECT_EQ(w.bus->WheelColl_BL->brakeTorque, w.bus->BrakeForce);
+    Input::Reset();
+    CurrentBindings() = ControlBindings::Defaults();
+}
+
+// The paddle and tilt sensitivities scale how quickly the input reaches the wheels.
+TEST(SimpleCarController, SensitivityScalesPaddleAndTiltSteering) {
+    const struct {
+        int paddle, tilt;
+        float paddleFactor, tiltInput;
+    } cases[] = {{100, 100, 1.0f, -0.3f}, {200, 50, 2.0f, -0.15f}, {50, 200, 0.5f, -0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paddle);
+        CurrentSettings().paddleSensitivity = c.paddle;
+        CurrentSettings().tiltSensitivity = c.tilt;
+        BusWorld w;
+        w.Steps(5);
+        w.controls->Right = true;
+        w.Steps(5);
+        EXPECT_NEAR(w.bus->horizontalInput(), 5 * w.bus->TurnForce * c.paddleFactor / 100.0f,
+                    1e-4f);
+        w.controls->Right = false;
+        w.controls->AssignedControl = GamePlay::GameControl::Tilt;
+        DriveInput::SetReplay({false, false, false, false, 0.0f, -0.1f});
+        w.Steps(1);
+        EXPECT_NEAR(w.bus->horizontalInput(), c.tiltInput, 1e-6f);
+        DriveInput::ClearReplay();
+    }
+    CurrentSettings() = PlayerSettings{};
 }
 
 TEST(SimpleCarController, DoorStatesCarryTheBusNumberAndFreezeTheBody) {

@@ -153,6 +153,10 @@ TEST(BusPrefabs, NoTwoBodyPartsShareAVisibleFace) {
         };
         std::vector<Part> parts;
         for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
+            // The parts as laid out; their merged copies are drawn instead.
+            if (r->gameObject()->name() == "Merged") {
+                continue;
+            }
             const Material* m = r->materials.empty() ? nullptr : r->materials[0].get();
             const Quaternion q = r->transform()->rotation();
             if (!m || m->shader == ShaderKind::Transparent ||

@@ -56,19 +56,26 @@ TEST(PlayerSettings, StoredValuesOutOfRangeOrOfTheWrongKindReadAsTheDefault) {
         {keys::RenderScale, 101, 100},
         {keys::ShowFrameRate, 1, 1},
         {keys::ShowFrameRate, -1, 0},
+        {keys::PaddleSensitivity, 200, 200},
+        {keys::PaddleSensitivity, 201, 100},
+        {keys::TiltSensitivity, 50, 50},
+        {keys::TiltSensitivity, 0, 100},
+        {keys::TiltSensitivity, std::string("fast"), 100},
     };
     for (const Case& c : cases) {
         PrefsStore store;
         Store(store, c.key, c.stored);
         const PlayerSettings s = ReadPlayerSettings(store);
         const std::string key = c.key;
-        const int got = key == keys::MusicVolume     ? s.musicVolume
-                        : key == keys::EffectsVolume ? s.effectsVolume
-                        : key == keys::QualityPreset ? static_cast<int>(s.quality)
-                        : key == keys::Fullscreen    ? s.fullscreen
-                        : key == keys::VSync         ? s.vsync
-                        : key == keys::RenderScale   ? s.renderScale
-                                                     : s.showFrameRate;
+        const int got = key == keys::MusicVolume         ? s.musicVolume
+                        : key == keys::EffectsVolume     ? s.effectsVolume
+                        : key == keys::QualityPreset     ? static_cast<int>(s.quality)
+                        : key == keys::Fullscreen        ? s.fullscreen
+                        : key == keys::VSync             ? s.vsync
+                        : key == keys::RenderScale       ? s.renderScale
+                        : key == keys::PaddleSensitivity ? s.paddleSensitivity
+                        : key == keys::TiltSensitivity   ? s.tiltSensitivity
+                                                         : s.showFrameRate;
         EXPECT_EQ(got, c.expected) << key;
         EXPECT_TRUE(store.HasKey(c.key)) << "a bad stored value is left as it is";
     }
@@ -90,6 +97,9 @@ TEST(PlayerSettings, WrittenSettingsReadBackAndAnEmptyStoreGivesTheDefaults) {
     s.vsync = false;
     s.renderScale = 75;
     s.showFrameRate = true;
+    s.paddleSensitivity = 150;
+    s.tiltSensitivity = 60;
+    s.fullscreenThisRun = false;  // --windowed
     WritePlayerSettings(store, s);
     const PlayerSettings back = ReadPlayerSettings(store);
     EXPECT_EQ(back.musicVolume, 0);
@@ -99,6 +109,11 @@ TEST(PlayerSettings, WrittenSettingsReadBackAndAnEmptyStoreGivesTheDefaults) {
     EXPECT_FALSE(back.vsync);
     EXPECT_EQ(back.renderScale, 75);
     EXPECT_TRUE(back.showFrameRate);
+    EXPECT_EQ(back.paddleSensitivity, 150);
+    EXPECT_EQ(back.tiltSensitivity, 60);
+    EXPECT_TRUE(back.fullscreen) << "a run's --windowed is not saved";
+    EXPECT_FALSE(back.fullscreenThisRun.has_value());
+    EXPECT_FALSE(s.fullscreenNow());
 }
 
 class QualityPresetTest : public ::testing::Test {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/AudioManager.h"
 #include "bus/SimpleCarController.h"
 #include "content/AudioManagerPrefab.h"
+#include "core/ControlBindings.h"
 #include "core/PrefKeys.h"
 #include "level/GamePlay.h"
 #include "platform/input/Input.h"
@@ -23,6 +26,17 @@ namespace {
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override { Build(); }
+    void TearDown() override {
+        CurrentBindings() = ControlBindings::Defaults();
+        Input::Reset();
+    }
+
+    void Tap(KeyCode key) {
+        Input::InjectKey(key, true);
+        engine.Step(0.02f);
+        Input::InjectKey(key, false);
+        engine.Step(0.02f);
+    }
 
     void Build() {
         World::BuildScope scope(engine.world());
@@ -280,25 +294,84 @@ TEST_F(Controls, EscapePausesADriveAndResumesIt) {
     g->Pause_Panel = GameObject::Create("Pause_Panel");
     g->Pause_Panel->SetActive(false);
     engine.Step(0.02f);
-    auto tap = [this](KeyCode key) {
-        Input::InjectKey(key, true);
-        engine.Step(0.02f);
-        Input::InjectKey(key, false);
-        engine.Step(0.02f);
-    };
-    tap(KeyCode::Escape);
+    Tap(KeyCode::Escape);
     EXPECT_TRUE(g->Pause_Panel->activeSelf());
     EXPECT_FALSE(g->GamePlayCanvas->activeSelf());
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    tap(KeyCode::Escape);
+    Tap(KeyCode::Escape);
     EXPECT_FALSE(g->Pause_Panel->activeSelf());
     EXPECT_TRUE(g->GamePlayCanvas->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1.0f);
 
     g->GamePlayCanvas->SetActive(false);  // a finished level's panel is up
-    tap(KeyCode::Escape);
+    Tap(KeyCode::Escape);
     EXPECT_FALSE(g->Pause_Panel->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// The settings take the pause panel's place with the game still paused; Esc, or the pause key
+// the player chose, goes back one step at a time. Esc keeps working after a remap.
+TEST_F(Controls, SettingsOpenFromThePausePanelAndBackStepsOutOneAtATime) {
+    g->GamePlayCanvas = GameObject::Create("GamePlayCanvas");
+    g->Pause_Panel = GameObject::Create("Pause_Panel");
+    g->Settings_Panel = GameObject::Create("Settings_Panel");
+    g->Pause_Panel->SetActive(false);
+    g->Settings_Panel->SetActive(false);
+    engine.Step(0.02f);
+    g->OpenSettings();
+    EXPECT_FALSE(g->Settings_Panel->activeSelf()) << "only from the pause panel";
+
+    CurrentBindings().BindKey(DriveAction::Pause, KeyCode::P);
+    for (KeyCode back : {KeyCode::Escape, KeyCode::P}) {
+        SCOPED_TRACE(static_cast<int>(back));
+        Tap(back);
+        ASSERT_TRUE(g->Pause_Panel->activeSelf());
+        g->OpenSettings();
+        EXPECT_TRUE(g->Settings_Panel->activeSelf());
+        EXPECT_FALSE(g->Pause_Panel->activeSelf());
+        Tap(back);
+        EXPECT_FALSE(g->Settings_Panel->activeSelf());
+        EXPECT_TRUE(g->Pause_Panel->activeSelf());
+        EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused behind them";
+        Tap(back);
+        EXPECT_FALSE(g->Pause_Panel->activeSelf());
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    }
+}
+
+// Each one-press shortcut follows its binding: the new key acts, the old one no longer does.
+TEST_F(Controls, RemappedShortcutsActOnTheirNewKeyOnly) {
+    engine.Step(0.02f);
+    const struct {
+        DriveAction action;
+        KeyCode old, chosen;
+        std::function<bool()> on;
+    } cases[] = {
+        {DriveAction::Direction, KeyCode::R, KeyCode::F, [this] { return g->Direction == -1; }},
+        {DriveAction::LeftIndicator, KeyCode::Q, KeyCode::A,
+         [this] { return g->isLeftIndicatorOn(); }},
+        {DriveAction::Headlights, KeyCode::L, KeyCode::Alpha2,
+         [this] { return g->headLightsOn(); }},
+        {DriveAction::Camera, KeyCode::C, KeyCode::V, [this] { return g->camIndex == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ActionTitle(c.action));
+        ASSERT_EQ(CurrentBindings().BindKey(c.action, c.chosen), std::nullopt);
+        Tap(c.old);
+        EXPECT_FALSE(c.on());
+        Tap(c.chosen);
+        EXPECT_TRUE(c.on());
+    }
+    EXPECT_EQ(g->AssignedControl, GamePlay::GameControl::Paddle)
+        << "2 is the headlights' now, not the wheel scheme's";
+
+    CurrentBindings().BindKey(DriveAction::Horn, KeyCode::J);
+    Input::InjectKey(KeyCode::H, true);
+    engine.Step(0.02f);
+    EXPECT_FALSE(audio().HornSound->isPlaying());
+    Input::InjectKey(KeyCode::J, true);
+    engine.Step(0.02f);
+    EXPECT_TRUE(audio().HornSound->isPlaying());
 }
 
 }  // namespace

@@ -69,6 +69,34 @@ TEST_F(Navigation, KeysMoveTheFocusPressAndGoBackAndAnAdvertTakesEsc) {
     EXPECT_FALSE(AudioListener::pause());
 }
 
+TEST_F(Navigation, ArrowsInTheGarageFollowRowsAndColumns) {
+    player.Tap(KeyCode::Tab);
+    player.Tap(KeyCode::Return);
+    player.Tap(KeyCode::Escape);
+    ASSERT_TRUE(Open("GaragePanel"));
+    player.Run(0.7f);
+    struct Case {
+        const char* from;
+        KeyCode key;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"SoundButton", KeyCode::LeftArrow, "RewardsCoin"},
+        {"SoundButton", KeyCode::DownArrow, "G_Next"},
+        {"G_Next", KeyCode::UpArrow, "SoundButton"},
+        {"G_Next", KeyCode::DownArrow, "G_TestDriveBtn"},
+        {"G_TestDriveBtn", KeyCode::DownArrow, "G_Play_btn"},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 20 && Focused() != c.from; ++i) {
+            player.Tap(KeyCode::Tab);
+        }
+        ASSERT_EQ(Focused(), c.from);
+        player.Tap(c.key);
+        EXPECT_EQ(Focused(), c.to) << "from " << c.from;
+    }
+}
+
 TEST_F(Navigation, TheGamepadPadMovesAPressesAndBGoesBack) {
     Input::SetGamepadConnected(true);
     player.Press(GamepadButton::A);

@@ -6,6 +6,8 @@
 
 #include "audio/AudioManager.h"
 #include "content/BuildList.h"
+#include "core/BindCapture.h"
+#include "core/ControlBindings.h"
 #include "core/GameMode.h"
 #include "core/PlayerSettings.h"
 #include "core/PrefKeys.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "support/KeyboardPlayer.h"
 
 namespace kerbside {
 namespace {
@@ -31,6 +34,7 @@ class SettingsMenuTest : public ::testing::Test {
 protected:
     void Boot() {
         CurrentSettings() = ReadPlayerSettings(engine.prefs());
+        CurrentBindings() = ReadControlBindings(engine.prefs());
         ApplySoundSettings(CurrentSettings());
         RegisterScenes(engine.scenes());
         engine.Boot(scenes::Menu);
@@ -42,9 +46,12 @@ protected:
         }
         ASSERT_NE(settings, nullptr);
         nav = GameObject::Find("UI_Manager")->GetComponent<MenuNavigation>();
+        keyboard.nav = nav;
     }
     void TearDown() override {
         CurrentSettings() = PlayerSettings{};
+        CurrentBindings() = ControlBindings::Defaults();
+        BindCapture::End();
         QualitySettings::SetRenderScale(1.0f);
         Input::Reset();
     }
@@ -55,22 +62,33 @@ protected:
         }
     }
 
-    void Press(KeyCode key) {
-        Input::InjectKey(key, true);
-        engine.Step(kDt);
-        Input::InjectKey(key, false);
-        engine.Step(kDt);
-    }
+    void Press(KeyCode key) { keyboard.Press(key); }
+    bool TabTo(const std::string& name) { return keyboard.TabTo(name); }
 
-    // Tabs until the focus is on `name` (false if it never comes round).
-    bool TabTo(const std::string& name) {
-        for (int i = 0; i < 40; ++i) {
-            Press(KeyCode::Tab);
-            if (nav->focused() && nav->focused()->gameObject()->name() == name) {
-                return true;
+    void Click(const std::string& name) {
+        Button* found = nullptr;
+        for (Button* b : settings->gameObject()->GetComponentsInChildren<Button>(true)) {
+            if (b->gameObject()->name() == name) {
+                found = b;
             }
         }
-        return false;
+        ASSERT_NE(found, nullptr) << name;
+        found->onClick.Invoke();
+    }
+
+    std::string Caption(const std::string& name) {
+        for (Button* b : settings->gameObject()->GetComponentsInChildren<Button>(true)) {
+            if (b->gameObject()->name() == name) {
+                return b->GetComponentInChildren<Text>()->text;
+            }
+        }
+        return "(no " + name + ")";
+    }
+
+    void OpenPage(int page) {
+        settings->gameObject()->SetActive(true);
+        settings->ShowPage(page);
+        engine.Step(kDt);
     }
 
     float Gain(AudioSource* source) {
@@ -81,6 +99,7 @@ protected:
     Engine engine;
     SettingsMenu* settings = nullptr;
     MenuNavigation* nav = nullptr;
+    test::KeyboardPlayer keyboard{engine, kDt};
 };
 
 TEST_F(SettingsMenuTest, OpensFromTheMainMenuWithTheKeyboardAndEscClosesIt) {
@@ -134,16 +153,7 @@ TEST_F(SettingsMenuTest, EachVolumeScalesItsGroupAndTheSwitchesStayAsStored) {
 TEST_F(SettingsMenuTest, ButtonsAndSliderStepWithinRangeAndEveryChangeIsSaved) {
     engine.prefs().SetInt(keys::RenderScale, 55);
     Boot();
-    auto click = [&](const std::string& name) {
-        Button* found = nullptr;
-        for (Button* b : settings->gameObject()->GetComponentsInChildren<Button>(true)) {
-            if (b->gameObject()->name() == name) {
-                found = b;
-            }
-        }
-        ASSERT_NE(found, nullptr) << name;
-        found->onClick.Invoke();
-    };
+    auto click = [&](const std::string& name) { Click(name); };
     click("Render scaleDown");
     EXPECT_EQ(CurrentSettings().renderScale, 50);
     click("Render scaleDown");
@@ -172,6 +182,125 @@ TEST_F(SettingsMenuTest, ButtonsAndSliderStepWithinRangeAndEveryChangeIsSaved) {
 
     click("MusicUp");
     EXPECT_EQ(CurrentSettings().musicVolume, 100) << "held at full";
+}
+
+// A bind takes the next key after the press that began it; a key another action drives is
+// refused and named; Esc cancels without closing the panel. Each bind is saved at once.
+TEST_F(SettingsMenuTest, PressToBindTakesTheNextKeyAndRefusesOneAnotherActionDrives) {
+    Boot();
+    OpenPage(3);
+    ASSERT_EQ(Caption("HornKey"), "H");
+    ASSERT_TRUE(TabTo("HornKey"));
+    Press(KeyCode::Return);
+    EXPECT_TRUE(settings->binding());
+    EXPECT_EQ(Caption("HornKey"), "...");
+    Press(KeyCode::Tab);
+    EXPECT_FALSE(settings->binding());
+    EXPECT_EQ(CurrentBindings()[DriveAction::Horn].key, KeyCode::Tab);
+    EXPECT_EQ(Caption("HornKey"), "Tab");
+    EXPECT_EQ(engine.prefs().GetString(keys::BindKey("Horn")), "Tab");
+    EXPECT_FALSE(engine.prefs().hasUnsavedChanges()) << "saved at once";
+    EXPECT_EQ(nav->focused()->gameObject()->name(), "HornKey") << "the bound Tab moved no focus";
+
+    Click("HornKey");
+    Press(KeyCode::C);
+    EXPECT_EQ(CurrentBindings()[DriveAction::Horn].key, KeyCode::Tab) << "C is the camera's";
+    EXPECT_EQ(CurrentBindings()[DriveAction::Camera].key, KeyCode::C);
+    EXPECT_NE(settings->bindStatus->text.find("already drives Camera"), std::string::npos)
+        << settings->bindStatus->text;
+    EXPECT_EQ(settings->bindStatus->color, settings->refusedColour);
+
+    Click("HornKey");
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(settings->binding());
+    EXPECT_TRUE(settings->gameObject()->activeSelf()) << "Esc only ended the wait";
+    EXPECT_EQ(Caption("HornKey"), "Tab");
+
+    Input::SetGamepadConnected(true);
+    Click("HornPad");
+    Input::InjectGamepadButton(GamepadButton::X, true);
+    engine.Step(kDt);
+    Input::InjectGamepadButton(GamepadButton::X, false);
+    EXPECT_EQ(CurrentBindings()[DriveAction::Horn].pad, PadInput::B) << "X turns the bus round";
+    Click("HornPad");
+    Input::InjectGamepadAxis(GamepadAxis::LeftTrigger, 0.2f);
+    engine.Step(kDt);
+    EXPECT_TRUE(settings->binding()) << "a trigger short of the press point is no press";
+    Input::InjectGamepadButton(GamepadButton::LeftStick, true);
+    engine.Step(kDt);
+    EXPECT_EQ(CurrentBindings()[DriveAction::Horn].pad, PadInput::LeftStick);
+    EXPECT_EQ(Caption("HornPad"), "L stick");
+    EXPECT_EQ(engine.prefs().GetString(keys::BindPad("Horn")), "LeftStick");
+}
+
+TEST_F(SettingsMenuTest, ResetRestoresEveryDefaultAndSavesIt) {
+    engine.prefs().SetString(keys::BindKey("Accelerate"), "W");
+    engine.prefs().SetString(keys::BindPad("Pause"), "Y");
+    engine.prefs().SetString(keys::BindPad("Camera"), "A");
+    Boot();
+    ASSERT_EQ(CurrentBindings()[DriveAction::Accelerate].key, KeyCode::W);
+    OpenPage(3);
+    EXPECT_EQ(Caption("AccelerateKey"), "W");
+    Click("ResetBindings");
+    EXPECT_EQ(CurrentBindings(), ControlBindings::Defaults());
+    EXPECT_EQ(ReadControlBindings(engine.prefs()), ControlBindings::Defaults());
+    EXPECT_FALSE(engine.prefs().hasUnsavedChanges());
+    for (int a = 0; a < kDriveActionCount; ++a) {
+        const auto action = static_cast<DriveAction>(a);
+        EXPECT_EQ(Caption(std::string(ActionTitle(action)) + "Key"),
+                  KeyTitle(ControlBindings::Defaults()[action].key));
+        EXPECT_EQ(Caption(std::string(ActionTitle(action)) + "Pad"),
+                  PadTitle(ControlBindings::Defaults()[action].pad));
+    }
+}
+
+// The steering scheme is the one "ControlIndex" holds, read as the level reads it; the
+// sensitivities stay within their range.
+TEST_F(SettingsMenuTest, TheControlsPageShowsAndStoresTheSchemeAndSensitivities) {
+    engine.prefs().SetInt(keys::ControlIndex, 7);
+    Boot();
+    OpenPage(2);
+    ASSERT_EQ(settings->schemeRings.size(), 3u);
+    EXPECT_TRUE(settings->schemeRings[2]->activeSelf()) << "7 drives as tilt";
+    Click("Steering_WHEEL");
+    EXPECT_EQ(engine.prefs().GetInt(keys::ControlIndex, -1), 1);
+    EXPECT_TRUE(settings->schemeRings[1]->activeSelf());
+    EXPECT_FALSE(settings->schemeRings[2]->activeSelf());
+
+    for (int i = 0; i < 20; ++i) {
+        Click("Button steeringUp");
+    }
+    EXPECT_EQ(CurrentSettings().paddleSensitivity, PlayerSettings::kMaxSensitivity);
+    settings->tiltSensitivity.slider->SetValue(10.0f);
+    EXPECT_EQ(CurrentSettings().tiltSensitivity, PlayerSettings::kMinSensitivity);
+    EXPECT_EQ(settings->tiltSensitivity.value->text, "50%");
+    settings->gameObject()->SetActive(false);
+    EXPECT_EQ(engine.prefs().GetInt(keys::PaddleSensitivity, -1), 200);
+    EXPECT_FALSE(engine.prefs().hasUnsavedChanges()) << "closing the panel saved the steps";
+}
+
+// --windowed over a saved fullscreen holds for the run only; the player's own switch, on the
+// panel or by F11, is saved and ends it.
+TEST_F(SettingsMenuTest, ARunsWindowedLeavesTheSavedFullscreenUntilThePlayerSwitches) {
+    engine.prefs().SetInt(keys::Fullscreen, 1);
+    Boot();
+    CurrentSettings().fullscreenThisRun = false;
+    OpenPage(1);
+    EXPECT_EQ(settings->fullscreen->text, "OFF") << "the window as it is";
+    settings->SetMusicVolume(50);
+    EXPECT_EQ(engine.prefs().GetInt(keys::Fullscreen, -1), 1) << "other changes keep it saved";
+
+    Click("FullscreenSwitch");
+    EXPECT_TRUE(CurrentSettings().fullscreenNow());
+    EXPECT_FALSE(CurrentSettings().fullscreenThisRun.has_value());
+    EXPECT_EQ(engine.prefs().GetInt(keys::Fullscreen, -1), 1);
+    EXPECT_EQ(settings->fullscreen->text, "ON");
+
+    KeepFullscreenChoice(false);  // what F11 and Alt+Enter report
+    EXPECT_EQ(engine.prefs().GetInt(keys::Fullscreen, -1), 0);
+    EXPECT_FALSE(engine.prefs().hasUnsavedChanges());
+    engine.Step(kDt);
+    EXPECT_EQ(settings->fullscreen->text, "OFF") << "the open panel follows";
 }
 
 }  // namespace

@@ -265,7 +265,11 @@ std::optional<CityDescription> ParseCity(const std::string& text, const std::str
             c.Fail(key, required ? "must list at least one bus stop" : "must be a list");
             return;
         }
+        // A level start may not take free drive's name either.
         std::set<std::string> names;
+        if (&out == &d.starts) {
+            names.insert(d.start.name);
+        }
         c.EachObject(*list, key, [&](const json& v, const std::string& sp) {
             CityRoadPlace p;
             c.RoadPlace(v, sp, junctions, p);

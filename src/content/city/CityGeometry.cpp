@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kerbside {
 
@@ -95,8 +96,11 @@ void CityCollision::Append(const CityCollision& other) {
 }
 
 Mesh& CityGeometry::Bucket(CitySurface s, const Vector3& at) {
-    const Key key{static_cast<int>(s), static_cast<int>(std::floor(at.x / cellSize_)),
-                  static_cast<int>(std::floor(at.z / cellSize_))};
+    return Bucket({static_cast<int>(s), static_cast<int>(std::floor(at.x / cellSize_)),
+                   static_cast<int>(std::floor(at.z / cellSize_))});
+}
+
+Mesh& CityGeometry::Bucket(const Key& key) {
     auto& slot = meshes_[key];
     if (!slot) {
         slot = Mesh::Create();
@@ -116,7 +120,11 @@ void CityGeometry::Triangle(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint
 
 void CityGeometry::Quad(CitySurface s, const std::array<Vector3, 4>& p, const Vector3& normal,
                         const std::array<Vector2, 4>& uv, const Vector4& color) {
-    Mesh& m = Bucket(s, (p[0] + p[2]) * 0.5f);
+    QuadInto(Bucket(s, (p[0] + p[2]) * 0.5f), p, normal, uv, color);
+}
+
+void CityGeometry::QuadInto(Mesh& m, const std::array<Vector3, 4>& p, const Vector3& normal,
+                            const std::array<Vector2, 4>& uv, const Vector4& color) {
     const auto base = static_cast<std::uint32_t>(m.positions.size());
     for (int i = 0; i < 4; ++i) {
         m.positions.push_back(p[i]);
@@ -130,6 +138,18 @@ void CityGeometry::Quad(CitySurface s, const std::array<Vector3, 4>& p, const Ve
 
 void CityGeometry::Flat(CitySurface s, const CityRect& r, float y, const Vector4& color,
                         float tile) {
+    FlatInto(nullptr, s, r, y, color, tile);
+}
+
+void CityGeometry::Backdrop(CitySurface s, const CityRect& r, float y, const Vector4& color,
+                            float tile) {
+    constexpr int kBackdropCell = std::numeric_limits<int>::min();
+    FlatInto(&Bucket({static_cast<int>(s), kBackdropCell, kBackdropCell}), s, r, y, color, tile);
+}
+
+// Into `m`, or the map cell's mesh when null.
+void CityGeometry::FlatInto(Mesh* m, CitySurface s, const CityRect& r, float y,
+                            const Vector4& color, float tile) {
     if (r.max.x <= r.min.x || r.max.y <= r.min.y) {
         return;
     }
@@ -139,7 +159,7 @@ void CityGeometry::Flat(CitySurface s, const CityRect& r, float y, const Vector4
     for (int i = 0; i < 4; ++i) {
         uv[i] = Vector2(p[i].x, p[i].z) / tile;
     }
-    Quad(s, p, Vec3::up, uv, color);
+    QuadInto(m ? *m : Bucket(s, (p[0] + p[2]) * 0.5f), p, Vec3::up, uv, color);
 }
 
 void CityGeometry::Box(CitySurface sides, CitySurface top, const Vector3& base, const Vector3& size,

@@ -61,6 +61,9 @@ public:
               const std::array<Vector2, 4>& uv, const Vector4& color);
     // A level rectangle facing up at height `y`; uvs are metres divided by `tile`.
     void Flat(CitySurface s, const CityRect& r, float y, const Vector4& color, float tile = 4.0f);
+    // The same for the land out to the horizon, all in one mesh per material: split into map
+    // cells it would only cost draws, since most of it is always in view.
+    void Backdrop(CitySurface s, const CityRect& r, float y, const Vector4& color, float tile);
     // A box turned `yawDegrees` about Y, standing on `base`. `uvTile` divides the side uvs
     // (horizontal metres, vertical metres), so facade textures repeat per bay and floor.
     void Box(CitySurface sides, CitySurface top, const Vector3& base, const Vector3& size,
@@ -88,6 +91,11 @@ public:
 
 private:
     Mesh& Bucket(CitySurface s, const Vector3& at);
+    Mesh& Bucket(const Key& key);
+    void QuadInto(Mesh& m, const std::array<Vector3, 4>& p, const Vector3& normal,
+                  const std::array<Vector2, 4>& uv, const Vector4& color);
+    void FlatInto(Mesh* m, CitySurface s, const CityRect& r, float y, const Vector4& color,
+                  float tile);
     void Triangle(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c,
                   const Vector3& facing);
     float cellSize_;

@@ -146,9 +146,18 @@ void CarPark(CityGeometry& g, CityPlaces& out, const CityBlock& b, const CityCar
         ParkedVehicle(g, {c.x, 0.0f, c.y}, {1.8f, 1.5f, car.size().x}, 90.0f,
                       kParkedPaints[paint++ % 6]);
     }
-    out.places.push_back(GatePlace("via:" + park.name + "-gate", CarParkGate(b, park)));
+    // Each gate, and a point in the kerb lane of the road before it, where a bus coming up
+    // the road is still in its lane.
+    auto gate = [&](const std::string& name, const Vector3& at) {
+        out.places.push_back(GatePlace("via:" + name + "-gate", at));
+        CityPlace road =
+            GatePlace("via:" + name + "-road", {b.rect.min.x - 1.75f, 0.0f, at.z - 16.0f});
+        road.rotation = Quat::identity;
+        out.places.push_back(road);
+    };
+    gate(park.name, CarParkGate(b, park));
     if (!park.kerbBays.empty()) {
-        out.places.push_back(GatePlace("via:" + park.name + "-kerb-gate", CarParkKerbGate(b)));
+        gate(park.name + "-kerb", CarParkKerbGate(b));
     }
     const CityRect& r = b.rect;
     const Vector4 wall{0.6f, 0.58f, 0.55f, 1.0f};

@@ -86,7 +86,8 @@ std::vector<CityBay> CarParkKerbBays(const CityBlock& block, const CityCarPark& 
         total += length;
     }
     const float z0 = block.rect.min.y + kKerbRowFrom;
-    float x = block.rect.center().x - total * 0.5f + kKerbCarSlot;
+    // Toward the east end, so a bus coming in from the gate is straight in the lane first.
+    float x = block.rect.max.x - 4.0f - total + kKerbCarSlot;
     std::vector<CityBay> bays;
     for (float length : park.kerbBays) {
         bays.push_back({{{x, z0}, {x + length, z0 + kKerbBayWidth}}, false, true});

@@ -96,7 +96,8 @@ struct CityBay {
 };
 // The two facing rows of nose-in bays, numbered from 1 in this order.
 std::vector<CityBay> CarParkBays(const CityBlock& block, const CityCarPark& park);
-// The parallel bays along the south wall, west to east, and the parked cars between them: one
+// The parallel bays along the east end of the south wall, west to east, and the parked cars
+// between them: one
 // before each bay and one after the last.
 std::vector<CityBay> CarParkKerbBays(const CityBlock& block, const CityCarPark& park);
 std::vector<CityRect> CarParkKerbCars(const CityBlock& block, const CityCarPark& park);

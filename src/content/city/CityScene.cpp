@@ -1,5 +1,9 @@
 #include "content/city/CityScene.h"
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 #include "content/GameTextures.h"
 #include "content/city/CityProps.h"
 #include "content/city/CitySignals.h"
@@ -10,7 +14,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticBatching.h"
 #include "platform/render/Texture.h"
 #include "traffic/Vehicle_Traffic_OverTake.h"
 
@@ -137,11 +143,15 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
 
     GameObject* root = GameObject::Create("City", parent);
     Transform* t = root->transform();
-    BuildCitySignals(city, geometry, t);
+    const std::vector<SemaphorePeopleMY*> crossings = BuildCitySignals(city, geometry, t);
     const CityTrafficObjects traffic = BuildCityTrafficObjects(city, t);
     city.pool = traffic.pool;
-    BuildCityStreetLife(city, traffic.nodes, t);
+    BuildCityStreetLife(city, traffic.nodes, crossings, t);
     std::shared_ptr<Material> materials[static_cast<int>(CitySurface::Count)];
+    // Per map cell, one renderer for each way its surfaces are drawn: the flat ground (it casts
+    // no shadow worth its draw), what stands on it, and whether the lightmap lights it; each is
+    // a sub-mesh per material, culled once and casting in one draw.
+    std::map<std::tuple<int, int, bool, bool>, std::vector<MeshPart>> cells;
     for (const auto& [key, mesh] : geometry.meshes()) {
         auto& material = materials[key.surface];
         if (!material) {
@@ -150,13 +160,21 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
                 city.look.litWindows.push_back(material);
             }
         }
-        mesh->RecalculateBounds();
-        GameObject* o = CreateMeshObject(material->name, mesh, material, t);
-        // Flat ground casts no shadow worth its draw.
         const auto s = static_cast<CitySurface>(key.surface);
-        o->GetComponent<MeshRenderer>()->castShadows =
-            s != CitySurface::Asphalt && s != CitySurface::Grass && s != CitySurface::Pavement;
-        if (Lightmapped(s)) {
+        const bool flat =
+            s == CitySurface::Asphalt || s == CitySurface::Grass || s == CitySurface::Pavement;
+        cells[{key.cellX, key.cellZ, flat, Lightmapped(s)}].push_back(
+            {mesh.get(), 0, material, Matrix4x4(1.0f)});
+    }
+    for (const auto& [cell, parts] : cells) {
+        const auto& [x, z, flat, lit] = cell;
+        GameObject* o = GameObject::Create(flat ? "CityFlat" : "CityStanding", t);
+        std::vector<std::shared_ptr<Material>> used;
+        o->AddComponent<MeshFilter>()->mesh = JoinMeshParts(parts, used);
+        auto* renderer = o->AddComponent<MeshRenderer>();
+        renderer->materials = std::move(used);
+        renderer->castShadows = !flat;
+        if (lit) {
             auto* holder = o->AddComponent<UpdateLightmaps>();
             holder->Index = 0;
             holder->ScaleOffset = placement;

@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "signals/SemaphoreCycle.h"
 #include "signals/SemaphorePeopleMY.h"
@@ -18,6 +19,9 @@
 #include "signals/TLGraphicsControlMY.h"
 #include "signals/TrafficSignal.h"
 #include "signals/TrafficSignalManager.h"
+#include "traffic/Path_Direction.h"
+#include "traffic/RoadRescue.h"
+#include "traffic/TrafficGridlock.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 
@@ -86,6 +90,16 @@ TLGraphicsControlMY* Head(CityGeometry& g, const Lenses& lenses, const Vector3& 
     return lamp;
 }
 
+// A flat arrow along +Z for the debug view's markers of spawn points and gates.
+std::shared_ptr<Mesh> MarkerArrow() {
+    auto arrow = Mesh::Create();
+    arrow->positions = {{-0.3f, 0.1f, -1.5f}, {0.3f, 0.1f, -1.5f}, {0.3f, 0.1f, 0.5f},
+                        {-0.3f, 0.1f, 0.5f},  {-0.9f, 0.1f, 0.5f}, {0.9f, 0.1f, 0.5f},
+                        {0.0f, 0.1f, 1.8f}};
+    arrow->indices = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+    return arrow;
+}
+
 TrafficSignal* Line(const CitySignalLine& l, const char* tag, Transform* parent) {
     GameObject* o = GameObject::Create(tag, parent);
     o->SetTag(tag);
@@ -100,13 +114,15 @@ TrafficSignal* Line(const CitySignalLine& l, const char* tag, Transform* parent)
 
 }  // namespace
 
-void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent) {
+std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeometry& g,
+                                                 Transform* parent) {
     const Lenses lenses;
     Transform* root = GameObject::Create("Signals", parent)->transform();
     std::map<int, std::vector<const CitySignalLine*>> byJunction;
     for (const CitySignalLine& l : city.traffic.lines) {
         byJunction[l.junction].push_back(&l);
     }
+    std::vector<SemaphorePeopleMY*> crossings(city.traffic.lines.size(), nullptr);
     for (const auto& [ji, lines] : byJunction) {
         const CityJunction& j = city.plan.junctions[ji];
         GameObject* junction = GameObject::Create("Junction " + j.name, root);
@@ -131,6 +147,7 @@ void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent
                     Head(g, lenses, foot + Vector3(0, 2.4f, 0) + across * 0.1f, across, true, jt));
                 zebras.push_back(
                     GameObject::Create("Crossing", jt)->AddComponent<SemaphorePeopleMY>());
+                crossings[static_cast<std::size_t>(l - city.traffic.lines.data())] = zebras.back();
             }
         }
         // The square itself is always open whichever way a car faces: a car that was still on
@@ -162,6 +179,7 @@ void BuildCitySignals(const CityLayout& city, CityGeometry& g, Transform* parent
             cycle->approaches.push_back({lamps[i], {player[i], traffic[i]}});
         }
     }
+    return crossings;
 }
 
 CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* parent) {
@@ -181,11 +199,17 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
             node->NextNodes.push_back(nodes[next]);
         }
     }
+    auto* gizmos = root->gameObject()->AddComponent<TrafficNetworkGizmos>();
+    for (Transform* node : nodes) {
+        gizmos->Nodes.push_back(node->gameObject()->GetComponent<Traffic_Node>());
+    }
+    const std::shared_ptr<Mesh> arrow = MarkerArrow();
     std::vector<Transform*> spawns;
     for (const CitySpawn& s : net.spawns) {
         GameObject* o = GameObject::Create("TrafficSpawn", root);
         o->transform()->SetPositionAndRotation(s.position + Vector3(0, 0.3f, 0), s.rotation);
         o->AddComponent<Traffic_SpawnPoint>()->FirstNode = nodes[s.firstNode];
+        o->AddComponent<Path_Direction>()->_mesh = arrow;
         spawns.push_back(o->transform());
     }
     for (const CityGate& gate : net.gates) {
@@ -195,6 +219,7 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
         auto* box = o->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = gate.size;
+        o->AddComponent<Path_Direction>()->_mesh = arrow;
         auto* list = o->AddComponent<SpawnLinkedList>();
         for (int p : gate.forwardPoints) {
             list->ForwardPoints.push_back(spawns[p]);
@@ -203,8 +228,14 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
             list->BackwardPoints.push_back(spawns[p]);
         }
     }
+    auto* rescue = GameObject::Create("RoadRescue", parent)->AddComponent<RoadRescue>();
+    rescue->Nodes = nodes;
+    // A little past the wall, so a vehicle pressed against it is not taken for one beyond it.
+    rescue->MapMin = city.plan.boundary.min - Vector2(5.0f);
+    rescue->MapMax = city.plan.boundary.max + Vector2(5.0f);
     GameObject* poolObject = GameObject::Create("TrafficPool", parent);
     auto* pool = poolObject->AddComponent<TrafficPool>();
+    poolObject->AddComponent<TrafficGridlock>();
     pool->TrafficCarTemplates = TrafficCarPrefabs();
     pool->TrafficCarParent = GameObject::Create("TrafficCars", parent)->transform();
     pool->TrafficInPool = kCityTrafficCars;

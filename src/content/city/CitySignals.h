@@ -7,6 +7,7 @@
 
 namespace kerbside {
 
+class SemaphorePeopleMY;
 class Transform;
 class TrafficPool;
 
@@ -14,7 +15,9 @@ class TrafficPool;
 // traffic ("SignalEnemy"), both closed at first, and a lamp on the kerb facing the traffic it
 // stops. The semaphore junctions of the description run a phased semaphore with pedestrian
 // lamps and crossings; the others a line manager. Poles and housings go into `geometry`.
-void BuildCitySignals(const CityLayout& city, CityGeometry& geometry, Transform* parent);
+// Returns the crossings by the network's line index, null on lines without one.
+std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeometry& geometry,
+                                                 Transform* parent);
 
 inline constexpr int kCityTrafficCars = 40;
 

@@ -6,6 +6,7 @@
 
 namespace kerbside {
 
+class SemaphorePeopleMY;
 class Transform;
 
 // A vehicle that stands on a lane from the start: at node `at`, facing and heading for `next`.
@@ -14,23 +15,40 @@ struct CityLanePlacement {
     int next = 0;
 };
 
+// A point of a pedestrian's loop. `crossing` is the signal line (by the network's index)
+// whose crossing the leg from here to the next point crosses, or -1.
+struct CityWalkPoint {
+    Vector3 position{0.0f};
+    int crossing = -1;
+};
+
+// A pedestrian: the loop it walks and the point it starts at.
+struct CityWalker {
+    std::vector<CityWalkPoint> route;
+    int start = 0;
+};
+
 // What lives in the streets besides the pooled traffic.
 struct CityStreetLifePlan {
     std::vector<int> stopNodes;                 // where bikes halt: every lane's end at a junction
     std::vector<CityLanePlacement> overtakers;  // kerb lanes of the four-lane roads
     std::vector<CityLanePlacement> bikes;       // two-lane roads
+    // Round each semaphore junction over its crossings, both ways; round blocks near the middle.
+    std::vector<CityWalker> walkers;
 };
 
 inline constexpr int kCityOvertakers = 6;
 inline constexpr int kCityBikes = 8;
+inline constexpr int kWalkersPerCrossing = 10;
+inline constexpr int kBlockStrollers = 12;
 
-// Picks the stop nodes and spreads the scene cars and bikes over the city, clear of the
-// pool's spawn points and of each other.
+// Picks the stop nodes, spreads the scene cars and bikes over the city, clear of the pool's
+// spawn points and of each other, and lays out the pedestrians' walks.
 CityStreetLifePlan PlanCityStreetLife(const CityPlan& plan, const CityTrafficNetwork& net);
 
-// Marks the stop nodes and puts the overtaking cars and bikes in the scene; `nodes` are the
-// network's node objects by index.
+// Marks the stop nodes and puts the overtaking cars, bikes and pedestrians in the scene;
+// `nodes` are the network's node objects by index, `crossings` the crossings by line index.
 void BuildCityStreetLife(const CityLayout& city, const std::vector<Transform*>& nodes,
-                         Transform* parent);
+                         const std::vector<SemaphorePeopleMY*>& crossings, Transform* parent);
 
 }  // namespace kerbside

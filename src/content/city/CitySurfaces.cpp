@@ -258,7 +258,7 @@ CityGeometry BuildCitySurfaces(const CityPlan& plan) {
     for (float x = outside.min.x; x < outside.max.x; x += cell) {
         for (float z = outside.min.y; z < outside.max.y; z += cell) {
             const CityRect piece{{x, z}, glm::min(Vector2(x + cell, z + cell), outside.max)};
-            g.Flat(CitySurface::Grass, piece, -0.08f, kGrass, 6.0f);
+            g.Backdrop(CitySurface::Grass, piece, -0.08f, kGrass, 6.0f);
         }
     }
     // Roads, junctions and the car park lie at ground level: one plane carries them all.

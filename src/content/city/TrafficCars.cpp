@@ -28,14 +28,18 @@ struct CarDesign {
     float cabinShift;   // toward the back, metres
     Vector4 paint;
     float mass;
-    int maxSpeed;  // km/h
+    // km/h: the driver takes every turn at this speed, so it is what the junctions' right turns
+    // allow.
+    int maxSpeed;
+    // Long enough that a car braking only its back wheels, from the first sighting, stops
+    // behind a standing one.
     float sensorLength;
     bool bed = false;  // an open load bed behind the cab
     bool roofSign = false;
 };
 
 const CarDesign kDesigns[] = {
-    {"Saloon", {1.8f, 0.75f, 4.6f}, 0.6f, 0.5f, 0.2f, {0.62f, 0.08f, 0.10f, 1}, 1300, 22, 11.0f},
+    {"Saloon", {1.8f, 0.75f, 4.6f}, 0.6f, 0.5f, 0.2f, {0.62f, 0.08f, 0.10f, 1}, 1300, 30, 13.0f},
     {"Hatchback",
      {1.7f, 0.75f, 3.9f},
      0.65f,
@@ -43,8 +47,8 @@ const CarDesign kDesigns[] = {
      0.45f,
      {0.15f, 0.35f, 0.70f, 1},
      1100,
-     40,
-     10.0f},
+     32,
+     12.0f},
     {"Taxi",
      {1.8f, 0.75f, 4.7f},
      0.62f,
@@ -52,11 +56,11 @@ const CarDesign kDesigns[] = {
      0.2f,
      {0.96f, 0.76f, 0.08f, 1},
      1350,
-     44,
-     11.0f,
+     32,
+     13.0f,
      false,
      true},
-    {"Van", {2.0f, 1.1f, 5.2f}, 0.9f, 0.8f, 0.45f, {0.92f, 0.93f, 0.94f, 1}, 2100, 20, 13.0f},
+    {"Van", {2.0f, 1.1f, 5.2f}, 0.9f, 0.8f, 0.45f, {0.92f, 0.93f, 0.94f, 1}, 2100, 26, 15.0f},
     {"PickUp",
      {1.9f, 0.85f, 5.1f},
      0.7f,
@@ -64,8 +68,8 @@ const CarDesign kDesigns[] = {
      -0.6f,
      {0.20f, 0.42f, 0.25f, 1},
      1800,
-     38,
-     12.5f,
+     28,
+     14.5f,
      true},
 };
 
@@ -235,29 +239,45 @@ Transform* SensorPoint(const char* name, Transform* car, const Vector3& at, floa
 
 GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     const Chassis c = BuildChassis(d, index, std::string("Traffic") + d.name, parent);
+    // Low and a little back: the car does not roll over in a turn and its braking back wheels
+    // keep their load.
+    c.body->SetCenterOfMass({0.0f, 0.35f, -0.25f});
+    // Grippy tyres: a locked back wheel still brakes hard, and turns hold at full speed.
+    for (WheelCollider* wheel : c.wheels) {
+        wheel->forwardFriction = {0.4f, 1.0f, 0.8f, 1.0f, 1.6f};
+        wheel->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.9f, 1.5f};
+    }
     auto* driver = c.root->AddComponent<Vehicle_TrafficHandler>();
     driver->rBody = c.body;
     driver->bodyCollider = c.box;
     driver->enginesound = c.engine;
     driver->MaxSpeed = d.maxSpeed;
-    driver->MaxSteerAngle = 32;
+    // Steering is the sine of the node's bearing times this: less lets a car drift wide of a
+    // turn's nodes 4 m apart, miss one and circle back over the pavement.
+    driver->MaxSteerAngle = 50;
     driver->SensorLength = d.sensorLength;
     driver->WC_FL = c.wheels[0];
     driver->WC_FR = c.wheels[1];
     driver->WC_BL = c.wheels[2];
     driver->WC_BR = c.wheels[3];
-    // Sensors at the front bumper, just outside the body's box; the side ones look a little
-    // outward, where a car turning in ahead would be.
+    // Sensors at the front bumper, just outside the body's box, all looking straight ahead
+    // across the car's own width: turned outward, the side ones saw oncoming cars and queues
+    // waiting at other approaches' red lines, and stopped for them.
     Transform* t = c.root->transform();
     const float y = kClearance + 0.45f;
     driver->F_MidSensor = SensorPoint("F_MidSensor", t, {0.0f, y, c.nose}, 0.0f);
-    driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-d.size.x * 0.45f, y, c.nose}, -10.0f);
-    driver->F_RightSensor = SensorPoint("F_RightSensor", t, {d.size.x * 0.45f, y, c.nose}, 10.0f);
+    driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-d.size.x * 0.45f, y, c.nose}, 0.0f);
+    driver->F_RightSensor = SensorPoint("F_RightSensor", t, {d.size.x * 0.45f, y, c.nose}, 0.0f);
+    // The safety trigger reaches from 6 m behind the tail to 4 m past the nose: a car put down
+    // on top of another or just ahead of one coming up behind, not only just behind one, goes
+    // back to the pool.
     GameObject* safety = GameObject::Create("AISafetyCollider", t);
-    safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, c.nose + 2.0f});
+    const float tail = -d.size.z * 0.5f - 6.0f;
+    const float reach = c.nose + 4.0f;
+    safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, (tail + reach) * 0.5f});
     auto* trigger = safety->AddComponent<BoxCollider>();
     trigger->isTrigger = true;
-    trigger->size = {d.size.x, 1.4f, 4.0f};
+    trigger->size = {d.size.x, 1.4f, reach - tail};
     auto* guard = safety->AddComponent<AISafetyCollider>();
     guard->parent = driver;
     driver->SafetyCollider = guard;
@@ -273,7 +293,9 @@ GameObject* BuildOvertakingCar(const CarDesign& d, std::size_t index, Transform*
     driver->Wheels = c.wheels;
     // The top speed a first backing-off leaves it anyway; any faster and it runs wide on turns.
     driver->MaxSpeed = 30.0f;
-    driver->MaxSteerAngle = 32.0f;
+    // As for the pool's cars: with less it runs wide on right turns, into queues waiting at the
+    // red lines of the road it turns into, and swerves off the road to pass them.
+    driver->MaxSteerAngle = 50.0f;
     driver->SensorLength = d.sensorLength;
     Transform* t = c.root->transform();
     driver->FrontMiddleSensor =

@@ -38,7 +38,7 @@ struct State {
     Vector2 mousePosition{0.0f};
     bool mouseSeen = false;
     Vector2 scroll{0.0f};
-    std::array<float, kPadAxes> axes{};
+    std::array<float, kPadAxes> axes{}, axesBefore{};
     std::array<bool, kPadButtons> pad{}, padDown{};
     bool padConnected = false;
     std::optional<Vector3> sensor;
@@ -133,6 +133,7 @@ void NewFrame() {
     s.mouseDown.fill(false);
     s.mouseUp.fill(false);
     s.padDown.fill(false);
+    s.axesBefore = s.axes;
     s.scroll = Vector2(0.0f);
 
     std::vector<Event> events;
@@ -338,6 +339,12 @@ float Input::GetGamepadAxis(GamepadAxis axis) {
     Sync();
     int a = static_cast<int>(axis);
     return (a >= 0 && a < kPadAxes) ? S().axes[a] : 0.0f;
+}
+
+float Input::GetGamepadAxisBefore(GamepadAxis axis) {
+    Sync();
+    int a = static_cast<int>(axis);
+    return (a >= 0 && a < kPadAxes) ? S().axesBefore[a] : 0.0f;
 }
 
 bool Input::GetGamepadButton(GamepadButton button) {

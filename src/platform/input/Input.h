@@ -138,6 +138,8 @@ public:
 
     static bool gamepadConnected();
     static float GetGamepadAxis(GamepadAxis axis);  // sticks -1..1 (y down), triggers 0..1
+    // The axis as the frame before saw it, to tell when a trigger crossed a point.
+    static float GetGamepadAxisBefore(GamepadAxis axis);
     static bool GetGamepadButton(GamepadButton button);
     static bool GetGamepadButtonDown(GamepadButton button);
 

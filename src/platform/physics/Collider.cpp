@@ -29,6 +29,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void Collider::MarkShapeChanged() {
     dirty_ = true;
+    PhysicsWorldImpl::Changed(this);
 }
 
 Bounds Collider::bounds() const {

@@ -81,6 +81,7 @@ void PhysicsWorldImpl::Add(Rigidbody* rb) {
     rb->serial_ = nextSerial_++;
     rb->shapeDirty_ = true;
     bodies_.push_back(rb);
+    prepareNeeded_ = true;
     // Colliders below it may now move with it.
     for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
         if (c->registeredIndex_ >= 0) {
@@ -126,6 +127,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
         }
     }
     wheelsDirty_ = true;
+    prepareNeeded_ = true;
 }
 
 void PhysicsWorldImpl::Add(WheelCollider* w) {
@@ -136,6 +138,7 @@ void PhysicsWorldImpl::Add(WheelCollider* w) {
     w->serial_ = nextSerial_++;
     wheels_.push_back(w);
     wheelsDirty_ = true;
+    prepareNeeded_ = true;
 }
 
 void PhysicsWorldImpl::Remove(WheelCollider* w) {
@@ -154,6 +157,7 @@ void PhysicsWorldImpl::Remove(WheelCollider* w) {
     w->body_ = nullptr;
     w->grounded_ = false;
     wheelsDirty_ = true;
+    prepareNeeded_ = true;
 }
 
 // Building -------------------------------------------------------------------------------------
@@ -179,7 +183,7 @@ void PhysicsWorldImpl::QueueOwnerCheck(Collider* c) {
         c->ownerPending_ = true;
         ownerPending_.push_back(c);
     }
-    topologyDirty_ = true;
+    MarkTopologyDirty();
 }
 
 void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
@@ -193,6 +197,7 @@ void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
         rb->solids_.erase(std::remove(rb->solids_.begin(), rb->solids_.end(), c),
                           rb->solids_.end());
         rb->shapeDirty_ = true;
+        prepareNeeded_ = true;
     } else if (c->body_) {
         auto& solids = c->body_->solids_;
         solids.erase(std::remove(solids.begin(), solids.end(), c), solids.end());
@@ -349,6 +354,7 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody* rb) {
         body->setAngularVelocity(angular);
     }
     rb->syncedVersion_ = t->worldVersion();
+    prepareNeeded_ = true;
 }
 
 void PhysicsWorldImpl::ApplyMassProperties(Rigidbody* rb) {
@@ -423,10 +429,15 @@ void PhysicsWorldImpl::SetLayerCollision(int a, int b, bool collide) {
     }
     if (matrix_[a] != before) {
         matrixDirty_ = true;
+        prepareNeeded_ = true;
     }
 }
 
 void PhysicsWorldImpl::Prepare() {
+    if (!prepareNeeded_) {
+        return;
+    }
+    prepareNeeded_ = false;
     if (topologyDirty_ || wheelsDirty_) {
         topologyDirty_ = false;
         ResolveOwners();
@@ -449,6 +460,7 @@ void PhysicsWorldImpl::Prepare() {
     }
     if (topologyDirty_) {
         // A collider left its body while the body was rebuilt.
+        prepareNeeded_ = true;
         Prepare();
         return;
     }
@@ -473,6 +485,7 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
     if (c->isTrigger != c->builtTrigger_ || c->ShapeHash() != c->builtHash_ ||
         c->gameObject()->layer() != c->builtLayer_) {
         c->dirty_ = true;
+        prepareNeeded_ = true;
         return;
     }
     if (t->worldVersion() == c->syncedVersion_) {
@@ -481,6 +494,7 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
     c->syncedVersion_ = t->worldVersion();
     if (AbsScale(t->lossyScale()) != c->builtScale_) {
         c->dirty_ = true;
+        prepareNeeded_ = true;
         return;
     }
     // Parts of a body notice a change of parent when the body checks them.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -142,6 +144,16 @@ struct RayWalk : btBroadphaseRayCallback {
     // a long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest
     // first, stops at the first piece that hits.
     void MeshInPieces(const btCollisionObject* obj) {
+        MeshInPieces(obj, [&](const btTransform& a, const btTransform& b, Piece& part) {
+            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
+                                            obj->getCollisionShape(), obj->getWorldTransform(),
+                                            part);
+        });
+    }
+
+    // The same, with `testPiece(a, b, part)` casting each piece from a to b.
+    template <class TestPiece>
+    void MeshInPieces(const btCollisionObject* obj, TestPiece testPiece) {
         btVector3 lo, hi;
         obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
         // A little room, so a hit on the box's own face is inside the clipped ray.
@@ -175,9 +187,7 @@ struct RayWalk : btBroadphaseRayCallback {
             btTransform a = fromT, b = toT;
             a.setOrigin(from + d * start);
             b.setOrigin(from + d * end);
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
-                                            obj->getCollisionShape(), obj->getWorldTransform(),
-                                            part);
+            testPiece(a, b, part);
             if (part.hit) {
                 return;
             }
@@ -302,6 +312,82 @@ struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+namespace {
+
+struct ObjectsInBox : btBroadphaseAabbCallback {
+    explicit ObjectsInBox(std::vector<const btCollisionObject*>& found) : found(found) {}
+    std::vector<const btCollisionObject*>& found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+template <class Triangle>
+struct TrianglesInBox : btTriangleCallback {
+    explicit TrianglesInBox(std::vector<Triangle>& out) : out(out) {}
+    std::vector<Triangle>& out;
+    void processTriangle(btVector3* corners, int, int index) override {
+        out.push_back({{corners[0], corners[1], corners[2]}, index});
+    }
+};
+
+// A ray against triangles gathered from a mesh, reported as Bullet's own mesh ray test does.
+struct TriangleRay : btTriangleRaycastCallback {
+    TriangleRay(const btVector3& from, const btVector3& to,
+                btCollisionWorld::RayResultCallback& result, const btCollisionObject* object)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object) {
+        m_hitFraction = result.m_closestHitFraction;
+    }
+    btCollisionWorld::RayResultCallback& result;
+    const btCollisionObject* object;
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int index) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = index;
+        btCollisionWorld::LocalRayResult hit(
+            object, &info, object->getWorldTransform().getBasis() * normal, fraction);
+        return result.addSingleResult(hit, true);
+    }
+};
+
+}  // namespace
+
+void PhysicsWorldImpl::GatherWheelGround(const Vector3& lo, const Vector3& hi) {
+    wheelGround_.clear();
+    wheelTriangles_.clear();
+    wheelCandidates_.clear();
+    ObjectsInBox box(wheelCandidates_);
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+    broadphase_->aabbTest(ToBt(lo) - slack, ToBt(hi) + slack, box);
+    for (const btCollisionObject* obj : wheelCandidates_) {
+        if (!IsOurs(obj) || !obj->hasContactResponse()) {
+            continue;
+        }
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            wheelGround_.push_back({obj, 0, -1});
+            continue;
+        }
+        // The box in the mesh's own axes.
+        const btTransform toMesh = obj->getWorldTransform().inverse();
+        btVector3 meshLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 meshHi = -meshLo;
+        for (int corner = 0; corner < 8; ++corner) {
+            const btVector3 p =
+                toMesh * btVector3(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                                   corner & 4 ? hi.z : lo.z);
+            meshLo.setMin(p);
+            meshHi.setMax(p);
+        }
+        const int first = int(wheelTriangles_.size());
+        TrianglesInBox<WheelTriangle> triangles(wheelTriangles_);
+        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&triangles, meshLo - slack,
+                                                                       meshHi + slack);
+        wheelGround_.push_back({obj, first, int(wheelTriangles_.size()) - first});
+    }
+}
+
 WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direction, float length,
                                      int layer, const btCollisionObject* ignore) {
     WheelRay out;
@@ -309,7 +395,27 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
     btVector3 to = ToBt(origin + direction * length);
     WheelRayCallback cb(from, to, matrix_[layer & 31], ignore ? BodySerialOf(ignore) : -1);
     RayWalk walk(from, to, cb);
-    broadphase_->rayTest(from, to, walk);
+    for (const WheelGround& ground : wheelGround_) {
+        btBroadphaseProxy* proxy =
+            const_cast<btCollisionObject*>(ground.object)->getBroadphaseHandle();
+        if (!cb.needsCollision(proxy)) {
+            continue;
+        }
+        if (ground.triangleCount < 0) {
+            walk.process(proxy);
+            continue;
+        }
+        // Cast as a mesh's own ray test would, on the triangles gathered.
+        const btTransform toMesh = ground.object->getWorldTransform().inverse();
+        walk.MeshInPieces(ground.object, [&](const btTransform& a, const btTransform& b,
+                                             btCollisionWorld::RayResultCallback& part) {
+            TriangleRay ray(toMesh * a.getOrigin(), toMesh * b.getOrigin(), part, ground.object);
+            for (int i = 0; i < ground.triangleCount; ++i) {
+                WheelTriangle& t = wheelTriangles_[ground.firstTriangle + i];
+                ray.processTriangle(t.corners, 0, t.index);
+            }
+        });
+    }
     if (!cb.hasHit()) {
         return out;
     }

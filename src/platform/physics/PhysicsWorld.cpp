@@ -30,7 +30,13 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphas
     if (a->hasContactResponse() && b->hasContactResponse()) {
         return IsDynamicBody(a) || IsDynamicBody(b);
     }
-    return true;
+    // Triggers pass over static triangle meshes (the ground, the buildings): nothing asks
+    // whether a trigger lies on them, and finding out tests every triangle under it each step.
+    auto staticMesh = [](const btCollisionObject* o) {
+        return BodySerialOf(o) == 0 && o->hasContactResponse() &&
+               o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    };
+    return !staticMesh(a) && !staticMesh(b);
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl() {

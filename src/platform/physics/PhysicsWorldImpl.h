@@ -36,7 +36,8 @@ inline bool IsDynamicBody(const btCollisionObject* o) {
 }
 
 // Decides which pairs Bullet considers at all: the layer matrix, never two static colliders,
-// never two parts of one body, and solid pairs only when one side is a dynamic body.
+// never two parts of one body, solid pairs only when one side is a dynamic body, and no
+// trigger over a static triangle mesh.
 struct LayerPairFilter : btOverlapFilterCallback {
     const std::array<std::uint32_t, 32>* matrix = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -104,7 +105,20 @@ public:
     void Remove(Rigidbody* rb);
     void Add(WheelCollider* w);
     void Remove(WheelCollider* w);
-    void MarkTopologyDirty() { topologyDirty_ = true; }
+    void MarkTopologyDirty() {
+        topologyDirty_ = true;
+        prepareNeeded_ = true;
+    }
+    // A part changed in a way the next Prepare applies (mass, centre, kinematic, shape).
+    template <class Part>
+    static void Changed(Part* part) {
+        if (part->registeredIndex_ < 0 || !Engine::HasCurrent()) {
+            return;
+        }
+        if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+            world->impl().prepareNeeded_ = true;
+        }
+    }
     // The collider behind a Bullet object and its compound child or triangle index.
     Collider* ColliderOf(const btCollisionObject* obj, int index) const;
 
@@ -115,6 +129,9 @@ public:
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
                  float maxDistance, int layerMask);
+    // Finds what could lie under a body's wheels, whose rays all stay within [lo, hi]; the
+    // next WheelCasts look only at that.
+    void GatherWheelGround(const Vector3& lo, const Vector3& hi);
     WheelRay WheelCast(const Vector3& origin, const Vector3& direction, float length, int layer,
                        const btCollisionObject* ignore);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
@@ -186,9 +203,25 @@ private:
     std::vector<PairState> previous_;
     std::vector<PairRecord> pairs_;  // reused each step
     std::vector<WheelWork> wheelWork_;
+    // Under the current body's wheels: objects, and for meshes their triangles in the box.
+    struct WheelGround {
+        const btCollisionObject* object;
+        int firstTriangle;
+        int triangleCount;  // -1: not a mesh
+    };
+    struct WheelTriangle {
+        btVector3 corners[3];
+        int index;
+    };
+    std::vector<const btCollisionObject*> wheelCandidates_;
+    std::vector<WheelGround> wheelGround_;
+    std::vector<WheelTriangle> wheelTriangles_;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.
     std::vector<Collider*> ownerPending_;
     bool wheelsDirty_ = true;
+    // Something was added, removed or changed since the last Prepare; until then rays and
+    // pushes between steps skip its scan of every collider and body.
+    bool prepareNeeded_ = true;
 };
 
 }  // namespace kerbside

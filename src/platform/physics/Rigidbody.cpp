@@ -34,6 +34,7 @@ btRigidBody* Rigidbody::LiveBody() {
 void Rigidbody::SetMass(float mass) {
     mass_ = mass;
     massDirty_ = true;
+    PhysicsWorldImpl::Changed(this);
 }
 
 Vector3 Rigidbody::centerOfMass() const {
@@ -44,6 +45,7 @@ void Rigidbody::SetCenterOfMass(const Vector3& local) {
     customCenter_ = local;
     hasCustomCenter_ = true;
     shapeDirty_ = true;
+    PhysicsWorldImpl::Changed(this);
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
@@ -55,6 +57,7 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 
 void Rigidbody::SetKinematic(bool kinematic) {
     kinematic_ = kinematic;
+    PhysicsWorldImpl::Changed(this);
 }
 
 Vector3 Rigidbody::velocity() const {

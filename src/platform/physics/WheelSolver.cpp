@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
@@ -16,6 +17,7 @@ namespace kerbside {
 namespace {
 
 constexpr int kIterations = 4;
+constexpr float kSubstepReach = 0.1f;
 constexpr float kConverged = 1e-3f;  // share of the available grip
 // Below the first speed (m/s at the contact) a tyre grips with its full static friction; by
 // the second it follows its slip curve.
@@ -77,6 +79,21 @@ void Axis(const Vector3& arm, const Vector3& dir, const glm::mat3& invI, float i
     w = invMass + glm::dot(a, ia);
 }
 
+// Sub-steps short enough that none takes more than kSubstepReach radians of the quickest
+// springing of the wheels on the ground (the square root of spring stiffness over the mass
+// the wheel carries), nor more than that share of their damping (damper over that mass).
+int NeededSubsteps(float dt, const std::vector<WheelWork>& wheels) {
+    float rate = 0.0f;
+    for (const WheelWork& k : wheels) {
+        if (k.grounded) {
+            const JointSpring& s = k.wheel->suspensionSpring;
+            rate = std::max({rate, std::sqrt(std::max(s.spring, 0.0f) * k.wNormal),
+                             std::max(s.damper, 0.0f) * k.wNormal});
+        }
+    }
+    return static_cast<int>(std::ceil(dt * rate / kSubstepReach));
+}
+
 }  // namespace
 
 void PhysicsWorldImpl::RunWheels(float dt) {
@@ -114,13 +131,15 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
     const Vector3 bodyForward = FromBt(body->getWorldTransform().getBasis() * btVector3(0, 0, 1));
 
     wheelWork_.clear();
+    Vector3 reachMin(std::numeric_limits<float>::max());
+    Vector3 reachMax(-std::numeric_limits<float>::max());
     for (WheelCollider* w : rb->wheels_) {
         WheelWork k;
         k.wheel = w;
         const Transform* t = w->transform();
-        Quaternion q = t->rotation();
+        const Quaternion q = t->rotation();
         k.up = q * Vec3::up;
-        Vector3 origin = t->TransformPoint(w->center);
+        const Vector3 origin = t->TransformPoint(w->center);
         k.radius = std::max(w->radius, 0.01f);
         k.inertia = std::max(0.5f * w->mass * k.radius * k.radius, 1e-3f);
         k.omega = w->angularVelocity_;
@@ -132,8 +151,18 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         w->origin_ = origin;
         w->up_ = k.up;
         w->rotation_ = q;
+        const Vector3 end = origin - k.up * (k.maxTravel + k.radius);
+        reachMin = glm::min(reachMin, glm::min(origin, end));
+        reachMax = glm::max(reachMax, glm::max(origin, end));
+        wheelWork_.push_back(k);
+    }
+    // What lies under any of the wheels is found once for all of their rays.
+    GatherWheelGround(reachMin, reachMax);
+    for (WheelWork& k : wheelWork_) {
+        WheelCollider* w = k.wheel;
+        const Quaternion& q = w->rotation_;
         WheelRay ray =
-            WheelCast(origin, -k.up, k.maxTravel + k.radius, w->gameObject()->layer(), body);
+            WheelCast(w->origin_, -k.up, k.maxTravel + k.radius, w->gameObject()->layer(), body);
         k.grounded = ray.hit;
         if (ray.hit) {
             k.travel = k.maxTravel + k.radius - ray.distance;
@@ -158,12 +187,12 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             w->hit_.sidewaysDir = k.side;
             w->hit_.collider = ray.collider;
         }
-        wheelWork_.push_back(k);
     }
 
     float forwardSpeed = std::abs(glm::dot(ch.v, bodyForward));
     int steps = forwardSpeed < rb->substepSpeedThreshold_ ? rb->substepsBelow_ : rb->substepsAbove_;
-    steps = std::max(steps, 1);
+    // What the body asks for is a ceiling: it takes only as many as its springs need.
+    steps = std::clamp(NeededSubsteps(dt, wheelWork_), 1, std::max(steps, 1));
     const float h = dt / float(steps);
     const Vector3 g = rb->useGravity ? gravity : Vec3::zero;
 

@@ -51,6 +51,7 @@ void RenderQueue::Clear() {
     shadowCasters.clear();
     items_.clear();
     casterItems_.clear();
+    transparentItems_.clear();
     visibleRenderers = 0;
     culledRenderers = 0;
 }
@@ -60,7 +61,7 @@ void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shado
     Matrix4x4 viewProjection = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
     Frustum view = Frustum::FromMatrix(viewProjection);
     Vector3 eye = camera.transform()->position();
-    std::vector<Item> transparentItems;
+    const float reach = camera.farClipPlane;
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!(camera.cullingMask & (1u << r->gameObject()->layer()))) {
             continue;
@@ -70,7 +71,8 @@ void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shado
             continue;
         }
         Bounds bounds = r->bounds();
-        bool visible = view.Intersects(bounds);
+        const Vector3 nearest = glm::clamp(eye, bounds.min, bounds.max);
+        bool visible = Vec3::Distance(eye, nearest) <= reach && view.Intersects(bounds);
         bool caster = shadowVolume && r->castShadows && shadowVolume->Intersects(bounds);
         if (!visible) {
             ++culledRenderers;
@@ -82,6 +84,8 @@ void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shado
         }
         DrawInstance instance{r->transform()->localToWorldMatrix(), r->lightmapScaleOffset};
         float distance = Vec3::Distance(eye, bounds.center());
+        const std::size_t firstCaster = casterItems_.size();
+        bool seeThrough = false;
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material* material = DefaultMaterial();
             if (!r->materials.empty()) {
@@ -93,21 +97,34 @@ void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shado
             Item item{mesh,           s,        material, r->lightmapIndex, r->receiveShadows,
                       r->castShadows, distance, instance};
             if (visible) {
-                (material->shader == ShaderKind::Transparent ? transparentItems : items_)
+                (material->shader == ShaderKind::Transparent ? transparentItems_ : items_)
                     .push_back(item);
             }
+            seeThrough = seeThrough || material->shader == ShaderKind::Transparent;
             if (caster && material->shader != ShaderKind::Transparent) {
                 item.material = DefaultMaterial();
                 item.lightmapIndex = -1;
                 casterItems_.push_back(item);
             }
         }
+        // Depth needs no materials: a mesh of several opaque ones casts in one draw, when its
+        // sub-meshes are all of it.
+        std::size_t covered = 0;
+        for (const SubMesh& sub : mesh->subMeshes) {
+            covered += sub.indexCount;
+        }
+        if (casterItems_.size() > firstCaster + 1 && !seeThrough &&
+            covered == mesh->indices.size()) {
+            casterItems_.resize(firstCaster + 1);
+            casterItems_.back().subMesh = kWholeMesh;
+        }
     }
     Group(items_, opaque);
     Group(casterItems_, shadowCasters);
-    std::sort(transparentItems.begin(), transparentItems.end(),
-              [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    for (const Item& item : transparentItems) {
+    // Stable: the see-through parts of one renderer keep their order.
+    std::stable_sort(transparentItems_.begin(), transparentItems_.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    for (const Item& item : transparentItems_) {
         auto first = static_cast<std::uint32_t>(instances.size());
         instances.push_back(item.instance);
         transparent.push_back({item.mesh, item.subMesh, item.material, item.lightmapIndex,

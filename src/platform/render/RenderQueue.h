@@ -18,12 +18,15 @@ struct Frustum {
     bool Intersects(const Bounds& box) const;
 };
 
+// A DrawBatch's subMesh for the whole index list of its mesh.
+inline constexpr int kWholeMesh = -1;
+
 struct DrawInstance {
     Matrix4x4 model;
     Vector4 lightmapScaleOffset;
 };
 
-// Instances of one sub-mesh with one material: one draw call.
+// Instances of one sub-mesh (or kWholeMesh) with one material: one draw call.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     int subMesh = 0;
@@ -45,8 +48,8 @@ struct RenderQueue {
     int culledRenderers = 0;
 
     void Clear();
-    // Fills the queue from every enabled MeshRenderer; `shadowVolume` (may be null) culls the
-    // shadow casters.
+    // Fills the queue from every enabled MeshRenderer nearer than the camera's far plane;
+    // `shadowVolume` (may be null) culls the shadow casters.
     void Build(const Camera& camera, float aspect, const Frustum* shadowVolume);
 
 private:
@@ -75,6 +78,7 @@ private:
     };
     std::vector<Item> items_;
     std::vector<Item> casterItems_;
+    std::vector<Item> transparentItems_;
     std::vector<Keyed> order_;
     void Group(std::vector<Item>& items, std::vector<DrawBatch>& out);
 };

@@ -28,6 +28,8 @@ void RenderSettings::Reset() {
     shadowDistance = 80.0f;
     surfaceCover = nullptr;
     surfaceCoverScaleOffset = Vector4(1.0f, 1.0f, 0.0f, 0.0f);
+    // The last scene's lightmaps would light the next one's renderers by their index.
+    LightmapSettings::lightmaps.clear();
 }
 
 }  // namespace kerbside

@@ -189,7 +189,15 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     GLuint instanceVbo = 0;
     GLuint skyVao = 0, skyVbo = 0;
-    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0, uiPageVbo = 0;
+    // Runs of the UI list drawn in one call each, with the textures each takes.
+    struct UiRun {
+        std::uint32_t indexStart = 0, indexCount = 0;
+        std::array<const Texture*, shaders::kUiTextures> textures{};
+        int textureCount = 0;
+    };
+    std::vector<UiRun> uiRuns;
+    std::vector<float> uiPages;
     GLuint lineVao = 0, lineVbo = 0;
     GLuint particleVao = 0, particleQuad = 0, particleSeeds = 0;
     int particleCapacity = 0;
@@ -233,6 +241,7 @@ struct Renderer::Impl {
     void DrawParticles(const Camera& cam, const Matrix4x4& viewProj);
     void DrawLines(const Matrix4x4& viewProj);
     void DrawUI(int width, int height);
+    void SplitUiRuns(const UIDrawList& list);
     void Evict();
 };
 
@@ -269,6 +278,7 @@ bool Renderer::Impl::Init() {
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
     glGenBuffers(1, &uiIbo);
+    glGenBuffers(1, &uiPageVbo);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
@@ -280,6 +290,9 @@ bool Renderer::Impl::Init() {
                           reinterpret_cast<void*>(offsetof(UIVertex, uv)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
                           reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, uiPageVbo);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
 
     glGenVertexArrays(1, &lineVao);
     glGenBuffers(1, &lineVbo);
@@ -348,8 +361,9 @@ void Renderer::Impl::Release() {
     for (Program* p : {&lit, &depth, &sky, &ui, &lines, &particles}) {
         glDeleteProgram(p->id);
     }
-    GLuint buffers[] = {instanceVbo, skyVbo, uiVbo, uiIbo, lineVbo, particleQuad, particleSeeds};
-    glDeleteBuffers(7, buffers);
+    GLuint buffers[] = {instanceVbo, skyVbo,  uiVbo,        uiIbo,
+                        uiPageVbo,   lineVbo, particleQuad, particleSeeds};
+    glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     GLuint arrays[] = {skyVao, uiVao, lineVao, particleVao};
     glDeleteVertexArrays(4, arrays);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -490,7 +504,9 @@ void Renderer::Impl::DrawBatches(const std::vector<DrawBatch>& batches, bool dep
     Program& p = depthOnly ? depth : lit;
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
-        SubMesh sub = b.mesh->GetSubMesh(b.subMesh);
+        SubMesh sub = b.subMesh == kWholeMesh
+                          ? SubMesh{0, static_cast<std::uint32_t>(b.mesh->indices.size())}
+                          : b.mesh->GetSubMesh(b.subMesh);
         if (sub.indexCount == 0) {
             continue;
         }
@@ -566,7 +582,9 @@ void Renderer::Impl::DrawShadows() {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth.id);
     glUniformMatrix4fv(depth.U(Uniform::LightViewProj), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    const int before = stats.drawCalls;
     DrawBatches(queue.shadowCasters, true);
+    stats.shadowDrawCalls = stats.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -678,24 +696,60 @@ void Renderer::Impl::DrawUI(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui.id);
     glUniform2f(ui.U(Uniform::Screen), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(ui.U(Uniform::Tex), 0);
+    static constexpr GLint kUnits[shaders::kUiTextures] = {0, 1, 2, 3};
+    glUniform1iv(ui.U(Uniform::Tex), shaders::kUiTextures, kUnits);
     glBindVertexArray(uiVao);
     if (uiList.version != uploadedUiVersion) {
         uploadedUiVersion = uiList.version;
+        SplitUiRuns(uiList);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
         glBufferData(GL_ARRAY_BUFFER, uiList.vertices.size() * sizeof(UIVertex),
                      uiList.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, uiPageVbo);
+        glBufferData(GL_ARRAY_BUFFER, uiPages.size() * sizeof(float), uiPages.data(),
+                     GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, uiList.indices.size() * sizeof(std::uint32_t),
                      uiList.indices.data(), GL_STREAM_DRAW);
     }
-    for (const auto& cmd : uiList.commands) {
-        Bind(cmd.texture, 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.indexStart) * 4));
+    for (const UiRun& run : uiRuns) {
+        for (int t = 0; t < run.textureCount; ++t) {
+            Bind(run.textures[t], t);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.indexStart) * 4));
         ++stats.drawCalls;
     }
     glDisable(GL_BLEND);
+}
+
+// Joins the list's commands, in their order, into runs of as many textures as one draw takes,
+// and gives each vertex the place of its texture in its run.
+void Renderer::Impl::SplitUiRuns(const UIDrawList& list) {
+    uiRuns.clear();
+    uiPages.assign(list.vertices.size(), 0.0f);
+    for (const auto& cmd : list.commands) {
+        UiRun* run = uiRuns.empty() ? nullptr : &uiRuns.back();
+        int slot = -1;
+        for (int t = 0; run && t < run->textureCount; ++t) {
+            slot = run->textures[t] == cmd.texture ? t : slot;
+        }
+        const bool joins = run && run->indexStart + run->indexCount == cmd.indexStart &&
+                           (slot >= 0 || run->textureCount < shaders::kUiTextures);
+        if (!joins) {
+            run = &uiRuns.emplace_back();
+            run->indexStart = cmd.indexStart;
+            slot = -1;
+        }
+        if (slot < 0) {
+            slot = run->textureCount++;
+            run->textures[slot] = cmd.texture;
+        }
+        run->indexCount += cmd.indexCount;
+        for (std::uint32_t i = cmd.indexStart; i < cmd.indexStart + cmd.indexCount; ++i) {
+            uiPages[list.indices[i]] = static_cast<float>(slot);
+        }
+    }
 }
 
 void Renderer::Impl::Evict() {

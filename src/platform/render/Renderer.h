@@ -11,6 +11,7 @@ namespace kerbside {
 
 struct RenderStats {
     int drawCalls = 0;
+    int shadowDrawCalls = 0;  // of drawCalls, in the shadow map
     int triangles = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;

@@ -149,8 +149,9 @@ void main() {
             float diffuse = uLightColor[i].w > 1.5 ? 1.0 - up : 1.0;
             light += uLightColor[i].rgb * att * wrap * diffuse;
             if (smoothness > 0.3) {
-                float gleam = pow(max(dot(n, normalize(ld + v)), 0.0), shininess);
-                specular += uLightColor[i].rgb * att * gleam * smoothness;
+                // Wet ground smears a lamp's gleam into a long, soft streak.
+                float gleam = pow(max(dot(n, normalize(ld + v)), 0.0), mix(shininess, 20.0, wet));
+                specular += uLightColor[i].rgb * att * gleam * smoothness * (1.0 + 1.2 * wet);
             }
         }
         // Wet ground mirrors the sky at a glancing look.
@@ -263,12 +264,15 @@ const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aPage;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vPage;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vPage = int(aPage + 0.5);
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -277,10 +281,22 @@ const char* const kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
+flat in int vPage;
+// One draw takes several textures (sprite atlas, glyph pages); each triangle names its own.
+uniform sampler2D uTex[4];
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uTex, vUv) * vColor;
+    vec4 tex;
+    if (vPage == 0) {
+        tex = texture(uTex[0], vUv);
+    } else if (vPage == 1) {
+        tex = texture(uTex[1], vUv);
+    } else if (vPage == 2) {
+        tex = texture(uTex[2], vUv);
+    } else {
+        tex = texture(uTex[3], vUv);
+    }
+    fragColor = tex * vColor;
 }
 )";
 
@@ -316,6 +332,7 @@ uniform float uTime;
 uniform float uSize;
 uniform int uSnow;
 out vec2 vCorner;
+out float vFade;
 void main() {
     float speed = 0.8 + 0.4 * iSeed.w;
     vec3 p = iSeed.xyz * uArea + uVelocity * speed * uTime;
@@ -333,6 +350,8 @@ void main() {
     }
     vec3 world = p + side * aCorner.x * uSize + along * aCorner.y * len;
     vCorner = aCorner;
+    // A drop brushing the lens would fill a strip of the screen: fade out the nearest ones.
+    vFade = smoothstep(1.0, 3.0, length(p - uCameraPos));
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -340,6 +359,7 @@ void main() {
 const char* const kParticleFragment = R"(
 precision mediump float;
 in vec2 vCorner;
+in float vFade;
 uniform vec4 uColor;
 uniform highp int uSnow;  // as in the vertex stage, where int is highp
 out vec4 fragColor;
@@ -350,7 +370,7 @@ void main() {
     } else {
         a = (1.0 - abs(vCorner.x)) * (0.5 + 0.5 * vCorner.y + 0.5);
     }
-    fragColor = vec4(uColor.rgb, uColor.a * clamp(a, 0.0, 1.0));
+    fragColor = vec4(uColor.rgb, uColor.a * clamp(a, 0.0, 1.0) * vFade);
 }
 )";
 

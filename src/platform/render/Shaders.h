@@ -20,6 +20,8 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 
 constexpr int kMaxLights = 32;
+// Textures one UI draw takes (the size of the UI shader's uTex).
+constexpr int kUiTextures = 4;
 
 // "#version 330 core" for desktop OpenGL, "#version 300 es" for OpenGL ES.
 const char* VersionLine(bool es);

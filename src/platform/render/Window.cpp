@@ -199,6 +199,9 @@ void Window::PollEvents() {
                     // The window's own shortcut; the game never sees this key.
                     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                         SetFullscreen(!fullscreen_);
+                        if (onFullscreenToggled) {
+                            onFullscreenToggled(fullscreen_);
+                        }
                     }
                     break;
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/scene/Engine.h"
@@ -39,6 +40,8 @@ public:
     bool fullscreen() const { return fullscreen_; }
     // On: frames wait for the display (adaptive where the driver has it); off: drawn at once.
     void SetVsync(bool on);
+    // Told when F11 or Alt+Enter switched fullscreen, with the new state.
+    std::function<void(bool)> onFullscreenToggled;
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
     SDL_Window* handle() const { return window_; }

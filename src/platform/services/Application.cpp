@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 #include <algorithm>
+#include <fstream>
 
 #include "BuildInfo.h"
 #include "platform/scene/Engine.h"
@@ -57,6 +59,13 @@ int SystemInfo::systemMemorySize() {
 
 void SystemInfo::OverrideMemorySize(int megabytes) {
     memoryOverride = megabytes;
+}
+
+double SystemInfo::residentMemoryMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
 int QualitySettings::GetQualityLevel() {

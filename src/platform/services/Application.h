@@ -21,6 +21,8 @@ public:
     // Device memory in MB, from SDL; tests and `--memory-mb` may pretend another size.
     static int systemMemorySize();
     static void OverrideMemorySize(int megabytes);  // < 0 clears the override
+    // This process's resident memory in MB (0 where the system does not say), for soaks.
+    static double residentMemoryMb();
 };
 
 class QualitySettings {

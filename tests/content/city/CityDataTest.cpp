@@ -24,7 +24,7 @@ TEST(CityData, TheGameCityReads) {
     ASSERT_TRUE(city) << error;
     EXPECT_EQ(city->columns.size() * city->rows.size(), 48u);
     EXPECT_EQ(city->stops.size(), 23u);
-    EXPECT_EQ(city->starts.size(), 10u);
+    EXPECT_EQ(city->starts.size(), 14u);
     EXPECT_EQ(city->checkpoints.size(), 26u);
     EXPECT_EQ(city->finishes.size(), 11u);
 }
@@ -93,8 +93,10 @@ TEST(CityData, EachBrokenFieldIsNamedInOneLine) {
          "city.json: carParks[1].column: the block already holds a car park"},
         {"coach in a bay that is not there", [](json& j) { j["carParks"][1]["parked"][0] = 21; },
          "city.json: carParks[1].parked[0]: must be a bay number from 1 to 20"},
-        {"kerb bay too short for a bus", [](json& j) { j["carParks"][1]["kerbBays"][2] = 12; },
-         "city.json: carParks[1].kerbBays[2]: 12 is outside 16 to 26"},
+        {"kerb bay too short for a bus", [](json& j) { j["carParks"][1]["kerbBays"][1] = 12; },
+         "city.json: carParks[1].kerbBays[1]: 12 is outside 16 to 26"},
+        {"start named twice", [](json& j) { j["starts"][1]["name"] = "docks"; },
+         "city.json: starts[1].name: \"docks\" is used by another start"},
         {"missing boundary", [](json& j) { j.erase("boundary"); },
          "city.json: city.boundary: missing"},
         {"seed as text", [](json& j) { j["seed"] = "1729"; },

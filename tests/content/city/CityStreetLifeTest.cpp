@@ -54,6 +54,61 @@ TEST(CityStreetLife, StopNodesEndLanesAtJunctionsAndTheSceneVehiclesStandApartOn
     }
 }
 
+// Whether a ground point lies on a carriageway or a junction square.
+bool OnTheRoad(const CityPlan& plan, const Vector3& p) {
+    for (const CityJunction& j : plan.junctions) {
+        if (std::max(std::abs(p.x - j.position.x), std::abs(p.z - j.position.z)) < j.half) {
+            return true;
+        }
+    }
+    for (const CitySegment& s : plan.segments) {
+        const float along = glm::dot(p - s.start, s.direction);
+        if (along > 0.0f && along < s.length() &&
+            std::abs(glm::dot(p - s.start, s.right())) < s.width() * 0.5f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pedestrians keep to the pavements but for the crossings, which they take only at a
+// semaphore's crossing, and a loop walked either way crosses the same roads.
+TEST(CityStreetLife, PedestriansWalkThePavementsAndStepDownOnlyToCross) {
+    const CityLayout city = LayOutCity(CityCatalog());
+    const CityStreetLifePlan life = PlanCityStreetLife(city.plan, city.traffic);
+    ASSERT_GE(life.walkers.size(), static_cast<std::size_t>(kWalkersPerCrossing));
+    for (std::size_t w = 0; w < life.walkers.size(); ++w) {
+        SCOPED_TRACE(w);
+        const std::vector<CityWalkPoint>& route = life.walkers[w].route;
+        const std::size_t n = route.size();
+        EXPECT_GT(route[static_cast<std::size_t>(life.walkers[w].start)].position.y, 0.1f);
+        bool crossing = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const CityWalkPoint& p = route[i];
+            const CityWalkPoint& q = route[(i + 1) % n];
+            if (p.crossing >= 0) {
+                EXPECT_TRUE(city.plan.junctions[city.traffic.lines[p.crossing].junction].semaphore);
+                crossing = true;
+            }
+            // A leg on the pavement stays off the road all along.
+            if (p.position.y > 0.1f && q.position.y > 0.1f) {
+                for (float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
+                    EXPECT_FALSE(OnTheRoad(city.plan, Vec3::Lerp(p.position, q.position, t)))
+                        << "leg " << i << " at " << t;
+                }
+            }
+            // Down from the kerb only where a crossing has let the walker go; back up, the
+            // next road needs its own.
+            if (q.position.y < 0.1f) {
+                EXPECT_TRUE(crossing) << "leg " << i << " steps onto the road unbidden";
+            }
+            if (p.position.y < 0.1f && q.position.y > 0.1f) {
+                crossing = false;
+            }
+        }
+    }
+}
+
 float NearestLane(const CityTrafficNetwork& net, const Vector3& p) {
     float best = std::numeric_limits<float>::max();
     for (const CityTrafficNode& n : net.nodes) {

@@ -10,8 +10,11 @@
 
 #include "bus/SimpleCarController.h"
 #include "content/BuildList.h"
+#include "core/BindCapture.h"
+#include "core/ControlBindings.h"
 #include "core/PrefKeys.h"
 #include "level/GamePlay.h"
+#include "menu/SettingsMenu.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/AdService.h"
@@ -160,6 +163,48 @@ TEST_F(LevelScreens, OnCompletingTheLastLevel) {
     Check(g, {"Complete", [](GamePlay& g) { g.CompletePanel->SetActive(true); }, 0.3f, 0.3f, 0.7f,
               0.7f});
     EXPECT_EQ(g._TextMore->GetComponentInChildren<Text>(true)->text, "1000");
+}
+
+// The settings opened from the pause panel, each page and a bind waiting for its key, drawn at
+// a size to read. With KERBSIDE_SCREENSHOT_DIR set each frame is also written there.
+TEST_F(LevelScreens, SettingsOverThePausedLevel) {
+    constexpr int kReadWidth = 1280;
+    constexpr int kReadHeight = 720;
+    if (!OpenWindow(kReadWidth, kReadHeight)) {
+        return;
+    }
+    GamePlay& g = OpenLevel(false);
+    Run(0.4f);
+    g.Pause();
+    Run(0.3f);
+    g.OpenSettings();
+    auto* settings = g.Settings_Panel->GetComponent<SettingsMenu>();
+    ASSERT_NE(settings, nullptr);
+    const auto shoot = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        Run(0.3f);
+        int w = 0, h = 0;
+        renderer->DrawFrame(kReadWidth, kReadHeight);
+        const std::vector<std::uint8_t> px = renderer->ReadPixels(w, h);
+        ASSERT_EQ(w, kReadWidth);
+        if (const char* dir = std::getenv("KERBSIDE_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(renderer->SaveScreenshot(std::filesystem::path(dir) / (name + ".png")));
+        }
+        // Left of the title the card's dark face lies over the paused level.
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(0.17f * h) * w + w / 4) * 4];
+        EXPECT_LT(p[0], 60);
+        EXPECT_LT(p[2], 70);
+    };
+    const char* pages[] = {"level-settings-sound", "level-settings-picture",
+                           "level-settings-controls", "level-settings-keys"};
+    for (int page = 0; page < 4; ++page) {
+        settings->ShowPage(page);
+        shoot(pages[page]);
+    }
+    settings->BeginBind(DriveAction::Horn, false);
+    shoot("level-settings-bind");
+    settings->CancelBind();
+    EXPECT_FALSE(BindCapture::waiting());
 }
 
 }  // namespace

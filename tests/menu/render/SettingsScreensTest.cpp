@@ -54,9 +54,10 @@ TEST_F(SettingsScreensTest, EachPageDrawsOnItsCardOverTheMenu) {
     ASSERT_NE(settings, nullptr);
     Shoot("settings-menu");
     settings->gameObject()->SetActive(true);
-    const char* pages[] = {"settings-sound", "settings-picture"};
+    const char* pages[] = {"settings-sound", "settings-picture", "settings-controls",
+                           "settings-keys"};
     settings->SetFrameRateShown(true);
-    for (int page = 0; page < 2; ++page) {
+    for (int page = 0; page < 4; ++page) {
         settings->ShowPage(page);
         for (int i = 0; i < 30; ++i) {
             engine.Step(1.0f / 60.0f);
@@ -65,8 +66,8 @@ TEST_F(SettingsScreensTest, EachPageDrawsOnItsCardOverTheMenu) {
         int w = 0, h = 0;
         const auto px = renderer->ReadPixels(w, h);
         ASSERT_GT(w, 0);
-        // Right of the rows, the card's dark face lies over the menu.
-        const Vector4 face = PixelAt(px, w, h, 0.8f, 0.83f);
+        // Left of the title, the card's dark face lies over the menu.
+        const Vector4 face = PixelAt(px, w, h, 0.25f, 0.17f);
         EXPECT_LT(face.r, 0.2f) << pages[page];
         EXPECT_LT(face.b, 0.25f) << pages[page];
     }

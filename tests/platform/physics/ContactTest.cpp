@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/debug/DebugLines.h"
 
 #include <algorithm>
@@ -145,6 +147,37 @@ TEST(TriggerTest, StaticTriggerIgnoresStaticColliders) {
                     ->AddComponent<ContactLog>();
     scene.Steps(3);
     EXPECT_TRUE(log->events.empty());
+}
+
+// A trigger riding on a body hears the boxes it sweeps through, but not the static triangle
+// mesh of the street it hovers in, whose triangles a mesh trigger still meets bodies with.
+TEST(TriggerTest, TriggerOnABodyPassesOverStaticMeshesButMeetsBoxes) {
+    PhysicsScene scene;
+    GameObject* street = GameObject::Create("Street");
+    street->AddComponent<MeshCollider>()->SetMesh({{-20.0f, 5.0f, -20.0f},
+                                                   {20.0f, 5.0f, -20.0f},
+                                                   {20.0f, 5.0f, 20.0f},
+                                                   {-20.0f, 5.0f, 20.0f}},
+                                                  {0, 2, 1, 0, 3, 2});
+    GameObject* puddle = GameObject::Create("Puddle");
+    auto* wet = puddle->AddComponent<MeshCollider>();
+    wet->SetMesh({{-1.0f, 5.0f, -20.0f}, {1.0f, 5.0f, -20.0f}, {1.0f, 5.0f, 20.0f}}, {0, 2, 1});
+    wet->isTrigger = true;
+    BoxCollider* box = PhysicsScene::MakeTrigger("Gate", Vector3(0.0f, 5.0f, 0.0f), Vector3(2.0f));
+    box->isTrigger = false;
+    Rigidbody* mover = MakeMover(Vector3(-4.0f, 5.0f, 0.0f), 5.0f);
+    mover->SetKinematic(true);
+    mover->GetComponent<Collider>()->isTrigger = true;
+    auto* log = mover->gameObject()->AddComponent<ContactLog>();
+    for (int i = 0; i < 100; ++i) {
+        mover->MovePosition(Vector3(-4.0f + 0.1f * float(i), 5.0f, 0.0f));
+        scene.Steps(1);
+    }
+    std::set<Collider*> met;
+    for (const Event& e : log->events) {
+        met.insert(e.other);
+    }
+    EXPECT_EQ(met, (std::set<Collider*>{box, wet}));
 }
 
 TEST(CollisionTest, EnterComesOnceAndNamesTheOtherCollider) {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "PhysicsScene.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace kerbside {
@@ -295,6 +297,55 @@ TEST(WheelTest, RayPassesItsOwnBodyAndTriggersToFindTheRoad) {
     EXPECT_EQ(hit.collider, scene.ground->GetComponent<Collider>());
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+}
+
+// The four wheels of one body look for their ground together: each must still find its own,
+// on a turned triangle mesh, a kerb box, another body or the road.
+TEST(WheelTest, EachWheelOfABodyFindsTheGroundUnderIt) {
+    PhysicsScene scene;
+    GameObject* slab = GameObject::Create("Slab");
+    slab->transform()->SetPosition(Vector3(-1.5f, 0.1f, 0.0f));
+    slab->transform()->SetEulerAngles(Vector3(0.0f, 45.0f, 0.0f));
+    auto* mesh = slab->AddComponent<MeshCollider>();
+    mesh->SetMesh(
+        {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}},
+        {0, 1, 2, 0, 2, 3});
+    GameObject* kerbStone = GameObject::Create("Kerb");
+    kerbStone->transform()->SetPosition(Vector3(0.0f, 0.2f, 0.0f));
+    auto* kerb = kerbStone->AddComponent<BoxCollider>();
+    kerb->size = Vector3(0.4f);
+    Rigidbody* crate = PhysicsScene::MakeBox("Crate", Vector3(1.5f, 0.25f, 0.0f), Vector3(0.5f));
+    crate->SetKinematic(true);
+
+    GameObject* cart = GameObject::Create("Cart");
+    cart->transform()->SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+    cart->AddComponent<Rigidbody>()->SetKinematic(true);
+    struct Case {
+        float x;
+        Collider* ground;
+        float top;
+    } cases[] = {{-1.5f, mesh, 0.1f},
+                 {0.0f, kerb, 0.4f},
+                 {1.5f, crate->GetComponent<Collider>(), 0.5f},
+                 {3.0f, scene.ground->GetComponent<Collider>(), 0.0f}};
+    std::vector<WheelCollider*> wheels;
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create("Wheel", cart->transform());
+        go->transform()->SetLocalPosition(Vector3(c.x, 0.0f, 0.0f));
+        auto* wheel = go->AddComponent<WheelCollider>();
+        wheel->radius = 0.3f;
+        wheel->suspensionDistance = 0.9f;  // reaches from y 1 down to y -0.2
+        wheels.push_back(wheel);
+    }
+    scene.Steps(1);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        SCOPED_TRACE(cases[i].x);
+        WheelHit hit;
+        ASSERT_TRUE(wheels[i]->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, cases[i].ground);
+        EXPECT_NEAR(hit.point.y, cases[i].top, 1e-4f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Substepping, VehicleTest,

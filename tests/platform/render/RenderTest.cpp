@@ -161,6 +161,42 @@ TEST_F(RenderTest, BoxCastsAShadowAtHighQualityOnly) {
     EXPECT_GT(Luma(ColorAt(shaded)) / Luma(ColorAt(lit)), 0.95f) << "light without shadows";
 }
 
+TEST_F(RenderTest, LightmapsAndCoversLieOverTheGroundFromAboveAndSpareTheWalls) {
+    QualitySettings::SetQualityLevel(0);
+    // Over x -10..10, z -10..10: the left half of the map dark, its right half bright; the
+    // cover snows on the right half only.
+    auto map = Texture::Create(2, 1);
+    map->SetPixel(0, 0, {0.05f, 0.05f, 0.05f, 0.0f});
+    map->SetPixel(1, 0, {0.5f, 0.5f, 0.5f, 1.0f});
+    map->filterMode = FilterMode::Point;
+    auto cover = Texture::Create(2, 1, Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    cover->SetPixel(1, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    cover->filterMode = FilterMode::Point;
+    const Vector4 placement{1.0f / 20.0f, 1.0f / 20.0f, 0.5f, 0.5f};
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        r->lightmapIndex = 0;
+        r->lightmapScaleOffset = placement;
+    }
+    const Vector3 darkGround{-3.0f, 0.0f, -4.0f}, brightGround{3.0f, 0.0f, -4.0f};
+    const Vector3 wall{0.0f, 1.0f, -1.0f};  // the box's face toward the camera
+    Draw();
+    const float wallBefore = Luma(ColorAt(wall));
+    const Vector3 groundBefore = ColorAt(brightGround);
+    LightmapSettings::lightmaps = {LightmapData{map}};
+    Draw();
+    EXPECT_LT(Luma(ColorAt(darkGround)), 0.5f * Luma(ColorAt(brightGround)));
+    EXPECT_NEAR(Luma(ColorAt(wall)), wallBefore, 0.03f) << "walls keep the real-time light";
+    RenderSettings::surfaceCover = cover;
+    RenderSettings::surfaceCoverScaleOffset = placement;
+    Draw();
+    const Vector3 snowed = ColorAt(brightGround);
+    EXPECT_GT(snowed.r, groundBefore.r + 0.1f) << "snow whitens the green";
+    EXPECT_NEAR(snowed.r, snowed.g, 0.05f);
+    EXPECT_GT(ColorAt(darkGround).g, ColorAt(darkGround).r) << "no snow: still green";
+    LightmapSettings::lightmaps.clear();
+    RenderSettings::surfaceCover = nullptr;
+}
+
 TEST_F(RenderTest, InstancedCopiesDrawInOneCallAndCulledOnesNotAtAll) {
     QualitySettings::SetQualityLevel(0);
     Draw();

@@ -72,6 +72,8 @@ TEST_F(WindowTest, MinimiseAndFocusLossPauseTheGameAndReturningResumesIt) {
 }
 
 TEST_F(WindowTest, FullscreenShortcutsToggleTheWindowAndNeverReachTheGame) {
+    std::vector<bool> told;
+    window.onFullscreenToggled = [&told](bool on) { told.push_back(on); };
     PushKey(SDLK_F11, KMOD_NONE, true);
     PushKey(SDLK_F11, KMOD_NONE, false);
     Frame();
@@ -87,6 +89,7 @@ TEST_F(WindowTest, FullscreenShortcutsToggleTheWindowAndNeverReachTheGame) {
     Frame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return)) << "Enter alone is the game's";
     EXPECT_GT(window.drawableWidth(), 0);
+    EXPECT_EQ(told, (std::vector<bool>{true, false})) << "so the game can keep the choice";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -8,12 +9,16 @@
 #include <vector>
 
 #include "content/BuildList.h"
+#include "content/city/CityStreetLife.h"
 #include "core/PrefKeys.h"
+#include "passengers/StreetWalker.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdService.h"
+#include "signals/SemaphorePeopleMY.h"
+#include "signals/SemaphoreSimulatorMY.h"
 #include "support/DrawingTest.h"
 #include "traffic/Bike_TrafficHandler.h"
 #include "traffic/Vehicle_Traffic_OverTake.h"
@@ -46,16 +51,28 @@ protected:
         return true;
     }
 
+    // Between shots nothing is drawn: the cameras are off, which is much quicker.
+    void Step() {
+        std::vector<Camera*> cameras = Camera::allCameras();
+        for (Camera* c : cameras) {
+            c->SetEnabled(false);
+        }
+        engine.Step(0.02f);
+        for (Camera* c : cameras) {
+            c->SetEnabled(true);
+        }
+    }
+
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) {
-            engine.Step(0.02f);
+            Step();
         }
     }
 
     // Runs until `found` gives a subject or `seconds` pass.
     GameObject* RunUntil(float seconds, const std::function<GameObject*()>& found) {
         for (float t = 0.0f; t < seconds; t += 0.02f) {
-            engine.Step(0.02f);
+            Step();
             if (GameObject* o = found()) {
                 return o;
             }
@@ -71,24 +88,35 @@ protected:
 
     // Looks at `subject` from `offset` in its own frame, and checks it shows.
     void Shoot(const std::string& name, GameObject* subject, const Vector3& offset) {
-        SCOPED_TRACE(name);
         Transform* t = subject->transform();
-        camera->transform()->SetPosition(t->TransformPoint(offset));
-        camera->transform()->LookAt(t->position() + Vector3(0.0f, 0.8f, 0.0f));
+        ShootAt(name, t->TransformPoint(offset), t->position() + Vector3(0.0f, 0.8f, 0.0f),
+                {subject}, 0.03f);
+    }
+
+    // Looks from `eye` at `target` and checks that `subjects` change the middle of the frame
+    // by at least `least`.
+    void ShootAt(const std::string& name, const Vector3& eye, const Vector3& target,
+                 const std::vector<GameObject*>& subjects, float least) {
+        SCOPED_TRACE(name);
+        camera->transform()->SetPosition(eye);
+        camera->transform()->LookAt(target);
         const std::vector<std::uint8_t> with = Frame();
         if (const char* dir = std::getenv("KERBSIDE_SCREENS_DIR")) {
             std::filesystem::create_directories(dir);
             renderer->SaveScreenshot(std::filesystem::path(dir) / (name + ".png"));
         }
-        const auto renderers = subject->GetComponentsInChildren<MeshRenderer>();
-        for (MeshRenderer* r : renderers) {
-            r->SetEnabled(false);
+        std::vector<MeshRenderer*> renderers;
+        for (GameObject* subject : subjects) {
+            for (MeshRenderer* r : subject->GetComponentsInChildren<MeshRenderer>()) {
+                r->SetEnabled(false);
+                renderers.push_back(r);
+            }
         }
         const std::vector<std::uint8_t> without = Frame();
         for (MeshRenderer* r : renderers) {
             r->SetEnabled(true);
         }
-        EXPECT_GT(CentreChange(with, without), 0.03f) << "it shows in the middle of the frame";
+        EXPECT_GT(CentreChange(with, without), least) << "it shows in the middle of the frame";
     }
 
     // Mean colour change over the middle third of the frame, 0..1.
@@ -143,6 +171,63 @@ TEST_F(StreetLifeScreens, BikesAndAnOvertake) {
     ASSERT_NE(overtaking, nullptr) << "the car sees the bike and swerves";
     Run(0.8f);
     Shoot("Overtake", overtaking, {1.5f, 7.0f, -11.0f});
+}
+
+// Pedestrians gather at the kerbs of a semaphore junction while the cars have green, and all
+// cross together on the people's green. Its stage is set so that the first yellow ends in the
+// pedestrian phase.
+TEST_F(StreetLifeScreens, PedestriansAtASemaphoreCrossing) {
+    if (!OpenCity()) {
+        return;
+    }
+    GameObject* signals = GameObject::Find("Signals");
+    ASSERT_NE(signals, nullptr);
+    SemaphoreSimulatorMY* semaphore = nullptr;
+    for (int i = 0; !semaphore && i < signals->transform()->childCount(); ++i) {
+        semaphore =
+            signals->transform()->GetChild(i)->gameObject()->GetComponent<SemaphoreSimulatorMY>();
+    }
+    ASSERT_NE(semaphore, nullptr);
+    semaphore->STAGE(1);
+    Transform* junction = semaphore->transform();
+    std::vector<StreetWalker*> walkers;
+    for (StreetWalker* w : Drivers<StreetWalker>()) {
+        if (std::any_of(w->route.begin(), w->route.end(), [&](const StreetWalker::Point& p) {
+                return p.crossing && p.crossing->transform()->parent() == junction;
+            })) {
+            walkers.push_back(w);
+        }
+    }
+    ASSERT_EQ(walkers.size(), static_cast<std::size_t>(kWalkersPerCrossing));
+    // The middle of the junction, from the walkers' loops.
+    Vector3 centre(0.0f);
+    std::vector<GameObject*> figures;
+    for (StreetWalker* w : walkers) {
+        centre += w->route[0].position / static_cast<float>(walkers.size());
+        figures.push_back(w->gameObject());
+    }
+    const Vector3 eye = centre + Vector3(-15.0f, 11.0f, -15.0f);
+    Run(15.0f);
+    const auto waiting =
+        std::count_if(walkers.begin(), walkers.end(), [](StreetWalker* w) { return w->waiting(); });
+    EXPECT_GE(waiting, kWalkersPerCrossing / 2) << "most wait at the kerbs on the cars' green";
+    ShootAt("CrossingWaiting", eye, centre, figures, 0.004f);
+    SemaphorePeopleMY* zebra = walkers[0]->route[0].crossing;
+    for (const StreetWalker::Point& p : walkers[0]->route) {
+        zebra = p.crossing ? p.crossing : zebra;
+    }
+    GameObject* open = RunUntil(15.0f, [&]() -> GameObject* {
+        return zebra->PEOPLE_CAN() ? zebra->gameObject() : nullptr;
+    });
+    ASSERT_NE(open, nullptr) << "the people's green comes after the first yellow";
+    Run(2.0f);
+    for (StreetWalker* w : walkers) {
+        EXPECT_FALSE(w->waiting()) << "every crossing is open at once";
+    }
+    EXPECT_TRUE(std::any_of(walkers.begin(), walkers.end(), [](StreetWalker* w) {
+        return w->transform()->position().y < 0.05f;
+    })) << "someone is out on a crossing";
+    ShootAt("CrossingGreen", eye, centre, figures, 0.004f);
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+#include "content/city/TrafficSoak.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+
+#include "audio/GameSounds.h"
+#include "bus/SimpleCarController.h"
+#include "content/BuildList.h"
+#include "content/city/CityScene.h"
+#include "core/PrefKeys.h"
+#include "core/Random.h"
+#include "level/GamePlay.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/World.h"
+#include "platform/physics/Collision.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Application.h"
+#include "platform/time/Time.h"
+#include "traffic/RoadRescue.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/Vehicle_TrafficHandler.h"
+
+namespace kerbside {
+namespace {
+
+// Counts the car's collisions with the pool's other cars and with the rest of the traffic
+// (overtaking cars and bikes). Touching bodies part and meet again many times in one crash, so
+// contacts of one pair count as one collision until they have been apart for a while.
+class CarContacts : public Behaviour {
+public:
+    struct Tally {
+        int pool = 0;
+        int others = 0;
+        std::map<std::pair<const GameObject*, const GameObject*>, float> lastContact;
+    };
+    Tally* tally = nullptr;
+
+    void OnCollisionEnter(const Collision& collision) override {
+        const GameObject* other = collision.gameObject;
+        if (!other || !other->CompareTag("TrafficVehicle")) {
+            return;
+        }
+        const auto* driver = other->GetComponent<Vehicle_TrafficHandler>();
+        const bool pooled = driver && driver->inPool;
+        // The pool's pairs are seen from both cars; each is counted from one side.
+        if (pooled && other < gameObject()) {
+            return;
+        }
+        const float now = Time::time();
+        auto [it, first] = tally->lastContact.try_emplace({gameObject(), other}, now);
+        const bool counts = first || now - it->second > kApart;
+        it->second = now;
+        if (counts) {
+            ++(pooled ? tally->pool : tally->others);
+        }
+    }
+
+private:
+    static constexpr float kApart = 5.0f;
+};
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+bool Finite(const Vector3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+int NearestNode(const CityTrafficNetwork& net, const Vector3& p) {
+    int best = 0;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < net.nodes.size(); ++i) {
+        const float d = Flat(net.nodes[i].position, p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+// Horizontal distance from `p` to the nearest link of the network.
+float FromLanes(const CityTrafficNetwork& net, const Vector3& p) {
+    float best = std::numeric_limits<float>::infinity();
+    const Vector2 q{p.x, p.z};
+    for (const CityTrafficNode& n : net.nodes) {
+        const Vector2 a{n.position.x, n.position.z};
+        for (int next : n.next) {
+            const Vector2 b{net.nodes[next].position.x, net.nodes[next].position.z};
+            const Vector2 ab = b - a;
+            const float t =
+                std::clamp(glm::dot(q - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            best = std::min(best, glm::length(q - (a + ab * t)));
+        }
+    }
+    return best;
+}
+
+// Per car, what the watch remembers between its once-a-second looks.
+struct CarTrack {
+    Vector3 last{0.0f};
+    double standing = 0.0;  // seconds without moving
+};
+
+// Farther than this from every lane a car is off the road: half a lane plus a little.
+constexpr float kOffLane = 2.5f;
+
+}  // namespace
+
+std::vector<DriveGoal> LaneTour(const CityTrafficNetwork& net, const Vector3& start, float metres,
+                                float spacing, unsigned seed) {
+    std::vector<DriveGoal> points;
+    if (net.nodes.empty()) {
+        return points;
+    }
+    std::mt19937 dice(seed);
+    int node = NearestNode(net, start);
+    Vector3 last = net.nodes[node].position;
+    // The points follow the lanes already: straight from one to the next.
+    points.push_back({last, Vector3(0.0f, 0.0f, 1.0f), DriveGoal::Kind::Pass, false, 25.0f});
+    for (float driven = 0.0f; driven < metres;) {
+        const std::vector<int>& next = net.nodes[node].next;
+        if (next.empty()) {
+            break;
+        }
+        node = next[std::uniform_int_distribution<std::size_t>(0, next.size() - 1)(dice)];
+        const Vector3 p = net.nodes[node].position;
+        if (Flat(p, last) >= spacing) {
+            driven += Flat(p, last);
+            const Vector3 along{p.x - last.x, 0.0f, p.z - last.z};
+            points.push_back({p, along / Flat(p, last), DriveGoal::Kind::Pass, false, 25.0f});
+            last = p;
+        }
+    }
+    return points;
+}
+
+TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    TrafficSoakFigures f;
+    Random::InitState(options.seed);
+    Engine engine;
+    engine.prefs().SetInt(keys::Mode, 0);
+    engine.prefs().SetInt(keys::SelectedVehicle, 0);
+    RegisterGameSounds();
+    RegisterScenes(engine.scenes());
+    engine.Boot(2);
+    constexpr float kDt = 0.02f;
+    engine.Step(kDt);
+
+    TrafficPool* pool = TrafficPool::Instance;
+    GamePlay* game = GamePlay::instance;
+    SimpleCarController* bus = game ? game->_currentCar : nullptr;
+    if (!pool || !bus) {
+        return f;
+    }
+    const CityLayout city = LayOutCity(CityCatalog());
+    // The watch is about the traffic: the bus's own crashes must not end the drive.
+    game->CollisionAmountAllowed = 1 << 30;
+    auto* driver = bus->gameObject()->AddComponent<AutoDriver>();
+    driver->goals =
+        LaneTour(city.traffic, bus->transform()->position(), 60000.0f, 9.0f, options.seed);
+    driver->loop = true;
+
+    CarContacts::Tally contacts;
+    for (GameObject* car : pool->CarsInPool) {
+        car->AddComponent<CarContacts>()->tally = &contacts;
+    }
+    f.carsInPool = static_cast<int>(pool->CarsInPool.size());
+    std::vector<CarTrack> tracks(pool->CarsInPool.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        tracks[i].last = pool->CarsInPool[i]->transform()->position();
+    }
+    const std::size_t junctions = city.plan.junctions.size();
+    std::vector<double> junctionLock(junctions, 0.0);
+    RoadRescue* rescue = RoadRescue::Instance;
+    const int rescuesBefore = rescue ? rescue->rescues : 0;
+
+    Vector3 busLast = bus->transform()->position();
+    const int stepsPerSecond = static_cast<int>(std::lround(1.0f / kDt));
+    const int seconds = static_cast<int>(options.gameSeconds);
+    for (int second = 1; second <= seconds; ++second) {
+        int active = 0;
+        for (int s = 0; s < stepsPerSecond; ++s) {
+            engine.Step(kDt);
+        }
+        const Vector3 busAt = bus->transform()->position();
+        f.busKm += Flat(busAt, busLast) / 1000.0;
+        busLast = busAt;
+        std::vector<int> standingIn(junctions, 0);
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            GameObject* car = pool->CarsInPool[i];
+            CarTrack& t = tracks[i];
+            const Vector3 p = car->transform()->position();
+            if (!car->activeSelf()) {
+                t = {p, 0.0};
+                continue;
+            }
+            ++active;
+            if (!Finite(p)) {
+                ++f.nonFinite;
+                continue;
+            }
+            if (p.y < -1.0f) {
+                ++f.belowGround;
+            }
+            if (FromLanes(city.traffic, p) > kOffLane) {
+                f.offLaneCarSeconds += 1.0;
+            }
+            const bool still = Flat(p, t.last) < 0.3f;
+            t.last = p;
+            t.standing = still ? t.standing + 1.0 : 0.0;
+            if (!still) {
+                continue;
+            }
+            for (std::size_t j = 0; j < junctions; ++j) {
+                const CityJunction& junction = city.plan.junctions[j];
+                if (std::abs(p.x - junction.position.x) < junction.half &&
+                    std::abs(p.z - junction.position.z) < junction.half) {
+                    ++standingIn[j];
+                }
+            }
+            if (car->GetComponent<Vehicle_TrafficHandler>()->IsSignalOpen) {
+                f.longestStandOnGreen = std::max(f.longestStandOnGreen, t.standing);
+            }
+        }
+        for (std::size_t j = 0; j < junctions; ++j) {
+            junctionLock[j] = standingIn[j] >= 2 ? junctionLock[j] + 1.0 : 0.0;
+            f.longestJunctionLock = std::max(f.longestJunctionLock, junctionLock[j]);
+        }
+        f.carHours += active / 3600.0;
+        f.activeCarsAtEnd = active;
+        if (second == static_cast<int>(options.warmUpSeconds)) {
+            f.residentMbAfterWarmUp = SystemInfo::residentMemoryMb();
+            f.objectsAfterWarmUp = engine.world().objects().size();
+        }
+    }
+    for (GameObject* car : pool->CarsInPool) {
+        if (car->activeSelf() && FromLanes(city.traffic, car->transform()->position()) > kOffLane) {
+            ++f.lostCars;
+        }
+    }
+    f.carCollisions = contacts.pool;
+    f.otherTrafficCollisions = contacts.others;
+    f.rescues = rescue ? rescue->rescues - rescuesBefore : 0;
+    f.residentMbAtEnd = SystemInfo::residentMemoryMb();
+    f.objectsAtEnd = engine.world().objects().size();
+    f.gameSeconds = seconds;
+    f.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+    return f;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,125 @@
+#include "traffic/RoadRescue.h"
+
+#include <cmath>
+#include <limits>
+
+#include <spdlog/spdlog.h>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "traffic/Bike_TrafficHandler.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/Traffic_Node.h"
+#include "traffic/Vehicle_TrafficHandler.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
+
+namespace kerbside {
+namespace {
+
+// A node counts as taken while another vehicle's root is this near it.
+constexpr float kClearance = 7.0f;
+// Put down this high, so the wheels settle onto the road instead of starting inside it.
+constexpr float kDropHeight = 0.3f;
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+RoadRescue* RoadRescue::Instance = nullptr;
+
+void RoadRescue::Awake() {
+    Instance = this;
+}
+
+void RoadRescue::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+bool RoadRescue::Lost(const Vector3& p) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        return true;
+    }
+    return p.y < LowestGround || p.x < MapMin.x || p.x > MapMax.x || p.z < MapMin.y ||
+           p.z > MapMax.y;
+}
+
+bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
+    Transform* t = vehicle.transform();
+    const Vector3 was = t->position();
+    // A vehicle at no real position is looked for from the middle of the map.
+    const Vector3 from =
+        std::isfinite(was.x + was.y + was.z)
+            ? was
+            : Vector3((MapMin.x + MapMax.x) * 0.5f, 0.0f, (MapMin.y + MapMax.y) * 0.5f);
+    Traffic_Node* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (Transform* node : Nodes) {
+        auto* n = node->gameObject()->GetComponent<Traffic_Node>();
+        const float d = Flat(node->position(), from);
+        if (!n || n->NextNodes.empty() || d >= bestDistance) {
+            continue;
+        }
+        bool taken = false;
+        for (GameObject* other : watched_) {
+            taken = taken || (other != &vehicle &&
+                              Flat(other->transform()->position(), node->position()) < kClearance);
+        }
+        if (!taken) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    Transform* node = best->transform();
+    Transform* next = best->NextNodes.front();
+    Vector3 along = next->position() - node->position();
+    along.y = 0.0f;
+    const Quaternion facing =
+        glm::length(along) > 1e-3f ? Quat::LookRotation(glm::normalize(along)) : t->rotation();
+    t->SetPositionAndRotation(node->position() + Vector3(0.0f, kDropHeight, 0.0f), facing);
+    if (auto* body = vehicle.GetComponent<Rigidbody>()) {
+        body->SetVelocity(Vector3(0.0f));
+        body->SetAngularVelocity(Vector3(0.0f));
+    }
+    if (auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
+        driver->CurrentNode = next;
+    } else if (auto* overtaker = vehicle.GetComponent<Vehicle_Traffic_OverTake>()) {
+        overtaker->CurrentNode = next;
+    } else if (auto* bike = vehicle.GetComponent<Bike_TrafficHandler>()) {
+        bike->CurrentNode = next;
+    }
+    ++rescues;
+    spdlog::info("{} {} at ({:.1f}, {:.1f}, {:.1f}); put back on the lane at ({:.1f}, {:.1f})",
+                 vehicle.name(), why, was.x, was.y, was.z, node->position().x, node->position().z);
+    return true;
+}
+
+void RoadRescue::Update() {
+    if (!player_) {
+        player_ = GameObject::FindWithTag("Player");
+    }
+    watched_.clear();
+    if (GameObject* bus = player_.Get()) {
+        watched_.push_back(bus);
+    }
+    if (TrafficPool* pool = TrafficPool::Instance) {
+        for (GameObject* car : pool->CarsInPool) {
+            if (car->activeInHierarchy()) {
+                watched_.push_back(car);
+            }
+        }
+    }
+    for (GameObject* vehicle : watched_) {
+        if (Lost(vehicle->transform()->position())) {
+            PutBack(*vehicle);
+        }
+    }
+}
+
+}  // namespace kerbside

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/object/Behaviour.h"
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+class GameObject;
+
+// Ends the standstills the drivers cannot leave by themselves, looking once a second at the
+// pool's cars and the other traffic (overtaking cars, bikes):
+// - a ring of vehicles standing still, each held by the next one its sensors see (two cars
+//   nose to nose after one ran wide in a turn, four round a junction): once all of it has
+//   stood `StandingSeconds` the first of the pool's cars in it goes back to the pool, as a
+//   car put down in another's way does;
+// - a vehicle standing still with nothing ahead holding it and no red line (pressed against
+//   a kerb or wall after a swerve): after `StuckSeconds` the road rescue puts it back on the
+//   nearest lane.
+class TrafficGridlock : public Behaviour {
+public:
+    float StandingSeconds = 10.0f;
+    float StuckSeconds = 20.0f;
+    int broken = 0;  // rings broken so far
+
+    void Start() override;
+    void Look();
+
+    // The vehicle (its body's object) whose sight holds `vehicle` back, or null.
+    static GameObject* Blocker(const GameObject& vehicle);
+
+private:
+    struct Track {
+        Vector3 last{0.0f};
+        float standing = 0.0f;
+        int look = 0;
+    };
+    float Standing(const GameObject& vehicle);
+    void BreakRing(GameObject& car);
+    // Trying to drive: not held by a vehicle or a red line.
+    static bool WantsToMove(const GameObject& vehicle);
+
+    std::unordered_map<const GameObject*, Track> tracks_;
+    std::vector<GameObject*> vehicles_;  // this look's, reused
+    int look_ = 0;
+};
+
+}  // namespace kerbside

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+#include "traffic/RoadRescue.h"
+#include "traffic/Traffic_Node.h"
+#include "traffic/Vehicle_TrafficHandler.h"
+
+namespace kerbside {
+namespace {
+
+// Two lanes: one along +X at z = 0, one along -Z at x = 40; the map is 200 m square around
+// the origin; the bus (tag "Player", a body without gravity) stands at the origin.
+struct Map {
+    RoadRescue* rescue = nullptr;
+    std::vector<Transform*> east, south;
+    GameObject* bus = nullptr;
+};
+
+Transform* Node(const Vector3& at) {
+    GameObject* o = GameObject::Create("Node");
+    o->transform()->SetPosition(at);
+    o->AddComponent<Traffic_Node>();
+    return o->transform();
+}
+
+void Chain(std::vector<Transform*>& lane) {
+    for (std::size_t i = 0; i + 1 < lane.size(); ++i) {
+        lane[i]->gameObject()->GetComponent<Traffic_Node>()->NextNodes.push_back(lane[i + 1]);
+    }
+}
+
+Map BuildMap() {
+    Map m;
+    for (int i = 0; i < 5; ++i) {
+        m.east.push_back(Node({10.0f * i, 0.0f, 0.0f}));
+        m.south.push_back(Node({40.0f, 0.0f, 30.0f - 10.0f * i}));
+    }
+    Chain(m.east);
+    Chain(m.south);
+    m.rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
+    m.rescue->Nodes = m.east;
+    m.rescue->Nodes.insert(m.rescue->Nodes.end(), m.south.begin(), m.south.end());
+    m.rescue->MapMin = Vector2(-100.0f);
+    m.rescue->MapMax = Vector2(100.0f);
+    m.bus = GameObject::Create("Bus");
+    m.bus->SetTag("Player");
+    m.bus->AddComponent<Rigidbody>()->useGravity = false;
+    return m;
+}
+
+Map OpenMap(Engine& engine) {
+    Map map;
+    engine.scenes().AddScene({"map", [&] { map = BuildMap(); }});
+    engine.Boot(0);
+    return map;
+}
+
+TEST(RoadRescue, AVehicleBelowTheGroundOrOffTheMapGoesBackOnTheNearestLaneFacingAlongIt) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool lost;
+        Vector3 putAt;   // the node it lands on, or where it stays
+        Vector3 facing;  // along the lane it lands on
+    };
+    const Case cases[] = {
+        {"fallen through by the east lane", {12.0f, -8.0f, 3.0f}, true, {10, 0, 0}, {1, 0, 0}},
+        {"past the east edge by the south lane",
+         {130.0f, 1.0f, 22.0f},
+         true,
+         {40, 0, 20},
+         {0, 0, -1}},
+        {"past the north edge", {2.0f, 0.0f, 101.0f}, true, {40, 0, 30}, {0, 0, -1}},
+        {"at no real position", {nan, 0.0f, 0.0f}, true, {0, 0, 0}, {1, 0, 0}},
+        {"on the road", {25.0f, 0.2f, 1.0f}, false, {25, 0.2f, 1}, {}},
+        {"just above the lowest ground", {25.0f, -2.9f, 1.0f}, false, {25, -2.9f, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        const Map map = OpenMap(engine);
+        GameObject* bus = map.bus;
+        bus->transform()->SetPosition(c.at);
+        bus->GetComponent<Rigidbody>()->SetVelocity({0.0f, -20.0f, 0.0f});
+        engine.Step(0.01f);
+        EXPECT_EQ(map.rescue->rescues, c.lost ? 1 : 0);
+        const Vector3 p = bus->transform()->position();
+        if (c.lost) {
+            EXPECT_NEAR(p.x, c.putAt.x, 1e-3f);
+            EXPECT_NEAR(p.z, c.putAt.z, 1e-3f);
+            EXPECT_NEAR(p.y, 0.3f, 1e-3f) << "put down just above the road";
+            EXPECT_LT(glm::length(bus->GetComponent<Rigidbody>()->velocity()), 1e-3f);
+            EXPECT_NEAR(glm::dot(bus->transform()->forward(), c.facing), 1.0f, 1e-3f);
+        } else {
+            EXPECT_LT(Vec3::Distance(p, c.putAt), 1e-3f) << "left where it was";
+        }
+    }
+}
+
+TEST(RoadRescue, ATrafficCarSkipsANodeAnotherVehicleStandsOnAndHeadsForTheNextNode) {
+    Engine engine;
+    const Map map = OpenMap(engine);
+    map.bus->transform()->SetPosition({20.0f, 0.0f, 1.0f});
+    // A lone car is not one of the pool's: the rescue is asked directly.
+    GameObject* car = GameObject::Create("Car");
+    auto* driver = car->AddComponent<Vehicle_TrafficHandler>();
+    car->transform()->SetPosition({21.0f, -10.0f, 0.0f});
+    engine.Step(0.01f);  // the rescue finds the bus
+    ASSERT_TRUE(map.rescue->PutBack(*car));
+    // The node under the bus is taken; the next one along is the nearest free one.
+    EXPECT_LT(Vec3::Distance(car->transform()->position(), {30.0f, 0.3f, 0.0f}), 1e-3f);
+    EXPECT_EQ(driver->CurrentNode, map.east[4]);
+}
+
+}  // namespace
+}  // namespace kerbside
