@@ -113,6 +113,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
     bodies_[index]->registeredIndex_ = index;
     bodies_.pop_back();
     rb->registeredIndex_ = -1;
+    wheelGroundCache_.erase(rb->serial_);
     // Colliders that moved with it become static or join another body.
     for (Collider* c : colliders_) {
         if (c->body_ == rb) {
@@ -187,6 +188,9 @@ void PhysicsWorldImpl::QueueOwnerCheck(Collider* c) {
 }
 
 void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
+    if (c->object_ && c->shape_->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        ++meshEpoch_;
+    }
     if (c->object_) {
         world_->removeCollisionObject(c->object_.get());
         c->object_.reset();

@@ -328,7 +328,12 @@ struct TrianglesInBox : btTriangleCallback {
     explicit TrianglesInBox(std::vector<Triangle>& out) : out(out) {}
     std::vector<Triangle>& out;
     void processTriangle(btVector3* corners, int, int index) override {
-        out.push_back({{corners[0], corners[1], corners[2]}, index});
+        btVector3 lo = corners[0], hi = corners[0];
+        for (int i = 1; i < 3; ++i) {
+            lo.setMin(corners[i]);
+            hi.setMax(corners[i]);
+        }
+        out.push_back({{corners[0], corners[1], corners[2]}, lo, hi, index});
     }
 };
 
@@ -353,13 +358,30 @@ struct TriangleRay : btTriangleRaycastCallback {
 
 }  // namespace
 
-void PhysicsWorldImpl::GatherWheelGround(const Vector3& lo, const Vector3& hi) {
+void PhysicsWorldImpl::GatherWheelGround(const Rigidbody* rb, const Vector3& lo,
+                                         const Vector3& hi) {
     wheelGround_.clear();
-    wheelTriangles_.clear();
     wheelCandidates_.clear();
     ObjectsInBox box(wheelCandidates_);
     const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
     broadphase_->aabbTest(ToBt(lo) - slack, ToBt(hi) + slack, box);
+    // Meshes are gathered over a box a metre wider, so a body rolling on finds its triangles
+    // there for a few steps before it must look again. Every triangle a wheel ray can hit is
+    // among them, met in the same order, so the rays find what they would have found.
+    WheelGroundCache& cache = wheelGroundCache_[rb->serial_];
+    const btVector3 from = ToBt(lo), to = ToBt(hi);
+    const bool inside = from.x() >= cache.lo.x() && from.y() >= cache.lo.y() &&
+                        from.z() >= cache.lo.z() && to.x() <= cache.hi.x() &&
+                        to.y() <= cache.hi.y() && to.z() <= cache.hi.z();
+    if (!inside || cache.meshEpoch != meshEpoch_) {
+        const btVector3 margin(1.0f, 1.0f, 1.0f);
+        cache.lo = from - margin;
+        cache.hi = to + margin;
+        cache.meshEpoch = meshEpoch_;
+        cache.meshes.clear();
+        cache.triangles.clear();
+    }
+    wheelTriangles_ = &cache.triangles;
     for (const btCollisionObject* obj : wheelCandidates_) {
         if (!IsOurs(obj) || !obj->hasContactResponse()) {
             continue;
@@ -369,22 +391,30 @@ void PhysicsWorldImpl::GatherWheelGround(const Vector3& lo, const Vector3& hi) {
             wheelGround_.push_back({obj, 0, -1});
             continue;
         }
-        // The box in the mesh's own axes.
-        const btTransform toMesh = obj->getWorldTransform().inverse();
-        btVector3 meshLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-        btVector3 meshHi = -meshLo;
-        for (int corner = 0; corner < 8; ++corner) {
-            const btVector3 p =
-                toMesh * btVector3(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
-                                   corner & 4 ? hi.z : lo.z);
-            meshLo.setMin(p);
-            meshHi.setMax(p);
+        auto kept = std::find_if(cache.meshes.begin(), cache.meshes.end(), [&](const auto& m) {
+            return m.object == obj && m.pose == obj->getWorldTransform();
+        });
+        if (kept == cache.meshes.end()) {
+            // The box in the mesh's own axes.
+            const btTransform toMesh = obj->getWorldTransform().inverse();
+            btVector3 meshLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+            btVector3 meshHi = -meshLo;
+            for (int corner = 0; corner < 8; ++corner) {
+                const btVector3 p = toMesh * btVector3(corner & 1 ? cache.hi.x() : cache.lo.x(),
+                                                       corner & 2 ? cache.hi.y() : cache.lo.y(),
+                                                       corner & 4 ? cache.hi.z() : cache.lo.z());
+                meshLo.setMin(p);
+                meshHi.setMax(p);
+            }
+            const int first = int(cache.triangles.size());
+            TrianglesInBox<WheelTriangle> triangles(cache.triangles);
+            static_cast<const btConcaveShape*>(shape)->processAllTriangles(
+                &triangles, meshLo - slack, meshHi + slack);
+            cache.meshes.push_back(
+                {obj, obj->getWorldTransform(), first, int(cache.triangles.size()) - first});
+            kept = cache.meshes.end() - 1;
         }
-        const int first = int(wheelTriangles_.size());
-        TrianglesInBox<WheelTriangle> triangles(wheelTriangles_);
-        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&triangles, meshLo - slack,
-                                                                       meshHi + slack);
-        wheelGround_.push_back({obj, first, int(wheelTriangles_.size()) - first});
+        wheelGround_.push_back({obj, kept->firstTriangle, kept->triangleCount});
     }
 }
 
@@ -409,10 +439,18 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
         const btTransform toMesh = ground.object->getWorldTransform().inverse();
         walk.MeshInPieces(ground.object, [&](const btTransform& a, const btTransform& b,
                                              btCollisionWorld::RayResultCallback& part) {
-            TriangleRay ray(toMesh * a.getOrigin(), toMesh * b.getOrigin(), part, ground.object);
+            const btVector3 from = toMesh * a.getOrigin(), to = toMesh * b.getOrigin();
+            btVector3 lo = from, hi = from;
+            lo.setMin(to);
+            hi.setMax(to);
+            TriangleRay ray(from, to, part, ground.object);
             for (int i = 0; i < ground.triangleCount; ++i) {
-                WheelTriangle& t = wheelTriangles_[ground.firstTriangle + i];
-                ray.processTriangle(t.corners, 0, t.index);
+                WheelTriangle& t = (*wheelTriangles_)[ground.firstTriangle + i];
+                // Only a triangle whose box meets the ray's can be hit.
+                if (t.lo.x() <= hi.x() && t.hi.x() >= lo.x() && t.lo.y() <= hi.y() &&
+                    t.hi.y() >= lo.y() && t.lo.z() <= hi.z() && t.hi.z() >= lo.z()) {
+                    ray.processTriangle(t.corners, 0, t.index);
+                }
             }
         });
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -131,7 +132,7 @@ public:
                  float maxDistance, int layerMask);
     // Finds what could lie under a body's wheels, whose rays all stay within [lo, hi]; the
     // next WheelCasts look only at that.
-    void GatherWheelGround(const Vector3& lo, const Vector3& hi);
+    void GatherWheelGround(const Rigidbody* rb, const Vector3& lo, const Vector3& hi);
     WheelRay WheelCast(const Vector3& origin, const Vector3& direction, float length, int layer,
                        const btCollisionObject* ignore);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
@@ -211,11 +212,28 @@ private:
     };
     struct WheelTriangle {
         btVector3 corners[3];
+        btVector3 lo, hi;  // its box
         int index;
+    };
+    // A mesh's triangles in a box somewhat larger than a body's wheels reach, kept while the
+    // wheels stay inside it and the mesh neither moves nor changes.
+    struct WheelGroundCache {
+        struct Mesh {
+            const btCollisionObject* object;
+            btTransform pose;
+            int firstTriangle, triangleCount;
+        };
+        btVector3 lo{0, 0, 0}, hi{-1, -1, -1};
+        unsigned meshEpoch = 0;
+        std::vector<Mesh> meshes;
+        std::vector<WheelTriangle> triangles;
     };
     std::vector<const btCollisionObject*> wheelCandidates_;
     std::vector<WheelGround> wheelGround_;
-    std::vector<WheelTriangle> wheelTriangles_;
+    std::unordered_map<unsigned, WheelGroundCache> wheelGroundCache_;  // by body serial
+    std::vector<WheelTriangle>* wheelTriangles_ = nullptr;             // of the body being solved
+    // Moves whenever a triangle mesh leaves the world, so no cache holds a freed one.
+    unsigned meshEpoch_ = 0;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.
     std::vector<Collider*> ownerPending_;
     bool wheelsDirty_ = true;

@@ -157,7 +157,7 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         wheelWork_.push_back(k);
     }
     // What lies under any of the wheels is found once for all of their rays.
-    GatherWheelGround(reachMin, reachMax);
+    GatherWheelGround(rb, reachMin, reachMax);
     for (WheelWork& k : wheelWork_) {
         WheelCollider* w = k.wheel;
         const Quaternion& q = w->rotation_;

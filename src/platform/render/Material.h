@@ -32,6 +32,8 @@ public:
     Vector4 emissionColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool emissionFromTextureAlpha = false;
     float smoothness = 0.2f;  // 0 matte .. 1 glossy
+    // Opaque only: the vertex colours' alpha is the smoothness, so parts of one mesh differ.
+    bool smoothnessFromVertexAlpha = false;
     bool doubleSided = false;
 
     // Sky only.

@@ -67,6 +67,7 @@ enum class Uniform {
     ShadowTexel,
     Shadows,
     Size,
+    SmoothAlpha,
     Smoothness,
     Snow,
     SunColor,
@@ -91,9 +92,9 @@ constexpr const char* kUniformNames[] = {
     "uHorizon",       "uInvViewProj",   "uLightColor",  "uLightCount", "uLightDir",
     "uLightPos",      "uLightViewProj", "uLightmap",    "uMainTex",    "uNight",
     "uScreen",        "uShadowMap",     "uShadowTexel", "uShadows",    "uSize",
-    "uSmoothness",    "uSnow",          "uSunColor",    "uSunDir",     "uSunSize",
-    "uTex",           "uTexST",         "uTime",        "uTop",        "uUnlit",
-    "uUseCover",      "uUseLightmap",   "uVelocity",    "uViewProj"};
+    "uSmoothAlpha",   "uSmoothness",    "uSnow",        "uSunColor",   "uSunDir",
+    "uSunSize",       "uTex",           "uTexST",       "uTime",       "uTop",
+    "uUnlit",         "uUseCover",      "uUseLightmap", "uVelocity",   "uViewProj"};
 static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::Count));
 
 struct Program {
@@ -524,6 +525,7 @@ void Renderer::Impl::DrawBatches(const std::vector<DrawBatch>& batches, bool dep
                 glUniform3fv(p.U(Uniform::Emission), 1, glm::value_ptr(Rgb(m.emissionColor)));
                 glUniform1i(p.U(Uniform::EmissionFromAlpha), m.emissionFromTextureAlpha ? 1 : 0);
                 glUniform1f(p.U(Uniform::Smoothness), m.smoothness);
+                glUniform1i(p.U(Uniform::SmoothAlpha), m.smoothnessFromVertexAlpha ? 1 : 0);
                 glUniform1i(p.U(Uniform::Unlit), m.shader == ShaderKind::Unlit ? 1 : 0);
                 Bind(m.mainTexture.get(), 0);
                 if (m.doubleSided) {

@@ -20,6 +20,8 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec2 vLmUv;
 out vec4 vColor;
+// Exact per part: a smoothness at a threshold must not flicker across a face.
+flat out float vSmoothness;
 out vec4 vShadowPos;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -30,6 +32,7 @@ void main() {
     // Lightmaps lie over the map from above.
     vLmUv = world.xz * iLightmapST.xy + iLightmapST.zw;
     vColor = aColor;
+    vSmoothness = aColor.a;
     vShadowPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -43,6 +46,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec2 vLmUv;
 in vec4 vColor;
+flat in float vSmoothness;
 in vec4 vShadowPos;
 uniform sampler2D uMainTex;
 uniform sampler2D uLightmap;
@@ -52,6 +56,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uEmissionFromAlpha;
 uniform float uSmoothness;
+uniform int uSmoothAlpha;
 uniform int uUnlit;
 uniform int uUseLightmap;
 uniform int uUseCover;
@@ -109,7 +114,7 @@ void main() {
         float shadow = uShadows != 0 ? ShadowFactor(n) : 1.0;
         // Lightmaps and covers are seen from above, so they hold only for faces turned up.
         float up = uUseLightmap != 0 ? smoothstep(0.5, 0.85, n.y) : 0.0;
-        float smoothness = uSmoothness;
+        float smoothness = uSmoothAlpha != 0 ? vSmoothness : uSmoothness;
         float wet = 0.0;
         if (uUseCover != 0 && up > 0.0) {
             vec2 cover = texture(uCover, vWorld.xz * uCoverST.xy + uCoverST.zw).rg * up;

@@ -60,7 +60,12 @@ void AppendPart(Mesh& into, const MeshPart& part) {
                                        ? Vec3::Normalized(normalMatrix * from.normals[v])
                                        : Vec3::up);
             into.uvs.push_back(v < from.uvs.size() ? from.uvs[v] : Vector2(0.0f));
-            into.colors.push_back(v < from.colors.size() ? from.colors[v] : Vector4(1.0f));
+            Vector4 colour = v < from.colors.size() ? from.colors[v] : Vector4(1.0f);
+            colour *= Vector4(part.tint, 1.0f);
+            if (part.smoothness >= 0.0f) {
+                colour.a = part.smoothness;
+            }
+            into.colors.push_back(colour);
         }
         into.indices.push_back(remap[v]);
     }
@@ -182,6 +187,25 @@ bool UnderABehaviour(const MeshRenderer* r, const GameObject* group) {
     return false;
 }
 
+// Draws as `m` does once its colour and smoothness are in the vertices: for a lit material
+// with no texture and no glow, one white material shared by all such.
+std::shared_ptr<Material> PlainTwin(const std::shared_ptr<Material>& m) {
+    const bool plain = m->shader == ShaderKind::Lit && !m->mainTexture &&
+                       !m->emissionFromTextureAlpha && Vector3(m->emissionColor) == Vector3(0.0f);
+    if (!plain) {
+        return m;
+    }
+    static std::shared_ptr<Material> twins[2];
+    auto& twin = twins[m->doubleSided ? 1 : 0];
+    if (!twin) {
+        twin = Material::Create(ShaderKind::Lit, Vector4(1.0f));
+        twin->name = "Plain";
+        twin->smoothnessFromVertexAlpha = true;
+        twin->doubleSided = m->doubleSided;
+    }
+    return twin;
+}
+
 }  // namespace
 
 int MergeRigidParts(const std::vector<GameObject*>& groups) {
@@ -205,6 +229,12 @@ int MergeRigidParts(const std::vector<GameObject*>& groups) {
                 continue;
             }
             for (MeshPart& part : parts) {
+                std::shared_ptr<Material> twin = PlainTwin(part.material);
+                if (twin != part.material) {
+                    part.tint = Vector3(part.material->color);
+                    part.smoothness = part.material->smoothness;
+                    part.material = std::move(twin);
+                }
                 Key key{part.material->shader == ShaderKind::Transparent, r->castShadows,
                         r->receiveShadows, r->gameObject()->layer()};
                 kinds[key].push_back(std::move(part));

@@ -26,6 +26,8 @@ struct MeshPart {
     int subMesh = 0;
     std::shared_ptr<Material> material;
     Matrix4x4 transform{1.0f};
+    Vector3 tint{1.0f};        // multiplies the vertex colours
+    float smoothness = -1.0f;  // when set, the vertices' alpha (see smoothnessFromVertexAlpha)
 };
 
 // One mesh holding `parts`, a sub-mesh per material in the order the materials first come;
@@ -36,7 +38,9 @@ std::shared_ptr<Mesh> JoinMeshParts(const std::vector<MeshPart>& parts,
 
 // Merges the renderers below each group that move only with it (a bus body, a wheel, a door
 // leaf) into renderers on a child "Merged": one for opaque parts and one for see-through
-// parts, further split by their shadow switches and layer. The originals are switched off
+// parts, further split by their shadow switches and layer. Plain opaque materials (no
+// texture, no glow) become one, their colours and smoothness carried in the vertices, so
+// they cost one draw. The originals are switched off
 // and stay as the named parts they were. Parts below an object with behaviours of its own
 // (wipers, blinkers) are left alone, since those move or switch them. Groups that come out
 // alike share their meshes, so copies (the four wheels of a bus) draw as instances. Returns

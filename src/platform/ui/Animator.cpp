@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/World.h"
 #include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -41,6 +42,7 @@ AnimatorState& AnimatorState::Event(float time, std::function<void()> callback, 
 }
 
 void Animator::AddState(AnimatorState state) {
+    targetsState_ = -1;
     for (AnimatorState& s : states_) {
         if (s.name == state.name) {
             s = std::move(state);
@@ -131,12 +133,28 @@ Transform* Animator::Target(const std::string& path) const {
     return path.empty() ? transform() : transform()->Find(path);
 }
 
+const std::vector<Transform*>& Animator::Targets() {
+    const std::uint64_t version = gameObject()->world().structureVersion();
+    if (targetsState_ != current_ || targetsVersion_ != version) {
+        targets_.clear();
+        for (const AnimationTrack& track : states_[current_].tracks) {
+            targets_.push_back(Target(track.path));
+        }
+        targetsState_ = current_;
+        targetsVersion_ = version;
+    }
+    return targets_;
+}
+
 void Animator::Apply() {
     if (current_ < 0) {
         return;
     }
-    for (const AnimationTrack& track : states_[current_].tracks) {
-        Transform* t = Target(track.path);
+    const std::vector<AnimationTrack>& tracks = states_[current_].tracks;
+    const std::vector<Transform*>& targets = Targets();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const AnimationTrack& track = tracks[i];
+        Transform* t = targets[i];
         if (!t) {
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,7 +81,13 @@ public:
 private:
     void Apply();
     Transform* Target(const std::string& path) const;
+    // What the current state's tracks move, one per track; looked up again when the state or
+    // the world's structure changes, not every frame.
+    const std::vector<Transform*>& Targets();
     std::vector<AnimatorState> states_;
+    std::vector<Transform*> targets_;
+    int targetsState_ = -1;
+    std::uint64_t targetsVersion_ = 0;
     int current_ = -1;
     float time_ = 0.0f;
     bool playing_ = false;

@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StaticBatching.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
@@ -219,6 +220,32 @@ TEST_F(RenderTest, InstancedCopiesDrawInOneCallAndCulledOnesNotAtAll) {
     EXPECT_GE(renderer->stats().culledRenderers, 20);
     Vector3 copy = ColorAt({-6.0f + 25 * 0.25f, 0.45f, 5.9f});
     EXPECT_GT(copy.r, copy.b + 0.2f) << "the copies are drawn";
+}
+
+// Plain parts merged into one draw keep their colours and their gloss.
+TEST_F(RenderTest, MergedPlainPartsLookAsTheyDidApart) {
+    QualitySettings::SetQualityLevel(0);
+    GameObject* group = GameObject::Create("Group");
+    group->transform()->SetPosition({-3.0f, 1.5f, 2.0f});
+    auto glossy = Material::Create(ShaderKind::Lit, {0.2f, 0.3f, 0.9f, 1.0f});
+    glossy->smoothness = 0.95f;
+    auto matte = Material::Create(ShaderKind::Lit, {0.9f, 0.6f, 0.2f, 1.0f});
+    matte->smoothness = 0.0f;
+    CreateMeshObject("Glossy", Geometry::Sphere(1.2f, 32, 24), glossy, group->transform());
+    CreateMeshObject("Matte", Geometry::Box(Vector3(1.5f)), matte, group->transform())
+        ->transform()
+        ->SetLocalPosition({3.5f, 0.0f, 0.0f});
+    engine.Step(1.0f / 60.0f);
+    Draw();
+    const std::vector<std::uint8_t> apart = pixels;
+    ASSERT_EQ(MergeRigidParts({group}), 2);
+    engine.Step(1.0f / 60.0f);
+    Draw();
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        worst = std::max(worst, std::abs(int(pixels[i]) - int(apart[i])));
+    }
+    EXPECT_LE(worst, 2);
 }
 
 TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {

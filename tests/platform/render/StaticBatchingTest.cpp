@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Geometry.h"
@@ -15,7 +18,9 @@
 namespace kerbside {
 namespace {
 
+// Red is plain (no texture, no glow); grey is textured.
 struct Looks {
+    Looks() { grey->mainTexture = Texture::Create(2, 2); }
     std::shared_ptr<Material> red = Material::Create(ShaderKind::Lit, {1, 0, 0, 1});
     std::shared_ptr<Material> grey = Material::Create(ShaderKind::Lit, Vector4(0.5f));
     std::shared_ptr<Material> clear = Material::Create(ShaderKind::Transparent, {1, 1, 1, 0.1f});
@@ -79,11 +84,15 @@ TEST(MergeRigidPartsTest, PartsBecomeOneOpaqueAndOneSeeThroughRendererInPlace) {
                     ->enabled());
     const std::vector<MeshRenderer*> merged = MergedUnder(body);
     ASSERT_EQ(merged.size(), 2u);
-    const MeshRenderer* opaque = merged[0]->materials[0] == looks.red ? merged[0] : merged[1];
+    const MeshRenderer* opaque =
+        merged[0]->materials[0]->shader == ShaderKind::Lit ? merged[0] : merged[1];
     const MeshRenderer* seeThrough = opaque == merged[0] ? merged[1] : merged[0];
 
-    // Materials in the order they first come, each one sub-mesh.
-    EXPECT_EQ(opaque->materials, (std::vector<std::shared_ptr<Material>>{looks.red, looks.grey}));
+    // Materials in the order they first come, each one sub-mesh; the plain red drawn by the
+    // shared plain one.
+    ASSERT_EQ(opaque->materials.size(), 2u);
+    EXPECT_TRUE(opaque->materials[0]->smoothnessFromVertexAlpha);
+    EXPECT_EQ(opaque->materials[1], looks.grey);
     EXPECT_EQ(opaque->mesh()->subMeshCount(), 2);
     EXPECT_EQ(seeThrough->materials,
               (std::vector<std::shared_ptr<Material>>{looks.clear, looks.tint}));
@@ -106,6 +115,43 @@ TEST(MergeRigidPartsTest, CopiesShareTheirMergedMeshesAndADifferentGroupDoesNot)
         EXPECT_EQ(MergedUnder(a)[i]->mesh(), MergedUnder(b)[i]->mesh());
     }
     EXPECT_NE(MergedUnder(a)[0]->mesh(), MergedUnder(c)[0]->mesh());
+}
+
+// Plain parts of any colour and smoothness draw in one call, each keeping its look in the
+// vertices (colour, and smoothness in alpha); a part that glows, is textured or is drawn from
+// both sides keeps a draw of its own.
+TEST(MergeRigidPartsTest, PlainPartsShareOneMaterialWithTheirLooksInTheVertices) {
+    Engine engine;
+    auto glossyBlue = Material::Create(ShaderKind::Lit, {0.0f, 0.0f, 1.0f, 1.0f});
+    glossyBlue->smoothness = 0.8f;
+    auto matteRed = Material::Create(ShaderKind::Lit, {1.0f, 0.0f, 0.0f, 1.0f});
+    matteRed->smoothness = 0.1f;
+    auto glow = Material::Create(ShaderKind::Lit, Vector4(1.0f));
+    glow->emissionColor = {1.0f, 0.5f, 0.0f, 1.0f};
+    auto twoSided = Material::Create(ShaderKind::Lit, Vector4(0.3f));
+    twoSided->doubleSided = true;
+    GameObject* body = GameObject::Create("Body");
+    for (const auto& m : {glossyBlue, matteRed, glow, twoSided}) {
+        CreateMeshObject("Part", Geometry::Box(Vector3(1.0f)), m, body->transform());
+    }
+    MergeRigidParts({body});
+    const std::vector<MeshRenderer*> merged = MergedUnder(body);
+    ASSERT_EQ(merged.size(), 1u);
+    const auto& materials = merged[0]->materials;
+    ASSERT_EQ(materials.size(), 3u) << "the two plain ones, the glow, the two-sided one";
+    EXPECT_TRUE(materials[0]->smoothnessFromVertexAlpha);
+    EXPECT_EQ(materials[0]->color, Vector4(1.0f));
+    EXPECT_EQ(materials[1], glow);
+    EXPECT_TRUE(materials[2]->doubleSided);
+    const Mesh& mesh = *merged[0]->mesh();
+    const SubMesh plain = mesh.GetSubMesh(0);
+    std::set<std::tuple<float, float, float, float>> looks;
+    for (std::uint32_t i = plain.indexStart; i < plain.indexStart + plain.indexCount; ++i) {
+        const Vector4& c = mesh.colors[mesh.indices[i]];
+        looks.insert({c.r, c.g, c.b, c.a});
+    }
+    EXPECT_EQ(looks, (std::set<std::tuple<float, float, float, float>>{{0.0f, 0.0f, 1.0f, 0.8f},
+                                                                       {1.0f, 0.0f, 0.0f, 0.1f}}));
 }
 
 // A camera at the origin looking along +Z.

@@ -74,6 +74,21 @@ TEST_F(AnimatorTest, SpeedScalesPlayAndStatesAreFoundByExactName) {
     EXPECT_EQ(halfway, 1);
 }
 
+// Tracks move whatever stands at their path now: a part replaced after play began, or
+// one added only later, is moved from the next frame on.
+TEST_F(AnimatorTest, TracksFollowAPartReplacedOrAddedWhilePlaying) {
+    animator->Play("opendoor1");
+    animator->Advance(0.25f);
+    Transform* first = animator->transform()->Find("Door");
+    const float moved = first->localPosition().x;
+    EXPECT_GT(moved, 0.0f);
+    first->SetParent(nullptr);
+    Transform* second = GameObject::Create("Door", animator->transform())->transform();
+    animator->Advance(0.25f);
+    EXPECT_GT(second->localPosition().x, moved);
+    EXPECT_FLOAT_EQ(first->localPosition().x, moved) << "no longer on the path";
+}
+
 TEST_F(AnimatorTest, PlaysOnGameTimeUnlessToldToIgnoreThePause) {
     animator->Play("opendoor1");
     Time::SetTimeScale(0.0f);
