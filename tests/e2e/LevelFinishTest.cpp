@@ -70,7 +70,7 @@ std::vector<LevelCase> Cases(int mode, int count) {
 }
 
 constexpr int kPickDropLevels = 15;
-constexpr int kRouteLevels = 5;
+constexpr int kRouteLevels = 10;
 
 INSTANTIATE_TEST_SUITE_P(PickDrop, LevelFinish, ::testing::ValuesIn(Cases(1, kPickDropLevels)),
                          CaseName);

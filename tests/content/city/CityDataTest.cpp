@@ -25,8 +25,8 @@ TEST(CityData, TheGameCityReads) {
     EXPECT_EQ(city->columns.size() * city->rows.size(), 48u);
     EXPECT_EQ(city->stops.size(), 24u);
     EXPECT_EQ(city->starts.size(), 14u);
-    EXPECT_EQ(city->checkpoints.size(), 26u);
-    EXPECT_EQ(city->finishes.size(), 11u);
+    EXPECT_EQ(city->checkpoints.size(), 38u);
+    EXPECT_EQ(city->finishes.size(), 18u);
 }
 
 struct BadCase {
