@@ -7,6 +7,7 @@
 
 #include "bus/SimpleCarController.h"
 #include "level/GamePlay.h"
+#include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -26,15 +27,6 @@ constexpr float kSideGrip = 1.6f;     // m/s² of cornering the driver allows it
 constexpr float kStopCreep = 6.0f;    // km/h into a station, safely below its limit of 10
 constexpr float kQueueGap = 5.0f;     // metres kept to the vehicle ahead
 constexpr float kPatience = 12.0f;    // seconds in a queue that does not move
-
-float Flat(const Vector3& a, const Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-Vector3 FlatUnit(const Vector3& v) {
-    const float l = std::hypot(v.x, v.z);
-    return l > 1e-4f ? Vector3(v.x / l, 0.0f, v.z / l) : Vector3(0.0f, 0.0f, 1.0f);
-}
 
 // The speed (km/h) from which the bus can slow to `end` within `distance` metres.
 float SpeedToSlowIn(float distance, float end, float braking) {
@@ -110,7 +102,7 @@ bool AutoDriver::PlanLeg(const DriveGoal& goal) {
     points.insert(points.begin(), t->position());
     if (goal.kind != DriveGoal::Kind::Arrive) {
         // On through the goal, so the bus meets what stands there with its whole length.
-        points.push_back(goal.position + FlatUnit(goal.forward) * (halfLength_ * 2.0f + 8.0f));
+        points.push_back(goal.position + FlatDirection(goal.forward) * (halfLength_ * 2.0f + 8.0f));
     }
     UsePath(std::move(points));
     passing_ = nullptr;
@@ -122,7 +114,7 @@ void AutoDriver::UsePath(std::vector<Vector3> points) {
     path_ = std::move(points);
     arc_.assign(path_.size(), 0.0f);
     for (std::size_t i = 1; i < path_.size(); ++i) {
-        arc_[i] = arc_[i - 1] + Flat(path_[i - 1], path_[i]);
+        arc_[i] = arc_[i - 1] + FlatDistance(path_[i - 1], path_[i]);
     }
     segment_ = 0;
 }
@@ -149,7 +141,7 @@ float AutoDriver::Locate(const Vector3& at, float& off) {
                 ? std::clamp(((at.x - a.x) * d.x + (at.z - a.z) * d.z) / length2, 0.0f, 1.0f)
                 : 0.0f;
         const Vector3 p = a + d * u;
-        const float distance = Flat(p, at);
+        const float distance = FlatDistance(p, at);
         if (distance < bestDistance - 0.01f) {
             bestDistance = distance;
             bestArc = arc_[i] + (arc_[i + 1] - arc_[i]) * u;
@@ -182,8 +174,8 @@ float AutoDriver::SpeedForBends(float s) const {
         if (at + kWindow > arc_.back()) {
             break;
         }
-        const Vector3 a = FlatUnit(PointAt(at) - PointAt(at - kWindow));
-        const Vector3 b = FlatUnit(PointAt(at + kWindow) - PointAt(at));
+        const Vector3 a = FlatDirection(PointAt(at) - PointAt(at - kWindow));
+        const Vector3 b = FlatDirection(PointAt(at + kWindow) - PointAt(at));
         const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
         if (turn < 0.05f) {
             continue;
@@ -204,7 +196,7 @@ float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, f
         if (!line.transform->gameObject()->activeInHierarchy()) {
             continue;
         }
-        const Vector3 up = FlatUnit(line.transform->up());
+        const Vector3 up = FlatDirection(line.transform->up());
         if (glm::dot(up, forward) > -0.7f) {
             continue;  // not an approach the bus is driving along toward its junction
         }
@@ -244,7 +236,7 @@ bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) const
         }
         const Vector3 v = body->velocity();
         if (std::hypot(v.x, v.z) > 1.0f &&
-            glm::dot(FlatUnit(body->transform()->forward()), forward) < 0.7f) {
+            glm::dot(FlatDirection(body->transform()->forward()), forward) < 0.7f) {
             return true;
         }
     }
@@ -265,7 +257,7 @@ bool AutoDriver::ConflictAhead(const Vector3& nose, const Vector3& forward, floa
             continue;
         }
         const Vector3 at = body->transform()->position();
-        const Vector3 heading = FlatUnit(body->transform()->forward());
+        const Vector3 heading = FlatDirection(body->transform()->forward());
         const Vector3 rel = at - nose;
         const float side = std::abs(rel.x * forward.z - rel.z * forward.x);
         if (glm::dot(heading, forward) > 0.8f && side < 2.0f) {
@@ -283,7 +275,7 @@ bool AutoDriver::ConflictAhead(const Vector3& nose, const Vector3& forward, floa
             const Vector3 car = at + Vector3(velocity.x, 0.0f, velocity.z) * t;
             const Vector3 d = car - front;
             const float back = std::clamp(-(d.x * forward.x + d.z * forward.z), 0.0f, 4.0f);
-            if (Flat(car, front - forward * back) < kClearance) {
+            if (FlatDistance(car, front - forward * back) < kClearance) {
                 return true;
             }
         }
@@ -318,7 +310,7 @@ float AutoDriver::GapToTraffic(const Vector3& nose, const Vector3& toward,
                 continue;
             }
             const Vector3 rel = o->transform()->position() - nose;
-            if (glm::dot(FlatUnit(o->transform()->forward()), toward) > 0.7f &&
+            if (glm::dot(FlatDirection(o->transform()->forward()), toward) > 0.7f &&
                 std::abs(rel.x * toward.z - rel.z * toward.x) < 1.5f) {
                 gap = 0.0f;
                 vehicle = o;
@@ -334,7 +326,7 @@ void AutoDriver::Overtake(float s, float gap, const GameObject* vehicle) {
     const float back = s + gap + halfLength_ * 3.0f + 14.0f;
     std::vector<Vector3> points{PointAt(s)};
     for (float d = 6.0f; s + d < std::min(back, arc_.back()); d += 3.0f) {
-        const Vector3 along = FlatUnit(PointAt(s + d + 1.0f) - PointAt(s + d - 1.0f));
+        const Vector3 along = FlatDirection(PointAt(s + d + 1.0f) - PointAt(s + d - 1.0f));
         const float out = std::min({1.0f, d / 8.0f, (back - s - d) / 8.0f}) * 3.6f;
         points.push_back(PointAt(s + d) + Vector3(-along.z, 0.0f, along.x) * out);
     }
@@ -420,7 +412,8 @@ void AutoDriver::FixedUpdate() {
         return;
     }
     const Transform* t = bus->transform();
-    driven_ += Flat(t->position(), last_) < 5.0f ? Flat(t->position(), last_) : 0.0f;
+    driven_ +=
+        FlatDistance(t->position(), last_) < 5.0f ? FlatDistance(t->position(), last_) : 0.0f;
     last_ = t->position();
     if (g->OutcomeShown() || (next_ >= static_cast<int>(goals.size()) && !bay)) {
         Release();
@@ -461,7 +454,7 @@ void AutoDriver::FixedUpdate() {
         PlanLeg(direct);
     }
 
-    const Vector3 forward = FlatUnit(t->forward());
+    const Vector3 forward = FlatDirection(t->forward());
     const float speed = bus->CurrentSpeed;
     float off = 0.0f;
     const float s = Locate(t->position(), off);
@@ -524,7 +517,8 @@ void AutoDriver::FixedUpdate() {
         target = 0.0f;  // below the crash speed a contact does not count
     }
     const GameObject* ahead = nullptr;
-    const float gap = GapToTraffic(nose, FlatUnit(PointAt(s + halfLength_ + 10.0f) - nose), ahead);
+    const float gap =
+        GapToTraffic(nose, FlatDirection(PointAt(s + halfLength_ + 10.0f) - nose), ahead);
     const float traffic = gap < kQueueGap ? 0.0f : SpeedToSlowIn(gap - kQueueGap, 0.0f, kBraking);
     // Only green time counts toward giving up on a queue, and a red light does not restart it.
     if (traffic < 1.0f && speed < 1.0f) {
@@ -533,7 +527,7 @@ void AutoDriver::FixedUpdate() {
         }
         if (queued_ > kPatience && !signalHold) {
             queued_ = 0.0f;
-            const Vector3 across = ahead ? FlatUnit(ahead->transform()->forward()) : forward;
+            const Vector3 across = ahead ? FlatDirection(ahead->transform()->forward()) : forward;
             if (glm::dot(across, forward) < 0.7f) {
                 // Across the bus's way, it waits on the bus as the bus waits on it: make room.
                 reverseUntil_ = Time::time() + 3.0f;

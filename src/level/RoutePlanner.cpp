@@ -7,23 +7,12 @@
 #include <queue>
 #include <unordered_map>
 
+#include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
 #include "traffic/Traffic_Node.h"
 
 namespace kerbside {
 namespace {
-
-float Flat(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-Vector3 FlatUnit(const Vector3& v) {
-    const Vector3 f{v.x, 0.0f, v.z};
-    const float l = Vec3::Magnitude(f);
-    return l > 1e-4f ? f / l : Vector3(0.0f, 0.0f, 1.0f);
-}
 
 // Lane changes: a neighbouring lane's node this far ahead and to the side, both heading alike.
 constexpr float kChangeAhead[2] = {8.0f, 22.0f};
@@ -44,7 +33,7 @@ RoutePlanner::RoutePlanner(std::vector<Node> nodes) : nodes_(std::move(nodes)) {
     for (int i = 0; i < n; ++i) {
         grid[cellOf(nodes_[i].position)].push_back(i);
         for (int next : nodes_[i].next) {
-            edges_[i].push_back({next, Flat(nodes_[i].position, nodes_[next].position)});
+            edges_[i].push_back({next, FlatDistance(nodes_[i].position, nodes_[next].position)});
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -70,7 +59,7 @@ RoutePlanner::RoutePlanner(std::vector<Node> nodes) : nodes_(std::move(nodes)) {
                         continue;
                     }
                     edges_[i].push_back(
-                        {j, Flat(nodes_[i].position, nodes_[j].position) + kChangePenalty});
+                        {j, FlatDistance(nodes_[i].position, nodes_[j].position) + kChangePenalty});
                 }
             }
         }
@@ -102,7 +91,7 @@ RoutePlanner RoutePlanner::FromScene() {
 Vector3 RoutePlanner::Heading(int node) const {
     const Node& n = nodes_[node];
     if (!n.next.empty()) {
-        return FlatUnit(nodes_[n.next.front()].position - n.position);
+        return FlatDirection(nodes_[n.next.front()].position - n.position);
     }
     return Vector3(0.0f, 0.0f, 1.0f);
 }
@@ -113,8 +102,8 @@ std::vector<Vector3> RoutePlanner::Plan(const Vector3& from, const Vector3& forw
     if (n == 0) {
         return {};
     }
-    const Vector3 f = FlatUnit(forward);
-    const Vector3 tf = FlatUnit(toForward);
+    const Vector3 f = FlatDirection(forward);
+    const Vector3 tf = FlatDirection(toForward);
     // Entries: nodes ahead of the bus heading its way, the closer and straighter the cheaper.
     // Exits: nodes on the target's lane a little before it.
     std::vector<float> cost(n, std::numeric_limits<float>::infinity());
@@ -122,12 +111,12 @@ std::vector<Vector3> RoutePlanner::Plan(const Vector3& from, const Vector3& forw
     std::vector<float> exitCost(n, -1.0f);
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    const auto estimate = [&](int i) { return Flat(nodes_[i].position, to); };
+    const auto estimate = [&](int i) { return FlatDistance(nodes_[i].position, to); };
     for (int i = 0; i < n; ++i) {
         const Vector3 d = nodes_[i].position - from;
         const float ahead = d.x * f.x + d.z * f.z;
         const float side = std::abs(d.x * f.z - d.z * f.x);
-        const float dist = Flat(nodes_[i].position, from);
+        const float dist = FlatDistance(nodes_[i].position, from);
         if (dist < 30.0f && ahead > 3.0f && side < 6.0f && glm::dot(Heading(i), f) > 0.7f) {
             cost[i] = dist + side * 4.0f;
             open.push({cost[i] + estimate(i), i});
@@ -178,7 +167,7 @@ std::vector<Vector3> RoutePlanner::Plan(const Vector3& from, const Vector3& forw
 float PathLength(const std::vector<Vector3>& points) {
     float length = 0.0f;
     for (std::size_t i = 1; i < points.size(); ++i) {
-        length += Flat(points[i - 1], points[i]);
+        length += FlatDistance(points[i - 1], points[i]);
     }
     return length;
 }

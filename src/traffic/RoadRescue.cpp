@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "traffic/Bike_TrafficHandler.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr float kClearance = 7.0f;
 // Put down this high, so the wheels settle onto the road instead of starting inside it.
 constexpr float kDropHeight = 0.3f;
-
-float Flat(const Vector3& a, const Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 }  // namespace
 
@@ -59,14 +56,14 @@ bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
     float bestDistance = std::numeric_limits<float>::infinity();
     for (Transform* node : Nodes) {
         auto* n = node->gameObject()->GetComponent<Traffic_Node>();
-        const float d = Flat(node->position(), from);
+        const float d = FlatDistance(node->position(), from);
         if (!n || n->NextNodes.empty() || d >= bestDistance) {
             continue;
         }
         bool taken = false;
         for (GameObject* other : watched_) {
-            taken = taken || (other != &vehicle &&
-                              Flat(other->transform()->position(), node->position()) < kClearance);
+            taken = taken || (other != &vehicle && FlatDistance(other->transform()->position(),
+                                                                node->position()) < kClearance);
         }
         if (!taken) {
             best = n;

@@ -14,6 +14,7 @@
 #include "core/PrefKeys.h"
 #include "core/Random.h"
 #include "level/GamePlay.h"
+#include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
 #include "platform/physics/Collision.h"
@@ -63,10 +64,6 @@ private:
     static constexpr float kApart = 5.0f;
 };
 
-float Flat(const Vector3& a, const Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 bool Finite(const Vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -75,7 +72,7 @@ int NearestNode(const CityTrafficNetwork& net, const Vector3& p) {
     int best = 0;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < net.nodes.size(); ++i) {
-        const float d = Flat(net.nodes[i].position, p);
+        const float d = FlatDistance(net.nodes[i].position, p);
         if (d < bestDistance) {
             bestDistance = d;
             best = static_cast<int>(i);
@@ -130,10 +127,11 @@ std::vector<DriveGoal> LaneTour(const CityTrafficNetwork& net, const Vector3& st
         }
         node = next[std::uniform_int_distribution<std::size_t>(0, next.size() - 1)(dice)];
         const Vector3 p = net.nodes[node].position;
-        if (Flat(p, last) >= spacing) {
-            driven += Flat(p, last);
+        if (FlatDistance(p, last) >= spacing) {
+            driven += FlatDistance(p, last);
             const Vector3 along{p.x - last.x, 0.0f, p.z - last.z};
-            points.push_back({p, along / Flat(p, last), DriveGoal::Kind::Pass, false, 25.0f});
+            points.push_back(
+                {p, along / FlatDistance(p, last), DriveGoal::Kind::Pass, false, 25.0f});
             last = p;
         }
     }
@@ -191,7 +189,7 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
             engine.Step(kDt);
         }
         const Vector3 busAt = bus->transform()->position();
-        f.busKm += Flat(busAt, busLast) / 1000.0;
+        f.busKm += FlatDistance(busAt, busLast) / 1000.0;
         busLast = busAt;
         std::vector<int> standingIn(junctions, 0);
         for (std::size_t i = 0; i < tracks.size(); ++i) {
@@ -213,7 +211,7 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
             if (FromLanes(city.traffic, p) > kOffLane) {
                 f.offLaneCarSeconds += 1.0;
             }
-            const bool still = Flat(p, t.last) < 0.3f;
+            const bool still = FlatDistance(p, t.last) < 0.3f;
             t.last = p;
             t.standing = still ? t.standing + 1.0 : 0.0;
             if (!still) {
