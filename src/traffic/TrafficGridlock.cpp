@@ -113,7 +113,7 @@ void TrafficGridlock::Look() {
     RoadRescue* rescue = RoadRescue::Instance;
     for (GameObject* v : vehicles_) {
         if (rescue && v->activeInHierarchy() && Standing(*v) >= StuckSeconds && WantsToMove(*v)) {
-            if (rescue->PutBack(*v, "stuck")) {
+            if (rescue->PutAhead(*v)) {
                 tracks_[v].standing = 0.0f;
             }
         }

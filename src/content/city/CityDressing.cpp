@@ -82,7 +82,7 @@ void Snowman(CityGeometry& g, const Spot& s) {
 void Bank(CityGeometry& g, const Spot& s, float length) {
     const bool alongX = std::abs(std::sin(s.yaw * Mathf::Deg2Rad)) < 0.5f;
     const Vector3 radii =
-        alongX ? Vector3(length * 0.5f, 0.45f, 0.6f) : Vector3(0.6f, 0.45f, length * 0.5f);
+        alongX ? Vector3(length * 0.5f, 0.45f, 0.5f) : Vector3(0.5f, 0.45f, length * 0.5f);
     g.Ball(CitySurface::Plain, s.at, radii, kSnow);
 }
 
