@@ -112,10 +112,16 @@ void TrafficGridlock::Look() {
     }
     RoadRescue* rescue = RoadRescue::Instance;
     for (GameObject* v : vehicles_) {
-        if (rescue && v->activeInHierarchy() && Standing(*v) >= StuckSeconds && WantsToMove(*v)) {
-            if (rescue->PutAhead(*v)) {
-                tracks_[v].standing = 0.0f;
-            }
+        if (!v->activeInHierarchy()) {
+            continue;
+        }
+        // Only standing while trying to drive counts: a car that waited long at a red line or
+        // in a queue is not stuck in the second it may go.
+        Track& t = tracks_[v];
+        t.stuck = Standing(*v) > 0.0f && WantsToMove(*v) ? t.stuck + 1.0f : 0.0f;
+        if (rescue && t.stuck >= StuckSeconds && rescue->PutAhead(*v)) {
+            t.standing = 0.0f;
+            t.stuck = 0.0f;
         }
     }
 }

@@ -17,8 +17,8 @@ class GameObject;
 //   stood `StandingSeconds` the first of the pool's cars in it goes back to the pool, as a
 //   car put down in another's way does;
 // - a vehicle standing still with nothing ahead holding it and no red line (pressed against
-//   a kerb or wall after a swerve): after `StuckSeconds` the road rescue puts it on a free
-//   node ahead on its way, clear of the spot.
+//   a kerb or wall after a swerve): after `StuckSeconds` of that the road rescue puts it on a
+//   free node ahead on its way, clear of the spot.
 class TrafficGridlock : public Behaviour {
 public:
     float StandingSeconds = 10.0f;
@@ -35,6 +35,7 @@ private:
     struct Track {
         Vector3 last{0.0f};
         float standing = 0.0f;
+        float stuck = 0.0f;  // of that, seconds trying to drive
         int look = 0;
     };
     float Standing(const GameObject& vehicle);

@@ -185,5 +185,35 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
     EXPECT_GT(car->transform()->forward().x, 0.9f) << "heading along it";
 }
 
+// A car that waited at a red line for longer than the stuck time drives off when it opens:
+// the wait is no standstill to end.
+TEST(TrafficCars, ACarThatWaitedLongAtARedLineDrivesOffWhenItOpens) {
+    Engine engine;
+    RoadRescue* rescue = nullptr;
+    const Street s = OpenStreet(
+        engine, TrafficCarPrefabs()[0],
+        [] {
+            return std::vector<Transform*>{Spawn({0.0f, 0.3f, 0.0f})};
+        },
+        [&] {
+            GameObject* node = GameObject::Create("Node");
+            node->transform()->SetPosition({0.0f, 0.0f, 60.0f});
+            node->AddComponent<Traffic_Node>()->NextNodes = {node->transform()};
+            rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
+            rescue->Nodes = {node->transform()};
+            GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+        });
+    GameObject* car = s.pool->CarsInPool[0];
+    auto* driver = car->GetComponent<Vehicle_TrafficHandler>();
+    driver->IsSignalOpen = false;
+    RunFor(engine, 30.0f);
+    const Vector3 waited = car->transform()->position();
+    driver->IsSignalOpen = true;
+    RunFor(engine, 4.0f);
+    EXPECT_EQ(rescue->rescues, 0);
+    EXPECT_GT(Vec3::Distance(car->transform()->position(), waited), 5.0f) << "drove off";
+    EXPECT_LT(car->transform()->position().z, 50.0f) << "under its own power, not put ahead";
+}
+
 }  // namespace
 }  // namespace kerbside
