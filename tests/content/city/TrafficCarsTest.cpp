@@ -25,6 +25,10 @@ Transform* Spawn(const Vector3& at, float yaw = 0.0f) {
     return o->transform();
 }
 
+std::vector<Transform*> SpawnAtOrigin() {
+    return {Spawn({0.0f, 0.3f, 0.0f})};
+}
+
 // Flat ground and a pool of `cars` made of one template from `points` (each facing its own
 // way), with the bus far away so that all of them start driving.
 struct Street {
@@ -152,29 +156,24 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
     TrafficGridlock* gridlock = nullptr;
     RoadRescue* rescue = nullptr;
     std::vector<Transform*> lane;
-    const Street s = OpenStreet(
-        engine, TrafficCarPrefabs()[0],
-        [] {
-            return std::vector<Transform*>{Spawn({0.0f, 0.3f, 0.0f})};
-        },
-        [&] {
-            GameObject* wall = GameObject::Create("Wall");
-            wall->transform()->SetPosition({0.0f, 1.0f, 4.0f});
-            wall->AddComponent<BoxCollider>()->size = {6.0f, 2.0f, 0.5f};
-            for (int i = 0; i < 4; ++i) {
-                GameObject* node = GameObject::Create("Node");
-                node->transform()->SetPosition({-15.0f + 10.0f * i, 0.0f, -8.0f});
-                node->AddComponent<Traffic_Node>();
-                if (!lane.empty()) {
-                    lane.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes = {
-                        node->transform()};
-                }
-                lane.push_back(node->transform());
+    const Street s = OpenStreet(engine, TrafficCarPrefabs()[0], SpawnAtOrigin, [&] {
+        GameObject* wall = GameObject::Create("Wall");
+        wall->transform()->SetPosition({0.0f, 1.0f, 4.0f});
+        wall->AddComponent<BoxCollider>()->size = {6.0f, 2.0f, 0.5f};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* node = GameObject::Create("Node");
+            node->transform()->SetPosition({-15.0f + 10.0f * i, 0.0f, -8.0f});
+            node->AddComponent<Traffic_Node>();
+            if (!lane.empty()) {
+                lane.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes = {
+                    node->transform()};
             }
-            rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
-            rescue->Nodes = lane;
-            gridlock = GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
-        });
+            lane.push_back(node->transform());
+        }
+        rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
+        rescue->Nodes = lane;
+        gridlock = GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+    });
     GameObject* car = s.pool->CarsInPool[0];
     RunFor(engine, 10.0f);
     EXPECT_EQ(rescue->rescues, 0) << "pushing, not yet stuck for long";
@@ -190,19 +189,14 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
 TEST(TrafficCars, ACarThatWaitedLongAtARedLineDrivesOffWhenItOpens) {
     Engine engine;
     RoadRescue* rescue = nullptr;
-    const Street s = OpenStreet(
-        engine, TrafficCarPrefabs()[0],
-        [] {
-            return std::vector<Transform*>{Spawn({0.0f, 0.3f, 0.0f})};
-        },
-        [&] {
-            GameObject* node = GameObject::Create("Node");
-            node->transform()->SetPosition({0.0f, 0.0f, 60.0f});
-            node->AddComponent<Traffic_Node>()->NextNodes = {node->transform()};
-            rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
-            rescue->Nodes = {node->transform()};
-            GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
-        });
+    const Street s = OpenStreet(engine, TrafficCarPrefabs()[0], SpawnAtOrigin, [&] {
+        GameObject* node = GameObject::Create("Node");
+        node->transform()->SetPosition({0.0f, 0.0f, 60.0f});
+        node->AddComponent<Traffic_Node>()->NextNodes = {node->transform()};
+        rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
+        rescue->Nodes = {node->transform()};
+        GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+    });
     GameObject* car = s.pool->CarsInPool[0];
     auto* driver = car->GetComponent<Vehicle_TrafficHandler>();
     driver->IsSignalOpen = false;
