@@ -22,8 +22,10 @@ namespace {
 constexpr float kClearance = 7.0f;
 // Put down this high, so the wheels settle onto the road instead of starting inside it.
 constexpr float kDropHeight = 0.3f;
-// Nodes looked along for a stuck vehicle's new place: a few hundred metres of lane.
-constexpr int kLookAhead = 40;
+// How far along its way a stuck vehicle's new place is looked for: past a queue, not across
+// the town.
+constexpr int kLookAhead = 12;
+constexpr float kLookAheadMetres = 60.0f;
 
 }  // namespace
 
@@ -96,6 +98,8 @@ void RoadRescue::Place(GameObject& vehicle, Traffic_Node& best, const Vector3& w
     }
     if (auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
         driver->CurrentNode = next;
+        // As when the pool puts a car down: no line has been seen on this lane yet.
+        driver->IsSignalOpen = true;
     } else if (auto* overtaker = vehicle.GetComponent<Vehicle_Traffic_OverTake>()) {
         overtaker->CurrentNode = next;
     } else if (auto* bike = vehicle.GetComponent<Bike_TrafficHandler>()) {
@@ -135,7 +139,9 @@ bool RoadRescue::PutAhead(GameObject& vehicle) {
     GatherVehicles();
     Traffic_Node* best = nullptr;
     Traffic_Node* n = heading ? heading->gameObject()->GetComponent<Traffic_Node>() : nullptr;
-    for (int step = 0; n && !n->NextNodes.empty() && step < kLookAhead; ++step) {
+    for (int step = 0; n && !n->NextNodes.empty() && step < kLookAhead &&
+                       FlatDistance(n->transform()->position(), was) < kLookAheadMetres;
+         ++step) {
         if (FlatDistance(n->transform()->position(), was) >= kClearance &&
             !Taken(*n->transform(), vehicle)) {
             best = n;

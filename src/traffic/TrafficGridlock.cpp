@@ -3,7 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/object/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "signals/TrafficSignal.h"
 #include "traffic/Bike_TrafficHandler.h"
 #include "traffic/RoadRescue.h"
 #include "traffic/TrafficPool.h"
@@ -17,15 +20,24 @@ namespace {
 constexpr float kStill = 0.3f;
 // Rings longer than this are not looked for (a junction holds four approaches).
 constexpr int kLongestRing = 8;
+// A car's red line lies within this of its middle while it waits there.
+constexpr float kLineReach = 4.0f;
 
 // The vehicle `hit` found, if it is still where the ray met it: the overtaking car and the bike
-// keep their last hit when their rays meet nothing.
+// keep their last hit when their rays meet nothing. The bus counts when traffic queues behind
+// it; one facing or crossing it may be what the bus waits for, and is not held by it.
 GameObject* VehicleHit(const RaycastHit& hit, const GameObject& from, float reach) {
-    if (!hit.rigidbody || Vec3::Distance(hit.point, from.transform()->position()) > reach + 3.0f) {
+    if (!hit.rigidbody || !hit.collider ||
+        Vec3::Distance(hit.point, from.transform()->position()) > reach + 3.0f) {
         return nullptr;
     }
     GameObject* other = hit.rigidbody->gameObject();
-    return other->activeInHierarchy() && other->CompareTag("TrafficVehicle") ? other : nullptr;
+    const bool bus =
+        other->CompareTag("Player") || hit.collider->gameObject()->CompareTag("PlayerFollow");
+    const bool queued =
+        bus && glm::dot(other->transform()->forward(), from.transform()->forward()) > 0.7f;
+    const bool vehicle = other->CompareTag("TrafficVehicle") || queued;
+    return other->activeInHierarchy() && vehicle ? other : nullptr;
 }
 
 }  // namespace
@@ -68,11 +80,26 @@ bool TrafficGridlock::WantsToMove(const GameObject& vehicle) {
         return false;
     }
     if (const auto* car = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
-        return car->IsSignalOpen;
+        // A car keeps the red it last saw; one knocked or slewed out of the line waits for a
+        // green it can no longer see.
+        return car->IsSignalOpen || !AtClosedLine(vehicle);
     }
     // A bike's own stops last seconds, not the stuck time.
     return vehicle.GetComponent<Bike_TrafficHandler>() ||
            vehicle.GetComponent<Vehicle_Traffic_OverTake>();
+}
+
+bool TrafficGridlock::AtClosedLine(const GameObject& vehicle) {
+    const Transform* t = vehicle.transform();
+    for (Collider* c : Physics::OverlapSphere(t->position(), kLineReach)) {
+        const GameObject* line = c->gameObject();
+        const auto* signal = line->GetComponent<TrafficSignal>();
+        if (signal && signal->IsRed && line->CompareTag("SignalEnemy") &&
+            glm::dot(t->forward(), line->transform()->up()) < 0.0f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TrafficGridlock::BreakRing(GameObject& car) {

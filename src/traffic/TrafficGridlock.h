@@ -17,8 +17,9 @@ class GameObject;
 //   stood `StandingSeconds` the first of the pool's cars in it goes back to the pool, as a
 //   car put down in another's way does;
 // - a vehicle standing still with nothing ahead holding it and no red line (pressed against
-//   a kerb or wall after a swerve): after `StuckSeconds` of that the road rescue puts it on a
-//   free node ahead on its way, clear of the spot.
+//   a kerb or wall after a swerve, or knocked out of the line whose red it keeps): after
+//   `StuckSeconds` of that the road rescue puts it on a free node ahead on its way, clear of the
+//   spot.
 class TrafficGridlock : public Behaviour {
 public:
     float StandingSeconds = 10.0f;
@@ -42,6 +43,8 @@ private:
     void BreakRing(GameObject& car);
     // Trying to drive: not held by a vehicle or a red line.
     static bool WantsToMove(const GameObject& vehicle);
+    // Inside a closed traffic line that holds it.
+    static bool AtClosedLine(const GameObject& vehicle);
 
     std::unordered_map<const GameObject*, Track> tracks_;
     std::vector<GameObject*> vehicles_;  // this look's, reused

@@ -202,7 +202,8 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
                 return line;
             };
             CitySignalLine line = over(kStopLineOut, kStopLineOut + kSignalLineDepth);
-            line.lampPosition = edge + inRight * (w * 0.5f + kPostLine) + out * kStopLineOut;
+            line.lampPosition =
+                edge + inRight * (w * 0.5f + kPostLine) + out * (kCrossingGap * 0.5f);
             net.lines.push_back(line);
             net.openLines.push_back(over(0.0f, kStopLineOut));
         }

@@ -40,7 +40,7 @@ struct CitySignalLine {
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 size{1.0f};          // across the incoming lanes, along the road, up
-    Vector3 lampPosition{0.0f};  // foot of the lamp post on the kerb, at the stop line
+    Vector3 lampPosition{0.0f};  // foot of the lamp post on the kerb, by the crossing
 };
 
 struct CityTrafficNetwork {
