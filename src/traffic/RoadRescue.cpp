@@ -137,12 +137,16 @@ bool RoadRescue::PutAhead(GameObject& vehicle) {
         heading = bike->CurrentNode;
     }
     GatherVehicles();
+    if (places_.size() != Nodes.size()) {
+        places_ = {Nodes.begin(), Nodes.end()};
+    }
     Traffic_Node* best = nullptr;
     Traffic_Node* n = heading ? heading->gameObject()->GetComponent<Traffic_Node>() : nullptr;
     for (int step = 0; n && !n->NextNodes.empty() && step < kLookAhead &&
                        FlatDistance(n->transform()->position(), was) < kLookAheadMetres;
          ++step) {
-        if (FlatDistance(n->transform()->position(), was) >= kClearance &&
+        if (places_.count(n->transform()) &&
+            FlatDistance(n->transform()->position(), was) >= kClearance &&
             !Taken(*n->transform(), vehicle)) {
             best = n;
             break;

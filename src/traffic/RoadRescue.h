@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "platform/object/Behaviour.h"
@@ -21,7 +22,7 @@ class RoadRescue : public Behaviour {
 public:
     static RoadRescue* Instance;
 
-    std::vector<Transform*> Nodes;  // lane nodes, each with a Traffic_Node
+    std::vector<Transform*> Nodes;  // where vehicles may be put: lane nodes with a Traffic_Node
     Vector2 MapMin{-1000.0f};       // x and z inside which vehicles belong
     Vector2 MapMax{1000.0f};
     float LowestGround = -3.0f;  // below this a vehicle has fallen through
@@ -35,8 +36,8 @@ public:
     // Moves `vehicle` to the nearest free node; false when there is no node to go to. `why`
     // goes into the log line.
     bool PutBack(GameObject& vehicle, const char* why = "left the road");
-    // Moves `vehicle`, stuck, to the first free node from the one it heads for on, following
-    // first successors, that lies clear of where it stands; else to the nearest free node
+    // Moves `vehicle`, stuck, to the first free one of `Nodes` from the node it heads for on,
+    // following first successors, that lies clear of where it stands; else to the nearest free node
     // clear of it, ahead of it where there is one. False when there is none.
     bool PutAhead(GameObject& vehicle);
 
@@ -52,8 +53,9 @@ private:
                               const Vector3& ahead) const;
 
     Ref<GameObject> player_;
-    std::vector<GameObject*> watched_;   // this frame's vehicles, reused
-    std::vector<GameObject*> vehicles_;  // the road's vehicles at a rescue, reused
+    std::vector<GameObject*> watched_;             // this frame's vehicles, reused
+    std::vector<GameObject*> vehicles_;            // the road's vehicles at a rescue, reused
+    std::unordered_set<const Transform*> places_;  // `Nodes`, looked up
 };
 
 }  // namespace kerbside

@@ -1,5 +1,7 @@
 #include "traffic/TrafficGridlock.h"
 
+#include <cmath>
+
 #include <spdlog/spdlog.h>
 
 #include "platform/object/GameObject.h"
@@ -20,8 +22,8 @@ namespace {
 constexpr float kStill = 0.3f;
 // Rings longer than this are not looked for (a junction holds four approaches).
 constexpr int kLongestRing = 8;
-// A car's red line lies within this of its middle while it waits there.
-constexpr float kLineReach = 4.0f;
+// A car's red line lies within this of its front bumper while it waits there.
+constexpr float kLineReach = 0.6f;
 
 // The vehicle `hit` found, if it is still where the ray met it: the overtaking car and the bike
 // keep their last hit when their rays meet nothing. The bus counts when traffic queues behind
@@ -91,7 +93,10 @@ bool TrafficGridlock::WantsToMove(const GameObject& vehicle) {
 
 bool TrafficGridlock::AtClosedLine(const GameObject& vehicle) {
     const Transform* t = vehicle.transform();
-    for (Collider* c : Physics::OverlapSphere(t->position(), kLineReach)) {
+    // Lines are met by the front bumper, where the middle sensor sits.
+    const auto* car = vehicle.GetComponent<Vehicle_TrafficHandler>();
+    const Vector3 nose = car && car->F_MidSensor ? car->F_MidSensor->position() : t->position();
+    for (Collider* c : Physics::OverlapSphere(nose, kLineReach)) {
         const GameObject* line = c->gameObject();
         const auto* signal = line->GetComponent<TrafficSignal>();
         if (signal && signal->IsRed && line->CompareTag("SignalEnemy") &&
@@ -118,6 +123,30 @@ void TrafficGridlock::BreakRing(GameObject& car) {
     ++broken;
 }
 
+void TrafficGridlock::ClearJunction(const Square& square) {
+    int standing = 0;
+    GameObject* longest = nullptr;
+    for (GameObject* v : vehicles_) {
+        const Vector3 p = v->transform()->position();
+        if (!v->activeInHierarchy() || std::abs(p.x - square.centre.x) > square.half ||
+            std::abs(p.z - square.centre.y) > square.half || Standing(*v) < JunctionSeconds) {
+            continue;
+        }
+        ++standing;
+        const auto* car = v->GetComponent<Vehicle_TrafficHandler>();
+        if (car && car->inPool && (!longest || Standing(*v) > Standing(*longest))) {
+            longest = v;
+        }
+    }
+    if (standing < 2 || !longest) {
+        return;
+    }
+    spdlog::info("Traffic locked in the junction at ({:.0f}, {:.0f}): {} goes back to the pool",
+                 square.centre.x, square.centre.y, longest->name());
+    longest->GetComponent<Vehicle_TrafficHandler>()->DisableThisCar();
+    ++broken;
+}
+
 void TrafficGridlock::Look() {
     TrafficPool* pool = TrafficPool::Instance;
     if (!pool) {
@@ -136,6 +165,9 @@ void TrafficGridlock::Look() {
         if (car->activeInHierarchy() && Standing(*car) >= StandingSeconds) {
             BreakRing(*car);
         }
+    }
+    for (const Square& square : Junctions) {
+        ClearJunction(square);
     }
     RoadRescue* rescue = RoadRescue::Instance;
     for (GameObject* v : vehicles_) {

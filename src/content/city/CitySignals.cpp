@@ -232,13 +232,17 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
         }
     }
     auto* rescue = GameObject::Create("RoadRescue", parent)->AddComponent<RoadRescue>();
-    rescue->Nodes = nodes;
+    // Lane nodes only: a vehicle is never put down inside a junction.
+    rescue->Nodes.assign(nodes.begin(), nodes.begin() + net.laneNodes);
     // A little past the wall, so a vehicle pressed against it is not taken for one beyond it.
     rescue->MapMin = city.plan.boundary.min - Vector2(5.0f);
     rescue->MapMax = city.plan.boundary.max + Vector2(5.0f);
     GameObject* poolObject = GameObject::Create("TrafficPool", parent);
     auto* pool = poolObject->AddComponent<TrafficPool>();
-    poolObject->AddComponent<TrafficGridlock>();
+    auto* gridlock = poolObject->AddComponent<TrafficGridlock>();
+    for (const CityJunction& j : city.plan.junctions) {
+        gridlock->Junctions.push_back({{j.position.x, j.position.z}, j.half});
+    }
     pool->TrafficCarTemplates = TrafficCarPrefabs();
     pool->TrafficCarParent = GameObject::Create("TrafficCars", parent)->transform();
     pool->TrafficInPool = kCityTrafficCars;

@@ -68,6 +68,8 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
         }
     }
 
+    net.laneNodes = static_cast<int>(net.nodes.size());
+
     // Turn links: every lane into a junction joins the lanes leaving it on the other roads;
     // right turns from the kerb lane, left turns from the lane by the centre line.
     for (std::size_t ji = 0; ji < plan.junctions.size(); ++ji) {

@@ -44,7 +44,8 @@ struct CitySignalLine {
 };
 
 struct CityTrafficNetwork {
-    std::vector<CityTrafficNode> nodes;
+    std::vector<CityTrafficNode> nodes;  // the lanes' first, then those across the junctions
+    int laneNodes = 0;
     std::vector<CitySpawn> spawns;
     std::vector<CityGate> gates;
     std::vector<CitySignalLine> lines;  // grouped by junction, in junction order

@@ -152,6 +152,43 @@ TEST(TrafficCars, ARingOfCarsHoldingEachOtherIsBrokenButAQueueAtARedLineWaits) {
     }
 }
 
+// Cars standing inside a junction's square, whatever holds them, are a knot: after half a
+// minute the one that stood longest goes back to the pool. Standing outside it, they wait.
+TEST(TrafficCars, CarsStandingLongInAJunctionAreAKnotThatIsUntied) {
+    struct Case {
+        const char* what;
+        Vector2 square;
+        int backToPool;
+    };
+    const Case cases[] = {
+        {"in the junction", {0.0f, 4.0f}, 1},
+        {"outside it", {0.0f, 60.0f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        TrafficGridlock* gridlock = nullptr;
+        const Street s = OpenStreet(
+            engine, TrafficCarPrefabs()[0],
+            [] {
+                return std::vector<Transform*>{Spawn({-2.0f, 0.3f, 0.0f}),
+                                               Spawn({2.0f, 0.3f, 8.0f}, 90.0f)};
+            },
+            [&] {
+                gridlock = GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+                gridlock->Junctions = {{c.square, 12.0f}};
+            });
+        for (GameObject* car : s.pool->CarsInPool) {
+            car->GetComponent<Vehicle_TrafficHandler>()->MaxSpeed = 0;  // stands where it is
+        }
+        RunFor(engine, 25.0f);
+        EXPECT_TRUE(s.pool->AvailableCars.empty()) << "not yet";
+        RunFor(engine, 10.0f);
+        EXPECT_EQ(s.pool->AvailableCars.size(), static_cast<std::size_t>(c.backToPool));
+        EXPECT_EQ(gridlock->broken, c.backToPool);
+    }
+}
+
 // A car that ran into a wall keeps pushing against it with nothing ahead to wait for: it is
 // put back on the lane nearest to it, heading along it.
 TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
