@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "traffic/TrafficPool.h"
+#include "traffic/Traffic_Node.h"
 
 namespace kerbside {
 namespace TrafficLod {
@@ -37,14 +39,18 @@ bool InSight(const Camera& camera, const Vector3& centre, float radius) {
     return side * std::cos(half) - along * std::sin(half) <= radius;
 }
 
+bool BusWithin(const Vector3& position, float distance) {
+    const TrafficPool* pool = TrafficPool::Instance;
+    return pool && pool->Player && Vec3::Distance(position, pool->Player->position()) < distance;
+}
+
 bool WantsFull(const Vector3& position, bool fullNow) {
     const TrafficPool* pool = TrafficPool::Instance;
     if (!pool || !pool->Player) {
         return true;
     }
     const float slack = fullNow ? kHysteresis : 0.0f;
-    const float toBus = Vec3::Distance(position, pool->Player->position());
-    if (toBus < kNearBus + slack) {
+    if (BusWithin(position, kNearBus + slack)) {
         return true;
     }
     const Camera* camera = Camera::current();
@@ -71,6 +77,26 @@ float NextSpeed(float speed, float drive, float brake, float mass, float dt) {
     const float push = std::min(drive / m, kGrip);
     const float hold = std::min(brake / m, kGrip);
     return std::max(0.0f, speed + (push - hold) * dt);
+}
+
+float FromLink(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector2 q{p.x, p.z}, from{a.x, a.z}, along = Vector2(b.x, b.z) - from;
+    const float t =
+        std::clamp(glm::dot(q - from, along) / std::max(glm::dot(along, along), 1e-6f), 0.0f, 1.0f);
+    return glm::length(q - (from + along * t));
+}
+
+bool TurnsAt(const Vector3& a, const Traffic_Node& node) {
+    // Straight on within about ten degrees.
+    constexpr float kStraight = 0.985f;
+    const Vector3 at = node.transform()->position();
+    const Vector3 in = FlatDirection(at - a);
+    for (const Transform* next : node.NextNodes) {
+        if (next && glm::dot(in, FlatDirection(next->position() - at)) < kStraight) {
+            return true;
+        }
+    }
+    return false;
 }
 
 float StepToward(Transform& vehicle, const Vector3& target, float distance) {

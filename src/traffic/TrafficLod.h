@@ -12,6 +12,7 @@ class BoxCollider;
 class Camera;
 class GameObject;
 class Rigidbody;
+class Traffic_Node;
 class Transform;
 class WheelCollider;
 struct RaycastHit;
@@ -27,6 +28,9 @@ namespace TrafficLod {
 inline constexpr float kNearBus = 60.0f;
 // Within this of the camera and inside its view, in full: its wheels and sway would show.
 inline constexpr float kSightDistance = 150.0f;
+// A far vehicle waits for a straight link before it goes back on its wheels, so it never
+// takes over a turn half way, unless the bus comes this near first.
+inline constexpr float kBusTooNearToWait = 30.0f;
 // Within this of an overtaking car or a bike on its wheels, in full: those swerve and push, and
 // a kinematic car would stand in their way like a wall.
 inline constexpr float kNearOtherTraffic = 20.0f;
@@ -36,6 +40,9 @@ inline constexpr float kHysteresis = 10.0f;
 // Seconds on its wheels before a vehicle may leave them: it has settled on its springs, so it
 // rides on at the height it will come back at.
 inline constexpr float kSettleSeconds = 1.0f;
+// A vehicle leaves its wheels only this near the link it drives along, metres: moved from
+// there straight toward its node it stays on its lane.
+inline constexpr float kOnLane = 1.0f;
 // What a far vehicle keeps between its sensors and a vehicle ahead, metres.
 inline constexpr float kKeepGap = 1.0f;
 // A far vehicle's tyres: how hard it can speed up or brake, m/s².
@@ -49,12 +56,21 @@ bool InSight(const Camera& camera, const Vector3& centre, float radius);
 // vehicle is.
 bool WantsFull(const Vector3& position, bool fullNow);
 
+// Whether the bus is within `distance` of `position`; false with no bus in the scene.
+bool BusWithin(const Vector3& position, float distance);
+
 // Whether a vehicle other than the pool's cars, on its wheels, is near `vehicle`.
 bool OtherTrafficNear(const GameObject& vehicle, bool fullNow);
 
 // Speed after `dt` of a vehicle of `mass` pushed by `drive` and held by `brake` (newtons),
 // both within the tyres' grip; braking never turns it backwards.
 float NextSpeed(float speed, float drive, float brake, float mass, float dt);
+
+// Distance on the ground from `p` to the link from `a` to `b`.
+float FromLink(const Vector3& p, const Vector3& a, const Vector3& b);
+
+// Whether a way from `a` to `node` turns at `node` toward any of its next nodes.
+bool TurnsAt(const Vector3& a, const Traffic_Node& node);
 
 // Moves `vehicle` up to `distance` straight toward `target`, facing where it goes, never past
 // the target; returns how far it went.

@@ -23,6 +23,9 @@ namespace kerbside {
 void Vehicle_TrafficHandler::HeadForSpawnNode() {
     auto* spawn = UsedSpawnPoint ? UsedSpawnPoint->GetComponent<Traffic_SpawnPoint>() : nullptr;
     CurrentNode = spawn ? spawn->FirstNode : nullptr;
+    if (spawn) {
+        laneFrom_ = UsedSpawnPoint->transform()->position();
+    }
 }
 
 void Vehicle_TrafficHandler::SwitchWheels(bool on) {
@@ -206,13 +209,25 @@ void Vehicle_TrafficHandler::ChooseDetail() {
     if (!far_) {
         onWheels_ += Time::deltaTime();
     }
-    // Only a settled, upright car leaves its wheels; a tipped one rights itself on them first.
-    const bool ready =
-        onWheels_ >= TrafficLod::kSettleSeconds && glm::dot(transform()->up(), Vec3::up) > 0.9f;
+    // Only a settled, upright car on its lane leaves its wheels; a tipped one rights itself on
+    // them first, and one pushed aside finds its lane again.
+    const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
+                       glm::dot(transform()->up(), Vec3::up) > 0.9f &&
+                       TrafficLod::FromLink(transform()->position(), laneFrom_,
+                                            CurrentNode->position()) < TrafficLod::kOnLane;
     const bool full = TrafficLod::WantsFull(transform()->position(), !far_) ||
                       TrafficLod::OtherTrafficNear(*gameObject(), !far_) || (!far_ && !ready);
-    if (full == far_) {
-        full ? GoFull() : GoFar();
+    if (full != far_) {
+        return;
+    }
+    if (!full) {
+        GoFar();
+        return;
+    }
+    const auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>();
+    if (!node || !TrafficLod::TurnsAt(laneFrom_, *node) ||
+        TrafficLod::BusWithin(transform()->position(), TrafficLod::kBusTooNearToWait)) {
+        GoFull();
     }
 }
 
@@ -277,6 +292,7 @@ void Vehicle_TrafficHandler::Update() {
     }
     if (CurrentNode && Vec3::Distance(transform()->position(), CurrentNode->position()) < 1.0f) {
         if (auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>()) {
+            laneFrom_ = CurrentNode->position();
             CurrentNode = node->RandomNext();
         }
     }

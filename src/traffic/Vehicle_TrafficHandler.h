@@ -89,6 +89,7 @@ private:
     float rideHeight_ = 0.0f;  // of the root above the road when it left its wheels
     float gapAhead_ = 0.0f;    // from the sensors to the nearest vehicle they see, while far
     float onWheels_ = 0.0f;    // seconds since the body last turned dynamic
+    Vector3 laneFrom_{0.0f};   // where the link to the current node starts
 };
 
 // The trigger in front of a traffic car, awake only in the 0.3 s after the pool puts the car
