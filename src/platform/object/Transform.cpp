@@ -137,10 +137,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion r = rotation();
     Vector3 s = lossyScale();
     bool wasActive = gameObject_->activeInHierarchy();
+    const std::uint64_t version = worldVersion();
     DetachFromParent();
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
+    }
+    // The version under the new parent must still grow, whatever that parent's count.
+    const std::uint64_t above = parent_ ? parent_->worldVersion() : 0;
+    if (version >= above) {
+        changes_ = std::max(changes_, version - above);
     }
     if (worldPositionStays) {
         Vector3 parentScale = parent_ ? parent_->lossyScale() : Vec3::one;
@@ -204,12 +210,30 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
+std::uint64_t Transform::worldVersion() const {
+    std::uint64_t version = changes_;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        version += t->changes_;
+    }
+    return version;
+}
+
 void Transform::MarkDirty() {
-    ++worldVersion_;
+    ++changes_;
     dirty_ = true;
     rotationDirty_ = true;
+    MarkChildrenDirty();
+}
+
+// A child with both caches stale has its whole subtree stale (a cache is refreshed only after
+// its parent's), so the walk stops there.
+void Transform::MarkChildrenDirty() {
     for (Transform* child : children_) {
-        child->MarkDirty();
+        if (!child->dirty_ || !child->rotationDirty_) {
+            child->dirty_ = true;
+            child->rotationDirty_ = true;
+            child->MarkChildrenDirty();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,14 @@ public:
     void SetSiblingIndex(int index);
     bool IsChildOf(const Transform* other) const;
 
-    // Bumped whenever the world pose of this transform changes; cheap change detection.
-    unsigned worldVersion() const { return worldVersion_; }
+    // Grows whenever the world pose of this transform changes; cheap change detection. It is
+    // the sum of this transform's own count of changes and its parent's version, so moving a
+    // whole tree counts once at its top.
+    std::uint64_t worldVersion() const;
 
 private:
     void MarkDirty();
+    void MarkChildrenDirty();
     void DetachFromParent();
 
     GameObject* gameObject_;
@@ -85,7 +89,7 @@ private:
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
     mutable bool rotationDirty_ = true;
-    unsigned worldVersion_ = 0;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace kerbside

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/object/Behaviour.h"
@@ -70,7 +71,7 @@ private:
     Vector3 builtScale_{0.0f};
     bool builtTrigger_ = false;
     int builtLayer_ = -1;
-    unsigned syncedVersion_ = ~0u;
+    std::uint64_t syncedVersion_ = ~std::uint64_t{0};
     Vector3 relPosition_{0.0f};
     Quaternion relRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool dirty_ = true;

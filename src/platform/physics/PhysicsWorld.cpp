@@ -50,6 +50,9 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     world_->setGravity(btVector3(0, 0, 0));
     // Static objects sleep; only what moves gets its bounds refreshed each step.
     world_->setForceUpdateAllAabbs(false);
+    // A moving box is kept a quarter of its size ahead along its motion, so a car driving on is
+    // filed again in the broadphase every few steps rather than every step.
+    broadphase_->setVelocityPrediction(0.25f);
     filter_.matrix = &matrix_;
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
 }

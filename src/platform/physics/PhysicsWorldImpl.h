@@ -71,6 +71,9 @@ struct WheelWork {
     float wUp = 0.0f, wNormal = 0.0f, wForward = 0.0f, wSide = 0.0f;
     float travel = 0.0f, maxTravel = 0.0f, restTravel = 0.0f;
     float radius = 0.5f, inertia = 1.0f, omega = 0.0f;
+    // Reciprocals the tyre solve multiplies by in every pass: of the inertia, of wForward and
+    // wSide, and of the spin and road coupled along the tyre.
+    float invInertia = 1.0f, invWForward = 0.0f, invWSide = 0.0f, invCoupled = 0.0f;
     btRigidBody* ground = nullptr;
     float load = 0.0f;
     float jx = 0.0f, jy = 0.0f, jb = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,7 @@ private:
     Vector3 velocityBefore_{0.0f};
     int registeredIndex_ = -1;
     unsigned serial_ = 0;
-    unsigned syncedVersion_ = ~0u;
+    std::uint64_t syncedVersion_ = ~std::uint64_t{0};
     bool shapeDirty_ = true;
     bool massDirty_ = true;
     bool builtKinematic_ = false;

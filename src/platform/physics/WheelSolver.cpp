@@ -130,11 +130,12 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
     const glm::mat3 invI = ToGlm(body->getInvInertiaTensorWorld());
     const Vector3 bodyForward = FromBt(body->getWorldTransform().getBasis() * btVector3(0, 0, 1));
 
-    wheelWork_.clear();
+    wheelWork_.assign(rb->wheels_.size(), WheelWork{});
     Vector3 reachMin(std::numeric_limits<float>::max());
     Vector3 reachMax(-std::numeric_limits<float>::max());
-    for (WheelCollider* w : rb->wheels_) {
-        WheelWork k;
+    for (std::size_t i = 0; i < rb->wheels_.size(); ++i) {
+        WheelCollider* w = rb->wheels_[i];
+        WheelWork& k = wheelWork_[i];
         k.wheel = w;
         const Transform* t = w->transform();
         const Quaternion q = t->rotation();
@@ -142,6 +143,7 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         const Vector3 origin = t->TransformPoint(w->center);
         k.radius = std::max(w->radius, 0.01f);
         k.inertia = std::max(0.5f * w->mass * k.radius * k.radius, 1e-3f);
+        k.invInertia = 1.0f / k.inertia;
         k.omega = w->angularVelocity_;
         k.maxTravel = std::max(w->suspensionDistance, 0.0f);
         k.restTravel = std::clamp(w->suspensionSpring.targetPosition, 0.0f, 1.0f) * k.maxTravel;
@@ -154,7 +156,6 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         const Vector3 end = origin - k.up * (k.maxTravel + k.radius);
         reachMin = glm::min(reachMin, glm::min(origin, end));
         reachMax = glm::max(reachMax, glm::max(origin, end));
-        wheelWork_.push_back(k);
     }
     // What lies under any of the wheels is found once for all of their rays.
     GatherWheelGround(rb, reachMin, reachMax);
@@ -181,6 +182,9 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             Axis(k.arm, k.normal, invI, ch.invMass, k.aNormal, k.iNormal, k.wNormal);
             Axis(k.arm, k.forward, invI, ch.invMass, k.aForward, k.iForward, k.wForward);
             Axis(k.arm, k.side, invI, ch.invMass, k.aSide, k.iSide, k.wSide);
+            k.invWForward = k.wForward > 0.0f ? 1.0f / k.wForward : 0.0f;
+            k.invWSide = k.wSide > 0.0f ? 1.0f / k.wSide : 0.0f;
+            k.invCoupled = 1.0f / (k.radius * k.radius * k.invInertia + k.wForward);
             w->hit_.point = ray.point;
             w->hit_.normal = ray.normal;
             w->hit_.forwardDir = k.forward;
@@ -202,11 +206,11 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         }
         for (WheelWork& k : wheelWork_) {
             WheelCollider* w = k.wheel;
-            k.omega += w->motorTorque * h / k.inertia;
-            k.omega /= 1.0f + std::max(w->wheelDampingRate, 0.0f) * h / k.inertia;
+            k.omega += w->motorTorque * h * k.invInertia;
+            k.omega /= 1.0f + std::max(w->wheelDampingRate, 0.0f) * h * k.invInertia;
             k.jx = k.jy = k.jb = 0.0f;
             if (!k.grounded) {
-                float stop = std::max(w->brakeTorque, 0.0f) * h / k.inertia;
+                float stop = std::max(w->brakeTorque, 0.0f) * h * k.invInertia;
                 k.omega -= std::copysign(std::min(std::abs(k.omega), stop), k.omega);
                 continue;
             }
@@ -233,9 +237,9 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
 
             float vx = ch.Along(k.forward, k.aForward) - GroundAlong(k, k.forward);
             float vy = ch.Along(k.side, k.aSide) - GroundAlong(k, k.side);
-            float denominator = std::max(std::abs(vx), kSlipSpeedFloor);
-            k.slipX = (k.omega * k.radius - vx) / denominator;
-            k.slipY = FastAtan(vy / denominator);
+            float perSpeed = 1.0f / std::max(std::abs(vx), kSlipSpeedFloor);
+            k.slipX = (k.omega * k.radius - vx) * perSpeed;
+            k.slipY = FastAtan(vy * perSpeed);
             float blend = std::clamp(
                 (std::sqrt(vx * vx + vy * vy) - kStaticSpeed) / (kSlidingSpeed - kStaticSpeed),
                 0.0f, 1.0f);
@@ -276,22 +280,23 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
                 // brake slips at its full torque and the tyre couples wheel and road.
                 const float r = k.radius;
                 float vx = ch.Along(k.forward, k.aForward) - GroundAlong(k, k.forward);
-                float freeOmega = k.omega + (k.jx * r - k.jb) / k.inertia;
+                float freeOmega = k.omega + (k.jx * r - k.jb) * k.invInertia;
                 float freeVx = vx - k.jx * k.wForward;
                 float brakeMax = std::max(k.wheel->brakeTorque, 0.0f) * h;
-                float jx = k.wForward > 0.0f ? std::clamp(-freeVx / k.wForward, -k.limitX, k.limitX)
-                                             : 0.0f;
+                float jx = k.wForward > 0.0f
+                               ? std::clamp(-freeVx * k.invWForward, -k.limitX, k.limitX)
+                               : 0.0f;
                 float jb = jx * r - freeOmega * k.inertia;
                 if (std::abs(jb) > brakeMax) {
                     jb = std::copysign(brakeMax, jb);
-                    float slip = (freeOmega + jb / k.inertia) * r - freeVx;
-                    jx = std::clamp(slip / (r * r / k.inertia + k.wForward), -k.limitX, k.limitX);
+                    float slip = (freeOmega + jb * k.invInertia) * r - freeVx;
+                    jx = std::clamp(slip * k.invCoupled, -k.limitX, k.limitX);
                 }
                 change += std::abs(jx - k.jx);
                 scale += k.limitX + k.limitY;
                 ch.Push(k.forward, k.iForward, jx - k.jx);
                 PushGround(k, k.forward, jx - k.jx);
-                k.omega = freeOmega + (jb - jx * r) / k.inertia;
+                k.omega = freeOmega + (jb - jx * r) * k.invInertia;
                 k.jx = jx;
                 k.jb = jb;
 
@@ -302,7 +307,8 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
                     float used = std::min(std::abs(k.jx) / k.peakX, 1.0f);
                     limitY = std::min(limitY, k.peakY * std::sqrt(1.0f - used * used));
                 }
-                float jy = k.wSide > 0.0f ? std::clamp(k.jy - vy / k.wSide, -limitY, limitY) : 0.0f;
+                float jy =
+                    k.wSide > 0.0f ? std::clamp(k.jy - vy * k.invWSide, -limitY, limitY) : 0.0f;
                 change += std::abs(jy - k.jy);
                 ch.Push(k.side, k.iSide, jy - k.jy);
                 PushGround(k, k.side, jy - k.jy);

@@ -105,5 +105,68 @@ TEST(TransformTest, WorldRotationFollowsEveryChangeAboveItOnceRead) {
     ExpectNear(leaf->localPosition(), {3, 2, -1});
 }
 
+// Moving a top marks below it only as far as something was read since; whatever was read, a
+// later read deep down sees the move.
+TEST(TransformTest, DeepPoseFollowsAMoveWhateverWasReadBefore) {
+    enum Read { Nothing, Position, Rotation, Both, OnlyMid };
+    for (Read read : {Nothing, Position, Rotation, Both, OnlyMid}) {
+        Engine engine;
+        Transform* root = GameObject::Create("root")->transform();
+        Transform* mid = GameObject::Create("mid", root)->transform();
+        Transform* leaf = GameObject::Create("leaf", mid)->transform();
+        mid->SetLocalPosition({0, 0, 1});
+        leaf->SetLocalPosition({0, 0, 1});
+        ExpectNear(leaf->position(), {0, 0, 2});
+        for (int turn = 1; turn <= 2; ++turn) {
+            root->SetPositionAndRotation({5, 0, 0}, Quat::Euler({0, 90.0f * turn, 0}));
+            if (read == Position || read == Both) {
+                leaf->position();
+            }
+            if (read == Rotation || read == Both) {
+                leaf->rotation();
+            }
+            if (read == OnlyMid) {
+                mid->position();
+                mid->rotation();
+            }
+        }
+        root->SetPositionAndRotation({0, 0, 0}, Quat::Euler({0, 90, 0}));
+        ExpectNear(leaf->position(), {2, 0, 0});
+        ExpectNear(leaf->forward(), Vec3::right);
+    }
+}
+
+TEST(TransformTest, WorldVersionGrowsWithEveryChangeAboveAndOnlyThen) {
+    Engine engine;
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* mid = GameObject::Create("mid", root)->transform();
+    Transform* leaf = GameObject::Create("leaf", mid)->transform();
+    Transform* sibling = GameObject::Create("sibling", root)->transform();
+    for (int i = 0; i < 5; ++i) {
+        root->SetPosition({float(i), 0, 0});
+    }
+    std::uint64_t seen = leaf->worldVersion();
+    auto grew = [&] {
+        const std::uint64_t now = leaf->worldVersion();
+        const bool more = now > seen;
+        seen = now;
+        return more;
+    };
+    sibling->SetLocalPosition({1, 0, 0});
+    EXPECT_FALSE(grew());
+    root->SetPosition({9, 0, 0});
+    EXPECT_TRUE(grew());
+    mid->SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(grew());
+    // Under a fresh parent that has counted far fewer changes than the old chain.
+    Transform* fresh = GameObject::Create("fresh")->transform();
+    leaf->SetParent(fresh, false);
+    EXPECT_TRUE(grew());
+    root->SetPosition({0, 0, 0});
+    EXPECT_FALSE(grew());
+    leaf->SetParent(mid);
+    EXPECT_TRUE(grew());
+}
+
 }  // namespace
 }  // namespace kerbside
