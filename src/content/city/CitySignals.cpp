@@ -141,7 +141,10 @@ std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeo
         std::vector<SemaphorePeopleMY*> zebras;
         std::vector<bool> alongZ;
         for (const CitySignalLine* l : lines) {
-            player.push_back(BuildSignalLine(*l, "Signal", jt));
+            CitySignalLine forBus = *l;
+            forBus.position = l->busPosition;
+            forBus.size = l->busSize;
+            player.push_back(BuildSignalLine(forBus, "Signal", jt));
             traffic.push_back(BuildSignalLine(*l, "SignalEnemy", jt));
             // The line's up axis points out along its road, toward the traffic it stops.
             const Vector3 out = l->rotation * Vec3::up;

@@ -204,8 +204,11 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
                 return line;
             };
             CitySignalLine line = over(kStopLineOut, kStopLineOut + kSignalLineDepth);
-            line.lampPosition =
-                edge + inRight * (w * 0.5f + kPostLine) + out * (kCrossingGap * 0.5f);
+            const CitySignalLine bus = over(1.0f, 1.0f + kBusLineDepth);
+            line.busPosition = bus.position;
+            line.busSize = bus.size;
+            // A metre in from the kerb, clear of a bus's sweep as it turns at the corner.
+            line.lampPosition = edge + inRight * (w * 0.5f + 1.0f) + out * kCrossingGap;
             net.lines.push_back(line);
             net.openLines.push_back(over(0.0f, kStopLineOut));
         }

@@ -41,6 +41,10 @@ struct CitySignalLine {
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 size{1.0f};          // across the incoming lanes, along the road, up
     Vector3 lampPosition{0.0f};  // foot of the lamp post on the kerb, by the crossing
+    // The bus's line over the same lanes reaches from just outside the square: the hands-free
+    // driver stops at its junction edge and looks from there for traffic in the junction.
+    Vector3 busPosition{0.0f};
+    Vector3 busSize{1.0f};
 };
 
 struct CityTrafficNetwork {
@@ -59,6 +63,7 @@ struct CityTrafficNetwork {
 inline constexpr float kLaneNodeSpacing = 10.0f;
 inline constexpr float kTurnNodeSpacing = 4.0f;
 inline constexpr float kSignalLineDepth = 5.8f;
+inline constexpr float kBusLineDepth = 10.0f;
 
 // Nodes along every lane (traffic on the right), turn links across every junction, spawn
 // points on every lane, a gate on every road and the signal lines of signalled junctions.
