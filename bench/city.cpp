@@ -288,12 +288,16 @@ void BM_CityFreeDrive(benchmark::State& state) {
         }
         gameSeconds += 50 * kStep;
     }
-    int active = 0;
+    int active = 0, full = 0;
     for (GameObject* car : TrafficPool::Instance->CarsInPool) {
         active += car->activeInHierarchy();
+        full += car->activeInHierarchy() &&
+                car->GetComponent<Vehicle_TrafficHandler>()->simulatedInFull();
     }
     state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
     state.counters["cars_active"] = active;
+    // Of those, the ones near the bus or in sight, on their wheels.
+    state.counters["cars_in_full"] = full;
 }
 BENCHMARK(BM_CityFreeDrive)->Unit(benchmark::kMillisecond)->MinTime(20.0)->UseRealTime();
 

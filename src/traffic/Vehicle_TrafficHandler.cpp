@@ -1,6 +1,8 @@
 #include "traffic/Vehicle_TrafficHandler.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include <spdlog/spdlog.h>
 
@@ -12,6 +14,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/time/Time.h"
 #include "signals/TrafficSignal.h"
+#include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 
@@ -20,6 +23,9 @@ namespace kerbside {
 void Vehicle_TrafficHandler::HeadForSpawnNode() {
     auto* spawn = UsedSpawnPoint ? UsedSpawnPoint->GetComponent<Traffic_SpawnPoint>() : nullptr;
     CurrentNode = spawn ? spawn->FirstNode : nullptr;
+    if (spawn) {
+        laneFrom_ = UsedSpawnPoint->transform()->position();
+    }
 }
 
 void Vehicle_TrafficHandler::SwitchWheels(bool on) {
@@ -58,6 +64,8 @@ void Vehicle_TrafficHandler::OnEnable() {
     }
     HeadForSpawnNode();
     IsSignalOpen = true;
+    // The window's end puts the car back on its wheels.
+    far_ = false;
     if (rBody) {
         rBody->SetKinematic(true);
     }
@@ -88,6 +96,7 @@ void Vehicle_TrafficHandler::NoOneInSafetyCollider() {
     }
     CurrentBrakeTorque = 0;
     CurrentTorque = MaxTorque;
+    onWheels_ = 0.0f;
 }
 
 void Vehicle_TrafficHandler::DisableThisCar() {
@@ -97,29 +106,57 @@ void Vehicle_TrafficHandler::DisableThisCar() {
     }
 }
 
+void Vehicle_TrafficHandler::Sighted(const Transform& sensor) {
+    const GameObject* owner = Hit.collider->gameObject();
+    if (owner->CompareTag("TrafficVehicle") || owner->CompareTag("PlayerFollow")) {
+        if (Vec3::Distance(Hit.point, sensor.position()) > 7.0f) {
+            CurrentTorque = MaxTorque / 2;
+            CurrentBrakeTorque = MaxBrakeTorque / 10;
+        } else {
+            CurrentTorque = 0;
+            CurrentBrakeTorque = 2 * MaxBrakeTorque;
+        }
+    } else {
+        CurrentTorque = MaxTorque;
+        CurrentBrakeTorque = 0;
+    }
+}
+
 void Vehicle_TrafficHandler::CheckRayCastForDetection() {
     for (Transform* sensor : {F_MidSensor, F_LeftSensor, F_RightSensor}) {
-        if (!sensor ||
-            !Physics::Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {
-            continue;
+        if (sensor && Physics::Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {
+            Sighted(*sensor);
+            return;
         }
-        const GameObject* owner = Hit.collider->gameObject();
-        if (owner->CompareTag("TrafficVehicle") || owner->CompareTag("PlayerFollow")) {
-            if (Vec3::Distance(Hit.point, sensor->position()) > 7.0f) {
-                CurrentTorque = MaxTorque / 2;
-                CurrentBrakeTorque = MaxBrakeTorque / 10;
-            } else {
-                CurrentTorque = 0;
-                CurrentBrakeTorque = 2 * MaxBrakeTorque;
-            }
-        } else {
-            CurrentTorque = MaxTorque;
-            CurrentBrakeTorque = 0;
-        }
-        return;
     }
     CurrentTorque = MaxTorque;
     CurrentBrakeTorque = 0;
+}
+
+// The same three rays in the same order, against the vehicles about the car only; every ray is
+// cast, so the car never moves into a vehicle that a later ray sees nearer.
+void Vehicle_TrafficHandler::SenseFromBodies() {
+    const Transform* car = transform();
+    const Vector3 reachCentre = car->position() + car->forward() * (SensorLength * 0.5f + 3.0f);
+    const VehiclesAhead ahead(*gameObject(), reachCentre, SensorLength * 0.5f + 3.0f);
+    gapAhead_ = std::numeric_limits<float>::infinity();
+    bool decided = false;
+    for (Transform* sensor : {F_MidSensor, F_LeftSensor, F_RightSensor}) {
+        RaycastHit hit;
+        if (!sensor || !ahead.Raycast(sensor->position(), sensor->forward(), hit, SensorLength)) {
+            continue;
+        }
+        gapAhead_ = std::min(gapAhead_, hit.distance);
+        if (!decided) {
+            Hit = hit;
+            Sighted(*sensor);
+            decided = true;
+        }
+    }
+    if (!decided) {
+        CurrentTorque = MaxTorque;
+        CurrentBrakeTorque = 0;
+    }
 }
 
 void Vehicle_TrafficHandler::Move() {
@@ -144,6 +181,78 @@ void Vehicle_TrafficHandler::Move() {
     WC_FR->steerAngle = SteerInput;
 }
 
+// The wheels' torques as forces on the road: the car speeds up, brakes and stops by them as on
+// its wheels, heads for its node and keeps its gap to the vehicle ahead.
+void Vehicle_TrafficHandler::MoveAlongLane(float dt) {
+    CurrentSpeed = farSpeed_ * 3.6f;
+    TorqueBySpeed_val = CurrentSpeed < static_cast<float>(MaxSpeed) ? 1 : 0;
+    const float radius = std::max(WC_BL->radius, 0.05f);
+    const float drive =
+        2.0f * static_cast<float>(TorqueBySpeed_val * TorqueBySignal_val * CurrentTorque) / radius;
+    const float brake = 2.0f * static_cast<float>(CurrentBrakeTorque + BrakeBySignal_val) / radius;
+    farSpeed_ = TrafficLod::NextSpeed(farSpeed_, drive, brake, rBody->mass(), dt);
+    float step = farSpeed_ * dt;
+    const float room = gapAhead_ - TrafficLod::kKeepGap;
+    if (step >= room) {
+        step = std::max(room, 0.0f);
+        farSpeed_ = 0.0f;
+    }
+    SteerInput = 0.0f;
+    TrafficLod::StepToward(*transform(), CurrentNode->position() + Vector3(0.0f, rideHeight_, 0.0f),
+                           step);
+}
+
+void Vehicle_TrafficHandler::ChooseDetail() {
+    if (!rBody || !WC_BL || !CurrentNode) {
+        return;
+    }
+    if (!far_) {
+        onWheels_ += Time::deltaTime();
+    }
+    // Only a settled, upright car on its lane leaves its wheels; a tipped one rights itself on
+    // them first, and one pushed aside finds its lane again.
+    const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
+                       glm::dot(transform()->up(), Vec3::up) > 0.9f &&
+                       TrafficLod::FromLink(transform()->position(), laneFrom_,
+                                            CurrentNode->position()) < TrafficLod::kOnLane;
+    const bool full = TrafficLod::WantsFull(transform()->position(), !far_) ||
+                      TrafficLod::OtherTrafficNear(*gameObject(), !far_) || (!far_ && !ready);
+    if (full != far_) {
+        return;
+    }
+    if (!full) {
+        GoFar();
+        return;
+    }
+    const auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>();
+    if (!node || !TrafficLod::TurnsAt(laneFrom_, *node) ||
+        TrafficLod::BusWithin(transform()->position(), TrafficLod::kBusTooNearToWait)) {
+        GoFull();
+    }
+}
+
+void Vehicle_TrafficHandler::GoFar() {
+    const std::array<WheelCollider*, 4> wheels{WC_FL, WC_FR, WC_BL, WC_BR};
+    rideHeight_ = TrafficLod::RideHeight(*transform(), wheels);
+    farSpeed_ = std::max(0.0f, glm::dot(rBody->velocity(), transform()->forward()));
+    rBody->SetKinematic(true);
+    SwitchWheels(false);
+    far_ = true;
+}
+
+void Vehicle_TrafficHandler::GoFull() {
+    far_ = false;
+    onWheels_ = 0.0f;
+    rBody->SetKinematic(false);
+    SwitchWheels(true);
+    // The body turns dynamic now rather than at the next step, which would stop it.
+    Physics::SyncTransforms();
+    rBody->SetVelocity(transform()->forward() * farSpeed_);
+    rBody->SetAngularVelocity(Vec3::zero);
+    // The wheels still hold the torques of the moment the car left them.
+    Move();
+}
+
 void Vehicle_TrafficHandler::DistanceFromPlayer() {
     if (enginesound) {
         enginesound->volume = GamePlay::instance && GamePlay::instance->camIndex == 2 ? 0.3f : 1.0f;
@@ -164,7 +273,11 @@ void Vehicle_TrafficHandler::Righting(float dt) {
 }
 
 void Vehicle_TrafficHandler::Update() {
-    CheckRayCastForDetection();
+    if (far_) {
+        SenseFromBodies();
+    } else {
+        CheckRayCastForDetection();
+    }
     if (IsSignalOpen) {
         TorqueBySignal_val = 1;
         BrakeBySignal_val = 0;
@@ -172,14 +285,23 @@ void Vehicle_TrafficHandler::Update() {
         TorqueBySignal_val = 0;
         BrakeBySignal_val = 10 * MaxBrakeTorque;
     }
-    Move();
+    if (far_) {
+        MoveAlongLane(Time::deltaTime());
+    } else {
+        Move();
+    }
     if (CurrentNode && Vec3::Distance(transform()->position(), CurrentNode->position()) < 1.0f) {
         if (auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>()) {
+            laneFrom_ = CurrentNode->position();
             CurrentNode = node->RandomNext();
         }
     }
     Righting(Time::deltaTime());
     DistanceFromPlayer();
+    // Last, so the frame's motion is done either way and the next step carries it on.
+    if (!IsInvoking(&Vehicle_TrafficHandler::NoOneInSafetyCollider)) {
+        ChooseDetail();
+    }
 }
 
 void Vehicle_TrafficHandler::OnTriggerStay(Collider* other) {
@@ -201,7 +323,7 @@ void AISafetyCollider::OnTriggerEnter(Collider* other) {
 }
 
 void Traffic_WheelMovement::LateUpdate() {
-    if (TargetCollider) {
+    if (TargetCollider && TargetCollider->enabled()) {
         TargetCollider->GetWorldPose(WheelPos, WheelRot);
         transform()->SetPositionAndRotation(WheelPos, WheelRot);
     }

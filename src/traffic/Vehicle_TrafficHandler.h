@@ -16,7 +16,8 @@ class WheelCollider;
 // Drives one pooled traffic car along the waypoint network: steers toward its node, slows or
 // stops behind vehicles its three front rays see, stops at red traffic lines, rights itself
 // after tipping over, and when the pool puts it back on the road holds it still for 0.3 s and
-// returns it to the pool if another traffic car stands in its way.
+// returns it to the pool if another traffic car stands in its way. Far from the bus and out of
+// sight it is moved along its lane by these same rules instead of on its wheels (TrafficLod).
 class Vehicle_TrafficHandler : public Behaviour {
 public:
     AISafetyCollider* SafetyCollider = nullptr;
@@ -67,12 +68,28 @@ public:
     void ContinueMovement() {}
     void ReverseTheCar() {}
 
+    // False while the car is moved along its lane instead of on its wheels.
+    bool simulatedInFull() const { return !far_; }
+
 private:
     void HeadForSpawnNode();
     void SwitchWheels(bool on);
     void Righting(float dt);
+    // The torques for what `Hit`, seen from `sensor`, struck.
+    void Sighted(const Transform& sensor);
+    void ChooseDetail();
+    void GoFar();
+    void GoFull();
+    void SenseFromBodies();
+    void MoveAlongLane(float dt);
 
     bool enabledBefore_ = false;
+    bool far_ = false;
+    float farSpeed_ = 0.0f;    // m/s along the lane while far
+    float rideHeight_ = 0.0f;  // of the root above the road when it left its wheels
+    float gapAhead_ = 0.0f;    // from the sensors to the nearest vehicle they see, while far
+    float onWheels_ = 0.0f;    // seconds since the body last turned dynamic
+    Vector3 laneFrom_{0.0f};   // where the link to the current node starts
 };
 
 // The trigger in front of a traffic car, awake only in the 0.3 s after the pool puts the car
@@ -84,7 +101,7 @@ public:
     void OnTriggerEnter(Collider* other) override;
 };
 
-// Makes a visible wheel follow the pose of its simulated wheel.
+// Makes a visible wheel follow the pose of its simulated wheel, while that wheel runs.
 class Traffic_WheelMovement : public Behaviour {
 public:
     WheelCollider* TargetCollider = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "traffic/Bike_TrafficHandler.h"
+#include "traffic/TrafficLod.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 
 namespace kerbside {
@@ -239,6 +240,7 @@ GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent)
     auto* box = root->AddComponent<BoxCollider>();
     box->size = {0.62f, 1.45f, 2.0f * (l.axle + l.wheelRadius)};
     box->center = {0.0f, 0.95f, 0.0f};
+    root->AddComponent<TrafficBody>()->box = box;
     auto* driver = root->AddComponent<Bike_TrafficHandler>();
     driver->MaxSpeed = d.maxSpeed;
     driver->MaxTorque = d.mass * 1.6f;

@@ -14,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "traffic/TrafficLod.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 #include "traffic/Vehicle_Traffic_OverTake.h"
 
@@ -162,6 +163,7 @@ struct Chassis {
     Rigidbody* body = nullptr;
     BoxCollider* box = nullptr;
     AudioSource* engine = nullptr;
+    TrafficBody* traffic = nullptr;
     std::array<WheelCollider*, 4> wheels{};
     float nose = 0.0f;  // just ahead of the front bumper
 };
@@ -205,6 +207,8 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     const float height = d.size.y + d.cabinHeight;
     c.box->size = {d.size.x, height, d.size.z};
     c.box->center = {0.0f, kClearance + height * 0.5f, 0.0f};
+    c.traffic = c.root->AddComponent<TrafficBody>();
+    c.traffic->box = c.box;
     c.engine = AddTrafficEngineSound(c.root, static_cast<TrafficVoice>(index));
     CreateMeshObject("Body", parts.bodies[index], parts.paint, c.root->transform());
     AddHeadLights(d, c.root->transform());
@@ -239,6 +243,7 @@ Transform* SensorPoint(const char* name, Transform* car, const Vector3& at, floa
 
 GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     const Chassis c = BuildChassis(d, index, std::string("Traffic") + d.name, parent);
+    c.traffic->pooled = true;
     // Low and a little back: the car does not roll over in a turn and its braking back wheels
     // keep their load.
     c.body->SetCenterOfMass({0.0f, 0.35f, -0.25f});

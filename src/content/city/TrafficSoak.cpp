@@ -17,11 +17,14 @@
 #include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
 #include "platform/time/Time.h"
 #include "traffic/RoadRescue.h"
+#include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 
@@ -37,6 +40,17 @@ public:
         int pool = 0;
         int others = 0;
         std::map<std::pair<const GameObject*, const GameObject*>, float> lastContact;
+
+        // A touch of the pool's car `car` and `other`, unless the two touched just before.
+        void Touch(const GameObject* car, const GameObject* other, bool otherPooled) {
+            const float now = Time::time();
+            auto [it, first] = lastContact.try_emplace({car, other}, now);
+            const bool counts = first || now - it->second > kApart;
+            it->second = now;
+            if (counts) {
+                ++(otherPooled ? pool : others);
+            }
+        }
     };
     Tally* tally = nullptr;
 
@@ -45,24 +59,91 @@ public:
         if (!other || !other->CompareTag("TrafficVehicle")) {
             return;
         }
-        const auto* driver = other->GetComponent<Vehicle_TrafficHandler>();
-        const bool pooled = driver && driver->inPool;
+        const bool pooled = Pooled(*other);
         // The pool's pairs are seen from both cars; each is counted from one side.
         if (pooled && other < gameObject()) {
             return;
         }
-        const float now = Time::time();
-        auto [it, first] = tally->lastContact.try_emplace({gameObject(), other}, now);
-        const bool counts = first || now - it->second > kApart;
-        it->second = now;
-        if (counts) {
-            ++(pooled ? tally->pool : tally->others);
-        }
+        tally->Touch(gameObject(), other, pooled);
+    }
+
+    static bool Pooled(const GameObject& vehicle) {
+        const auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>();
+        return driver && driver->inPool;
     }
 
 private:
     static constexpr float kApart = 5.0f;
 };
+
+// The ground plan of a vehicle's box: centre, half sizes and axes.
+struct Footprint {
+    Vector2 centre, right, forward;
+    float halfWidth, halfLength;
+
+    explicit Footprint(const BoxCollider& box) {
+        const Transform* t = box.transform();
+        const Vector3 c = t->position() + t->rotation() * box.center;
+        const Vector3 r = t->right(), f = t->forward();
+        centre = {c.x, c.z};
+        right = Vec2Normalized({r.x, r.z});
+        forward = Vec2Normalized({f.x, f.z});
+        halfWidth = box.size.x * 0.5f;
+        halfLength = box.size.z * 0.5f;
+    }
+    static Vector2 Vec2Normalized(const Vector2& v) {
+        const float l = glm::length(v);
+        return l > 1e-6f ? v / l : Vector2(1.0f, 0.0f);
+    }
+    float Reach(const Vector2& axis) const {
+        return halfWidth * std::abs(glm::dot(right, axis)) +
+               halfLength * std::abs(glm::dot(forward, axis));
+    }
+    bool Overlaps(const Footprint& o) const {
+        const Vector2 d = o.centre - centre;
+        for (const Vector2& axis : {right, forward, o.right, o.forward}) {
+            if (std::abs(glm::dot(d, axis)) > Reach(axis) + o.Reach(axis)) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Kinematic vehicles (those moved along their lanes far from the bus) meet no contacts in the
+// physics world, so where two of them overlap is found from their boxes.
+void TouchesOfKinematicVehicles(CarContacts::Tally& tally) {
+    const auto& bodies = World::Current().registry<TrafficBody>().items();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const BoxCollider* a = bodies[i]->box;
+        const Rigidbody* ra = a ? a->attachedRigidbody() : nullptr;
+        if (!ra || !ra->isKinematic() || !a->enabled()) {
+            continue;
+        }
+        const Footprint fa(*a);
+        // Each kinematic pair once; a kinematic and a dynamic one meet in the physics.
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+            const BoxCollider* b = bodies[j]->box;
+            const Rigidbody* rb = b ? b->attachedRigidbody() : nullptr;
+            if (!rb || !rb->isKinematic() || !b->enabled()) {
+                continue;
+            }
+            const GameObject* va = ra->gameObject();
+            const GameObject* vb = rb->gameObject();
+            if (glm::distance(fa.centre, Footprint(*b).centre) > 8.0f ||
+                !fa.Overlaps(Footprint(*b))) {
+                continue;
+            }
+            const bool pooledA = CarContacts::Pooled(*va), pooledB = CarContacts::Pooled(*vb);
+            // Keyed as the physics contacts are: a pool pair from its lower car.
+            if (pooledA && pooledB) {
+                tally.Touch(std::min(va, vb), std::max(va, vb), true);
+            } else if (pooledA || pooledB) {
+                tally.Touch(pooledA ? va : vb, pooledA ? vb : va, false);
+            }
+        }
+    }
+}
 
 bool Finite(const Vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -187,6 +268,7 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
         int active = 0;
         for (int s = 0; s < stepsPerSecond; ++s) {
             engine.Step(kDt);
+            TouchesOfKinematicVehicles(contacts);
         }
         const Vector3 busAt = bus->transform()->position();
         f.busKm += FlatDistance(busAt, busLast) / 1000.0;

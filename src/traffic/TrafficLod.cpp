@@ -1,0 +1,201 @@
+#include "traffic/TrafficLod.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/FlatMath.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/Traffic_Node.h"
+
+namespace kerbside {
+namespace TrafficLod {
+namespace {
+
+// Round a car, metres: its box lies inside.
+constexpr float kVehicleRadius = 3.0f;
+
+}  // namespace
+
+bool InSight(const Camera& camera, const Vector3& centre, float radius) {
+    const Transform* eye = camera.transform();
+    const Vector3 d = centre - eye->position();
+    const Vector3 forward = eye->forward();
+    const float along = glm::dot(d, forward);
+    if (along < -radius) {
+        return false;
+    }
+    // The cone round the frustum's corners.
+    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float aspect = camera.aspect();
+    const float half = std::atan(tanHalf * std::sqrt(1.0f + aspect * aspect));
+    const float side = glm::length(d - forward * along);
+    return side * std::cos(half) - along * std::sin(half) <= radius;
+}
+
+bool BusWithin(const Vector3& position, float distance) {
+    const TrafficPool* pool = TrafficPool::Instance;
+    return pool && pool->Player && Vec3::Distance(position, pool->Player->position()) < distance;
+}
+
+bool WantsFull(const Vector3& position, bool fullNow) {
+    const TrafficPool* pool = TrafficPool::Instance;
+    if (!pool || !pool->Player) {
+        return true;
+    }
+    const float slack = fullNow ? kHysteresis : 0.0f;
+    if (BusWithin(position, kNearBus + slack)) {
+        return true;
+    }
+    const Camera* camera = Camera::current();
+    return camera &&
+           Vec3::Distance(position, camera->transform()->position()) < kSightDistance + slack &&
+           InSight(*camera, position, kVehicleRadius + slack);
+}
+
+bool OtherTrafficNear(const GameObject& vehicle, bool fullNow) {
+    const float reach = kNearOtherTraffic + (fullNow ? kHysteresis * 0.5f : 0.0f);
+    const Vector3 at = vehicle.transform()->position();
+    for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
+        const Rigidbody* body = other->body();
+        if (!other->pooled && body && !body->isKinematic() &&
+            Vec3::Distance(other->transform()->position(), at) < reach) {
+            return true;
+        }
+    }
+    return false;
+}
+
+float NextSpeed(float speed, float drive, float brake, float mass, float dt) {
+    const float m = std::max(mass, 1.0f);
+    const float push = std::min(drive / m, kGrip);
+    const float hold = std::min(brake / m, kGrip);
+    return std::max(0.0f, speed + (push - hold) * dt);
+}
+
+float FromLink(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector2 q{p.x, p.z}, from{a.x, a.z}, along = Vector2(b.x, b.z) - from;
+    const float t =
+        std::clamp(glm::dot(q - from, along) / std::max(glm::dot(along, along), 1e-6f), 0.0f, 1.0f);
+    return glm::length(q - (from + along * t));
+}
+
+bool TurnsAt(const Vector3& a, const Traffic_Node& node) {
+    // Straight on within about ten degrees.
+    constexpr float kStraight = 0.985f;
+    const Vector3 at = node.transform()->position();
+    const Vector3 in = FlatDirection(at - a);
+    for (const Transform* next : node.NextNodes) {
+        if (next && glm::dot(in, FlatDirection(next->position() - at)) < kStraight) {
+            return true;
+        }
+    }
+    return false;
+}
+
+float StepToward(Transform& vehicle, const Vector3& target, float distance) {
+    const Vector3 from = vehicle.position();
+    const Vector3 way = target - from;
+    const float length = glm::length(way);
+    if (length < 1e-4f) {
+        return 0.0f;
+    }
+    const Vector3 heading = way / length;
+    const float step = std::clamp(distance, 0.0f, length);
+    vehicle.SetPositionAndRotation(from + heading * step, Quat::LookRotation(heading));
+    return step;
+}
+
+float RideHeight(const Transform& vehicle, std::span<WheelCollider* const> wheels) {
+    float ground = 0.0f;
+    int grounded = 0;
+    for (const WheelCollider* w : wheels) {
+        WheelHit hit;
+        if (w && w->GetGroundHit(hit)) {
+            ground += hit.point.y;
+            ++grounded;
+        }
+    }
+    return grounded > 0 ? vehicle.position().y - ground / static_cast<float>(grounded) : 0.0f;
+}
+
+}  // namespace TrafficLod
+
+void TrafficBody::OnEnable() {
+    body_ = GetComponent<Rigidbody>();
+    gameObject()->world().registry<TrafficBody>().Add(this);
+}
+
+void TrafficBody::OnDisable() {
+    gameObject()->world().registry<TrafficBody>().Remove(this);
+}
+
+VehiclesAhead::VehiclesAhead(const GameObject& self, const Vector3& centre, float reach) {
+    for (const TrafficBody* body : World::Current().registry<TrafficBody>().items()) {
+        BoxCollider* box = body->box;
+        if (!box || body->gameObject() == &self || !box->enabled()) {
+            continue;
+        }
+        const Transform* t = box->transform();
+        const float within = reach + glm::length(box->size) * 0.5f;
+        const Vector3 d = t->position() + t->rotation() * box->center - centre;
+        if (glm::dot(d, d) < within * within && count_ < kMost) {
+            near_[count_++] = box;
+        }
+    }
+}
+
+bool VehiclesAhead::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                            float length) const {
+    const Vector3 direction1 = Vec3::Normalized(direction);
+    float best = length;
+    BoxCollider* found = nullptr;
+    for (int i = 0; i < count_; ++i) {
+        BoxCollider* box = near_[i];
+        const Transform* t = box->transform();
+        // The ray in the box's own axes (vehicles are not scaled), then slab by slab; a ray
+        // starting inside hits at once.
+        const Quaternion back = glm::conjugate(t->rotation());
+        const Vector3 a = back * (origin - t->position()) - box->center;
+        const Vector3 d = back * direction1;
+        const Vector3 half = box->size * 0.5f;
+        float enter = 0.0f, leave = best;
+        for (int k = 0; k < 3 && enter <= leave; ++k) {
+            if (std::abs(d[k]) < 1e-9f) {
+                if (std::abs(a[k]) > half[k]) {
+                    leave = -1.0f;
+                }
+                continue;
+            }
+            float t1 = (-half[k] - a[k]) / d[k];
+            float t2 = (half[k] - a[k]) / d[k];
+            if (t1 > t2) {
+                std::swap(t1, t2);
+            }
+            enter = std::max(enter, t1);
+            leave = std::min(leave, t2);
+        }
+        if (enter <= leave && enter < best) {
+            best = enter;
+            found = box;
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    hit.point = origin + direction1 * best;
+    hit.distance = best;
+    hit.collider = found;
+    hit.rigidbody = found->attachedRigidbody();
+    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : found->transform();
+    hit.normal = -direction1;
+    return true;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "platform/object/Behaviour.h"
+#include "platform/object/Math.h"
+
+namespace kerbside {
+
+class BoxCollider;
+class Camera;
+class GameObject;
+class Rigidbody;
+class Traffic_Node;
+class Transform;
+class WheelCollider;
+struct RaycastHit;
+
+// Far from the bus and out of the camera's sight a traffic vehicle need not be simulated on
+// its wheels: its body turns kinematic, its wheels stop, and its driver moves it along its
+// lane at the speed its own rules give, sensing the vehicles ahead from their boxes instead of
+// by rays. Coming near or into sight it goes back onto its wheels where it stands, at the
+// speed it had.
+namespace TrafficLod {
+
+// Within this of the bus a vehicle is always simulated in full: the bus may meet it.
+inline constexpr float kNearBus = 60.0f;
+// Within this of the camera and inside its view, in full: its wheels and sway would show.
+inline constexpr float kSightDistance = 150.0f;
+// A far vehicle waits for a straight link before it goes back on its wheels, so it never
+// takes over a turn half way, unless the bus comes this near first.
+inline constexpr float kBusTooNearToWait = 30.0f;
+// Within this of an overtaking car or a bike on its wheels, in full: those swerve and push, and
+// a kinematic car would stand in their way like a wall.
+inline constexpr float kNearOtherTraffic = 20.0f;
+// A vehicle simulated in full keeps it this much farther out, so one on the edge does not
+// switch back and forth.
+inline constexpr float kHysteresis = 10.0f;
+// Seconds on its wheels before a vehicle may leave them: it has settled on its springs, so it
+// rides on at the height it will come back at.
+inline constexpr float kSettleSeconds = 1.0f;
+// A vehicle leaves its wheels only this near the link it drives along, metres: moved from
+// there straight toward its node it stays on its lane.
+inline constexpr float kOnLane = 1.0f;
+// What a far vehicle keeps between its sensors and a vehicle ahead, metres.
+inline constexpr float kKeepGap = 1.0f;
+// A far vehicle's tyres: how hard it can speed up or brake, m/s².
+inline constexpr float kGrip = 5.0f;
+
+// Whether a sphere lies in the cone of the camera's view (its frustum and a little more).
+bool InSight(const Camera& camera, const Vector3& centre, float radius);
+
+// Whether a vehicle at `position` should be simulated in full, given whether it is now: near
+// the bus or in the camera's sight. With no bus in the scene (no pool or no player) every
+// vehicle is.
+bool WantsFull(const Vector3& position, bool fullNow);
+
+// Whether the bus is within `distance` of `position`; false with no bus in the scene.
+bool BusWithin(const Vector3& position, float distance);
+
+// Whether a vehicle other than the pool's cars, on its wheels, is near `vehicle`.
+bool OtherTrafficNear(const GameObject& vehicle, bool fullNow);
+
+// Speed after `dt` of a vehicle of `mass` pushed by `drive` and held by `brake` (newtons),
+// both within the tyres' grip; braking never turns it backwards.
+float NextSpeed(float speed, float drive, float brake, float mass, float dt);
+
+// Distance on the ground from `p` to the link from `a` to `b`.
+float FromLink(const Vector3& p, const Vector3& a, const Vector3& b);
+
+// Whether a way from `a` to `node` turns at `node` toward any of its next nodes.
+bool TurnsAt(const Vector3& a, const Traffic_Node& node);
+
+// Moves `vehicle` up to `distance` straight toward `target`, facing where it goes, never past
+// the target; returns how far it went.
+float StepToward(Transform& vehicle, const Vector3& target, float distance);
+
+// Height of a vehicle's root above the road under its grounded wheels, or 0 when none is.
+float RideHeight(const Transform& vehicle, std::span<WheelCollider* const> wheels);
+
+}  // namespace TrafficLod
+
+// A traffic vehicle's solid box as far vehicles sense it: listed in its world while enabled.
+class TrafficBody : public Behaviour {
+public:
+    BoxCollider* box = nullptr;
+    bool pooled = false;  // one of the pool's cars, which queue rather than swerve
+
+    Rigidbody* body() const { return body_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Rigidbody* body_ = nullptr;
+};
+
+// The traffic vehicles about one far vehicle, gathered once a frame, that its sensor rays are
+// cast against. Only vehicles are hit: whatever else stands there, a far vehicle is on its
+// lane. Allocates nothing.
+class VehiclesAhead {
+public:
+    // Vehicles whose boxes come within `reach` of `centre`, `self` left out.
+    VehiclesAhead(const GameObject& self, const Vector3& centre, float reach);
+
+    // The nearest vehicle box along the ray within `length`, filled in as a physics ray hit.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float length) const;
+
+private:
+    static constexpr int kMost = 24;
+    std::array<BoxCollider*, kMost> near_{};
+    int count_ = 0;
+};
+
+}  // namespace kerbside

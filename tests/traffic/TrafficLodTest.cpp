@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "signals/TrafficSignal.h"
+#include "traffic/TrafficLod.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/Traffic_Node.h"
+#include "traffic/Vehicle_TrafficHandler.h"
+
+namespace kerbside {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+void RunFor(Engine& engine, float seconds) {
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) {
+        engine.Step(kStep);
+    }
+}
+
+// An idle pool whose player stands at `bus`: the reference the far rule measures from.
+Transform* PoolWithBusAt(const Vector3& bus) {
+    Transform* player = GameObject::Create("Bus")->transform();
+    player->SetPosition(bus);
+    auto* pool = GameObject::Create("Pool")->AddComponent<TrafficPool>();
+    pool->Player = player;
+    pool->LatStart(1);
+    return player;
+}
+
+// A straight lane along +Z on flat ground, a node every 4 m; returns the first node.
+Transform* Lane(float length) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0.0f, -0.5f, length * 0.5f});
+    ground->AddComponent<BoxCollider>()->size = {40.0f, 1.0f, length + 40.0f};
+    Transform* first = nullptr;
+    Traffic_Node* previous = nullptr;
+    for (float z = 4.0f; z <= length; z += 4.0f) {
+        GameObject* o = GameObject::Create("Node");
+        o->transform()->SetPosition({0.0f, 0.0f, z});
+        auto* node = o->AddComponent<Traffic_Node>();
+        if (previous) {
+            previous->NextNodes.push_back(o->transform());
+        } else {
+            first = o->transform();
+        }
+        previous = node;
+    }
+    previous->NextNodes.push_back(first);
+    return first;
+}
+
+// A car as the pool's templates build one, on the road at the lane's start.
+Vehicle_TrafficHandler* Car(Transform* firstNode) {
+    GameObject* car = GameObject::Create("Car");
+    car->SetTag("TrafficVehicle");
+    auto* body = car->AddComponent<Rigidbody>();
+    body->SetMass(1300.0f);
+    body->SetCenterOfMass({0.0f, 0.35f, -0.25f});
+    auto* box = car->AddComponent<BoxCollider>();
+    box->size = {1.8f, 1.35f, 4.6f};
+    box->center = {0.0f, 0.95f, 0.0f};
+    auto* traffic = car->AddComponent<TrafficBody>();
+    traffic->box = box;
+    traffic->pooled = true;
+    auto* d = car->AddComponent<Vehicle_TrafficHandler>();
+    d->rBody = body;
+    d->bodyCollider = box;
+    d->MaxSpeed = 30;
+    d->MaxSteerAngle = 50;
+    d->SensorLength = 13.0f;
+    WheelCollider** wheels[] = {&d->WC_FL, &d->WC_FR, &d->WC_BL, &d->WC_BR};
+    for (int k = 0; k < 4; ++k) {
+        GameObject* holder = GameObject::Create("Wheel", car->transform());
+        holder->transform()->SetLocalPosition(
+            {k % 2 ? 0.78f : -0.78f, 0.46f, k < 2 ? 1.45f : -1.45f});
+        auto* w = holder->AddComponent<WheelCollider>();
+        w->radius = 0.34f;
+        w->suspensionDistance = 0.2f;
+        w->suspensionSpring = {1300.0f * 25.0f, 1300.0f * 2.5f, 0.5f};
+        w->forceAppPointDistance = 0.15f;
+        *wheels[k] = w;
+    }
+    Transform** sensors[] = {&d->F_MidSensor, &d->F_LeftSensor, &d->F_RightSensor};
+    const float x[] = {0.0f, -0.8f, 0.8f};
+    for (int k = 0; k < 3; ++k) {
+        GameObject* s = GameObject::Create("Sensor", car->transform());
+        s->transform()->SetLocalPosition({x[k], 0.73f, 2.45f});
+        *sensors[k] = s->transform();
+    }
+    GameObject* spawn = GameObject::Create("Spawn");
+    spawn->AddComponent<Traffic_SpawnPoint>()->FirstNode = firstNode;
+    d->UsedSpawnPoint = spawn;
+    return d;
+}
+
+// A standing vehicle whose tail is at `z` on the lane.
+GameObject* StandingCar(float z) {
+    GameObject* o = GameObject::Create("Standing");
+    o->SetTag("TrafficVehicle");
+    o->transform()->SetPosition({0.0f, 0.0f, z + 2.3f});
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = {1.8f, 1.35f, 4.6f};
+    box->center = {0.0f, 0.95f, 0.0f};
+    o->AddComponent<Rigidbody>()->SetKinematic(true);
+    o->AddComponent<TrafficBody>()->box = box;
+    return o;
+}
+
+float Tail(const Vehicle_TrafficHandler& car) {
+    return car.transform()->position().z - 2.3f;
+}
+float Nose(const Vehicle_TrafficHandler& car) {
+    return car.transform()->position().z + 2.3f;
+}
+
+TEST(TrafficLod, AFarCarDrivesItsLaneAtTheRulesSpeedAndQueuesBehindAStandingOne) {
+    Engine engine;
+    Vehicle_TrafficHandler* car = nullptr;
+    engine.scenes().AddScene({"road", [&] {
+                                  PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                  car = Car(Lane(400.0f));
+                                  StandingCar(150.0f);
+                              }});
+    engine.Boot(0);
+    RunFor(engine, 0.9f);
+    EXPECT_TRUE(car->simulatedInFull()) << "settling on its wheels first";
+    RunFor(engine, 0.2f);
+    ASSERT_FALSE(car->simulatedInFull());
+    EXPECT_TRUE(car->rBody->isKinematic());
+    EXPECT_FALSE(car->WC_BL->enabled());
+    // Full torque with the road clear, then none at its top speed: it holds 30 km/h.
+    RunFor(engine, 7.0f);
+    EXPECT_EQ(car->CurrentTorque, 800);
+    EXPECT_NEAR(car->CurrentSpeed, 30.0f, 1.0f);
+    EXPECT_NEAR(car->transform()->position().x, 0.0f, 0.01f) << "on its lane";
+    // Then the standing car: half torque while it is far, full braking within 7 m; it stops
+    // short of it and never touches it.
+    float nearest = 1e9f;
+    for (int i = 0; i < 1000; ++i) {
+        engine.Step(kStep);
+        nearest = std::min(nearest, 150.0f - Nose(*car));
+    }
+    EXPECT_FLOAT_EQ(car->CurrentSpeed, 0.0f);
+    EXPECT_EQ(car->CurrentTorque, 0);
+    EXPECT_EQ(car->CurrentBrakeTorque, 4300);
+    EXPECT_GT(nearest, 0.0f);
+    EXPECT_LT(150.0f - Nose(*car), 7.0f);
+    EXPECT_FALSE(car->simulatedInFull());
+}
+
+TEST(TrafficLod, AFarCarStopsAtARedLineAndGoesOnWhenItTurnsGreen) {
+    Engine engine;
+    Vehicle_TrafficHandler* car = nullptr;
+    TrafficSignal* signal = nullptr;
+    engine.scenes().AddScene({"junction", [&] {
+                                  PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                  car = Car(Lane(400.0f));
+                                  GameObject* line = GameObject::Create("SignalEnemy");
+                                  line->SetTag("SignalEnemy");
+                                  // Up axis toward -Z: it stops cars heading +Z.
+                                  line->transform()->SetPositionAndRotation(
+                                      {0.0f, 1.5f, 60.0f},
+                                      Quat::LookRotation(Vec3::up, Vec3::back));
+                                  auto* trigger = line->AddComponent<BoxCollider>();
+                                  trigger->isTrigger = true;
+                                  // As deep as the city's lines: a car braking in it
+                                  // stops inside.
+                                  trigger->size = {3.0f, 10.0f, 3.0f};
+                                  signal = line->AddComponent<TrafficSignal>();
+                                  signal->IsRed = true;
+                              }});
+    engine.Boot(0);
+    RunFor(engine, 20.0f);
+    ASSERT_FALSE(car->simulatedInFull());
+    EXPECT_FALSE(car->IsSignalOpen);
+    EXPECT_FLOAT_EQ(car->CurrentSpeed, 0.0f);
+    EXPECT_LT(Nose(*car), 65.0f) << "stopped at the line, not past it";
+    signal->IsRed = false;
+    RunFor(engine, 3.0f);
+    EXPECT_TRUE(car->IsSignalOpen);
+    EXPECT_GT(Tail(*car), 65.0f);
+}
+
+TEST(TrafficLod, ComingNearPutsAFarCarBackOnItsWheelsWhereItIsAtItsSpeed) {
+    Engine engine;
+    Vehicle_TrafficHandler* car = nullptr;
+    Transform* bus = nullptr;
+    engine.scenes().AddScene({"road", [&] {
+                                  bus = PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                  car = Car(Lane(400.0f));
+                              }});
+    engine.Boot(0);
+    RunFor(engine, 8.0f);
+    ASSERT_FALSE(car->simulatedInFull());
+    const float speed = car->CurrentSpeed;
+    const Vector3 before = car->transform()->position();
+    bus->SetPosition(before + Vector3(4.0f, 0.0f, -20.0f));
+    engine.Step(kStep);
+    ASSERT_TRUE(car->simulatedInFull());
+    EXPECT_FALSE(car->rBody->isKinematic());
+    EXPECT_TRUE(car->WC_BL->enabled());
+    const Vector3 after = car->transform()->position();
+    EXPECT_NEAR(after.x, before.x, 0.01f);
+    EXPECT_NEAR(after.y, before.y, 0.01f);
+    EXPECT_NEAR(after.z - before.z, speed / 3.6f * kStep, 0.05f) << "no jump";
+    EXPECT_NEAR(glm::dot(car->rBody->velocity(), Vec3::forward) * 3.6f, speed, 1.0f);
+    // On its wheels it rolls on at its speed without dropping or stopping.
+    for (int i = 0; i < 50; ++i) {
+        engine.Step(kStep);
+        ASSERT_NEAR(car->transform()->position().y, before.y, 0.08f) << i;
+        ASSERT_GT(glm::dot(car->rBody->velocity(), Vec3::forward) * 3.6f, speed - 3.0f) << i;
+    }
+    EXPECT_NEAR(car->CurrentSpeed, speed, 3.0f) << "its wheels turn with the road";
+}
+
+TEST(TrafficLod, VehiclesSwitchAtTheNearAndSightDistancesWithSlackOnTheWayOut) {
+    struct Case {
+        std::string name;
+        Vector3 car;
+        bool fullNow;
+        bool full;
+    };
+    // The bus at the origin; the camera 10 m behind it looking along +Z.
+    const Case cases[] = {
+        {"59.9 m behind the bus", {0.0f, 0.0f, -59.9f}, false, true},
+        {"60.1 m behind the bus", {0.0f, 0.0f, -60.1f}, false, false},
+        {"69.9 m behind, simulated in full", {0.0f, 0.0f, -69.9f}, true, true},
+        {"70.1 m behind, simulated in full", {0.0f, 0.0f, -70.1f}, true, false},
+        {"139 m ahead in sight", {0.0f, 0.0f, 139.0f}, false, true},
+        {"141 m ahead in sight", {0.0f, 0.0f, 141.0f}, false, false},
+        {"149 m ahead, simulated in full", {0.0f, 0.0f, 149.0f}, true, true},
+        {"100 m off to the side", {100.0f, 0.0f, 0.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        engine.scenes().AddScene({"view", [&] {
+                                      PoolWithBusAt(Vec3::zero);
+                                      GameObject* eye = GameObject::Create("Camera");
+                                      eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+                                      eye->AddComponent<Camera>();
+                                  }});
+        engine.Boot(0);
+        EXPECT_EQ(TrafficLod::WantsFull(c.car, c.fullNow), c.full);
+    }
+    Engine engine;
+    EXPECT_TRUE(TrafficLod::WantsFull({0.0f, 0.0f, 5000.0f}, false)) << "no pool, no far rule";
+}
+
+}  // namespace
+}  // namespace kerbside
