@@ -366,27 +366,6 @@ struct TriangleRay : btTriangleRaycastCallback {
 
 namespace {
 
-// Room beyond the distance at which Bullet keeps a contact, and the mesh's margin.
-constexpr btScalar kClearanceRoom = 0.05f;
-// The region gathered around the box: a car rolling on stays inside it for several steps.
-constexpr btScalar kClearanceRegion = 1.0f;
-
-struct TriangleBoxes : btTriangleCallback {
-    TriangleBoxes(std::vector<MeshClearance::Box>& out, const btTransform& pose)
-        : out(out), pose(pose) {}
-    std::vector<MeshClearance::Box>& out;
-    const btTransform& pose;
-    void processTriangle(btVector3* corners, int, int) override {
-        btVector3 lo = pose * corners[0], hi = lo;
-        for (int i = 1; i < 3; ++i) {
-            const btVector3 p = pose * corners[i];
-            lo.setMin(p);
-            hi.setMax(p);
-        }
-        out.push_back({lo, hi});
-    }
-};
-
 // The box around lo..hi once turned by `toLocal`.
 void BoxInto(const btTransform& toLocal, const btVector3& lo, const btVector3& hi, btVector3& outLo,
              btVector3& outHi) {
@@ -471,72 +450,6 @@ void PhysicsWorldImpl::GatherWheelGround(Rigidbody* rb, const Vector3& lo, const
             wheelGround_.push_back({obj, int(kept - cache.meshes.begin())});
         }
     }
-}
-
-bool PhysicsWorldImpl::ClearOfMesh(const btCollisionObject* body, const btCollisionObject* mesh,
-                                   int stores) {
-    auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
-    if (stores != compound->getNumChildShapes()) {
-        return false;
-    }
-    auto* rb = static_cast<Rigidbody*>(body->getUserPointer());
-    if (!rb->meshClearance_) {
-        rb->meshClearance_ = std::make_unique<MeshClearance>();
-    }
-    // The body's box as the broadphase has it this step, widened by the distance within which
-    // Bullet keeps a contact with the mesh: it grows with the body's size.
-    const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
-    const btScalar reach =
-        std::max(body->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
-                 gContactBreakingThreshold) +
-        mesh->getCollisionShape()->getMargin() + kClearanceRoom;
-    const btVector3 room(reach, reach, reach);
-    const btVector3 lo = proxy->m_aabbMin - room, hi = proxy->m_aabbMax + room;
-    MeshClearance& clearance = *rb->meshClearance_;
-    auto& meshes = clearance.meshes;
-    if (clearance.meshEpoch != meshEpoch_) {
-        clearance.meshEpoch = meshEpoch_;
-        meshes.clear();
-    }
-    // Meshes the body has left behind are forgotten, so the list holds only those near it.
-    std::erase_if(meshes, [&](const MeshClearance::Mesh& m) {
-        return m.object != mesh && !Overlap(m.lo, m.hi, lo, hi);
-    });
-    auto found = std::find_if(meshes.begin(), meshes.end(),
-                              [&](const MeshClearance::Mesh& m) { return m.object == mesh; });
-    if (found == meshes.end()) {
-        meshes.emplace_back();
-        found = meshes.end() - 1;
-        found->object = mesh;
-    }
-    MeshClearance::Mesh& m = *found;
-    if (!Within(lo, hi, m.lo, m.hi) || !(m.pose == mesh->getWorldTransform())) {
-        const btVector3 region(kClearanceRegion, kClearanceRegion, kClearanceRegion);
-        m.lo = lo - region;
-        m.hi = hi + region;
-        m.pose = mesh->getWorldTransform();
-        mesh->getCollisionShape()->getAabb(m.pose, m.meshLo, m.meshHi);
-        m.triangles.clear();
-        btVector3 meshLo, meshHi;
-        BoxInto(m.pose.inverse(), m.lo, m.hi, meshLo, meshHi);
-        TriangleBoxes boxes(m.triangles, m.pose);
-        static_cast<const btConcaveShape*>(mesh->getCollisionShape())
-            ->processAllTriangles(&boxes, meshLo, meshHi);
-    }
-    if (std::any_of(m.triangles.begin(), m.triangles.end(),
-                    [&](const MeshClearance::Box& t) { return Overlap(t.lo, t.hi, lo, hi); })) {
-        return false;
-    }
-    // A part whose box leaves the mesh's loses its store in Bullet's own search.
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-        btVector3 partLo, partHi;
-        compound->getChildShape(i)->getAabb(
-            body->getWorldTransform() * compound->getChildTransform(i), partLo, partHi);
-        if (!Overlap(partLo, partHi, m.meshLo, m.meshHi)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direction, float length,

@@ -39,49 +39,10 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphas
     return !staticMesh(a) && !staticMesh(b);
 }
 
-namespace {
-
-// A static triangle mesh of ours that takes part in contacts.
-bool IsStaticMesh(const btCollisionObject* o) {
-    return o->getUserIndex() == int(OwnerKind::Collider) && BodySerialOf(o) == 0 &&
-           o->hasContactResponse() &&
-           o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
-}
-
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                  const btDispatcherInfo& info) {
-    auto& self = static_cast<ClearanceDispatcher&>(dispatcher);
-    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const btCollisionObject* mesh = IsStaticMesh(a) ? a : IsStaticMesh(b) ? b : nullptr;
-    const btCollisionObject* body = mesh == a ? b : a;
-    // Only a pair Bullet has met before is passed over, and only while each part of the body
-    // keeps its contact store (one per part), so the stores are made and freed when Bullet would
-    // and the order of the world's contacts stays as it was.
-    if (mesh && pair.m_algorithm && IsDynamicBody(body) && body->isActive()) {
-        self.manifolds.resize(0);
-        pair.m_algorithm->getAllContactManifolds(self.manifolds);
-        if (self.world->ClearOfMesh(body, mesh, self.manifolds.size())) {
-            for (int i = 0; i < self.manifolds.size(); ++i) {
-                self.manifolds[i]->clearManifold();
-            }
-            return;
-        }
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
-}  // namespace
-
-ClearanceDispatcher::ClearanceDispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* world)
-    : btCollisionDispatcher(config), world(world) {
-    setNearCallback(NearCallback);
-}
-
 PhysicsWorldImpl::PhysicsWorldImpl() {
     matrix_.fill(~0u);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<ClearanceDispatcher>(config_.get(), this);
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),

@@ -104,33 +104,6 @@ struct WheelGroundCache {
     std::vector<WheelTriangle> triangles;
 };
 
-// Boxes of a static mesh's triangles around a body, gathered over a region somewhat larger than
-// the body's box and kept while the box stays inside it and the mesh neither moves nor changes.
-struct MeshClearance {
-    struct Box {
-        btVector3 lo, hi;
-    };
-    struct Mesh {
-        const btCollisionObject* object = nullptr;
-        btTransform pose;
-        btVector3 meshLo, meshHi;               // the mesh's box in the world
-        btVector3 lo{0, 0, 0}, hi{-1, -1, -1};  // the region
-        std::vector<Box> triangles;
-    };
-    unsigned meshEpoch = 0;  // the world's when the list was begun
-    std::vector<Mesh> meshes;
-};
-
-// Runs Bullet's contact search for a pair only where it can find something: a dynamic body
-// whose box is clear of every triangle of a static mesh near it has no contact with that mesh,
-// so the mesh's tree is not searched and the pair's contacts are dropped, as Bullet would drop
-// them once the box moved off.
-struct ClearanceDispatcher : btCollisionDispatcher {
-    ClearanceDispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* world);
-    PhysicsWorldImpl* world;
-    btManifoldArray manifolds;  // reused for each skipped pair
-};
-
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
@@ -189,11 +162,6 @@ public:
                        const btCollisionObject* ignore);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
 
-    // True when no triangle of the static mesh comes within reach of the body's box this step,
-    // and Bullet would keep the pair's `stores` contact stores as they are: one for each part
-    // of the body, each part's box meeting the mesh's.
-    bool ClearOfMesh(const btCollisionObject* body, const btCollisionObject* mesh, int stores);
-
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const { return (matrix_[a] >> b) & 1u; }
     Vector3 gravity{0.0f, -9.81f, 0.0f};
@@ -247,7 +215,7 @@ private:
     std::array<std::uint32_t, 32> matrix_;
     LayerPairFilter filter_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<ClearanceDispatcher> dispatcher_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;

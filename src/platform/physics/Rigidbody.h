@@ -16,7 +16,6 @@ class Collider;
 class PhysicsWorldImpl;
 class WheelCollider;
 struct WheelGroundCache;
-struct MeshClearance;
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
@@ -103,7 +102,6 @@ private:
     bool builtKinematic_ = false;
     int builtLayer_ = -1;
     std::unique_ptr<WheelGroundCache> wheelGround_;
-    std::unique_ptr<MeshClearance> meshClearance_;
     // Wheel sub-stepping, per body.
     float substepSpeedThreshold_ = 5.0f;
     int substepsBelow_ = 3;
