@@ -281,6 +281,14 @@ void BM_CityFreeDrive(benchmark::State& state) {
     for (int i = 0; i < 1500; ++i) {
         engine->Step(kStep);
     }
+    if (state.range(0) == 0) {
+        // The floor under the traffic: the pool stops placing cars and every vehicle goes.
+        TrafficPool::Instance->CancelInvoke();
+        TrafficPool::Instance->NoOfSpawnsOnTrigger = 0;
+        for (GameObject* vehicle : GameObject::FindGameObjectsWithTag("TrafficVehicle")) {
+            vehicle->SetActive(false);
+        }
+    }
     double gameSeconds = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < 50; ++i) {
@@ -299,7 +307,14 @@ void BM_CityFreeDrive(benchmark::State& state) {
     // Of those, the ones near the bus or in sight, on their wheels.
     state.counters["cars_in_full"] = full;
 }
-BENCHMARK(BM_CityFreeDrive)->Unit(benchmark::kMillisecond)->MinTime(20.0)->UseRealTime();
+// traffic 1: the pool at its largest; 0: no traffic at all after the warm-up.
+BENCHMARK(BM_CityFreeDrive)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("traffic")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(20.0)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kerbside

@@ -149,6 +149,8 @@ GameObject* BuildBody(const char* name, Transform* parent, int variant) {
     animator->AddState(Idle());
     animator->AddState(Sitting());
     animator->defaultState = "Idle";
+    // A crowd out of sight costs only its clocks.
+    animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
     return root;
 }
 

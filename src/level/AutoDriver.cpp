@@ -190,21 +190,22 @@ float AutoDriver::SpeedForBends(float s) const {
 // Lines ahead of the bus on its own approach: at red, or at green while traffic still crosses
 // the junction, it stops with its nose at the line's junction edge, unless it is already too
 // close to stop there.
-float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed) const {
+float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed) {
     float limit = 1e9f;
     for (const Line& line : lines_) {
+        // Where it stands first: most lines are far away.
+        const Vector3 rel = line.transform->position() - nose;
+        const float along = rel.x * forward.x + rel.z * forward.z;
+        const float side = std::abs(rel.x * forward.z - rel.z * forward.x);
+        if (along < -6.0f || along > 80.0f || side > line.halfWidth + 1.5f) {
+            continue;
+        }
         if (!line.transform->gameObject()->activeInHierarchy()) {
             continue;
         }
         const Vector3 up = FlatDirection(line.transform->up());
         if (glm::dot(up, forward) > -0.7f) {
             continue;  // not an approach the bus is driving along toward its junction
-        }
-        const Vector3 rel = line.transform->position() - nose;
-        const float along = rel.x * forward.x + rel.z * forward.z;
-        const float side = std::abs(rel.x * forward.z - rel.z * forward.x);
-        if (along < -6.0f || along > 80.0f || side > line.halfWidth + 1.5f) {
-            continue;
         }
         const Vector3 edge = line.transform->position() - up * (line.depth * 0.5f);
         const Vector3 toEdge = edge - nose;
@@ -226,12 +227,12 @@ float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, f
 
 // A traffic vehicle moving in or into the junction beyond `edge` other than along the bus's
 // own way: crossing, turning, or coming the other way (and maybe turning across the bus).
-bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) const {
+bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) {
     constexpr float kReach = 9.0f;
-    for (Collider* c : Physics::OverlapSphere(edge + forward * kReach, kReach + 4.0f)) {
-        const GameObject* o = c->gameObject();
-        const Rigidbody* body = c->attachedRigidbody();
-        if (c->isTrigger || !body || o->tag() != "TrafficVehicle") {
+    for (const auto* vehicle :
+         traffic_.Near(gameObject()->world(), edge + forward * kReach, kReach + 4.0f)) {
+        const Rigidbody* body = vehicle->box->attachedRigidbody();
+        if (!body) {
             continue;
         }
         const Vector3 v = body->velocity();
@@ -246,14 +247,13 @@ bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) const
 // A traffic vehicle that, going on as it goes, would meet the front of the bus going on as it
 // goes within the next seconds: one turning or crossing in front. The vehicle ahead in the
 // bus's own lane is the queue's, not this.
-bool AutoDriver::ConflictAhead(const Vector3& nose, const Vector3& forward, float speed) const {
+bool AutoDriver::ConflictAhead(const Vector3& nose, const Vector3& forward, float speed) {
     constexpr float kHorizon = 2.5f;
     constexpr float kClearance = 2.9f;
     const float v = speed / kKmh;
-    for (Collider* c : Physics::OverlapSphere(nose + forward * 8.0f, 18.0f)) {
-        const GameObject* o = c->gameObject();
-        const Rigidbody* body = c->attachedRigidbody();
-        if (c->isTrigger || !body || o->tag() != "TrafficVehicle" || o == passing_) {
+    for (const auto* vehicle : traffic_.Near(gameObject()->world(), nose + forward * 8.0f, 18.0f)) {
+        const Rigidbody* body = vehicle->box->attachedRigidbody();
+        if (!body || vehicle->object == passing_) {
             continue;
         }
         const Vector3 at = body->transform()->position();
@@ -286,13 +286,17 @@ bool AutoDriver::ConflictAhead(const Vector3& nose, const Vector3& forward, floa
 // The distance to the nearest traffic vehicle in front, along three rays toward `toward`;
 // the vehicle being overtaken does not count.
 float AutoDriver::GapToTraffic(const Vector3& nose, const Vector3& toward,
-                               const GameObject*& vehicle) const {
+                               const GameObject*& vehicle) {
+    constexpr float kReach = 30.0f;
     const Vector3 side{toward.z, 0.0f, -toward.x};
     float gap = 1e9f;
     for (float offset : {0.0f, -1.1f, 1.1f}) {
         RaycastHit hit;
         const Vector3 origin = nose + side * offset + Vector3(0.0f, 1.0f, 0.0f) + toward * 0.3f;
-        if (!Physics::Raycast(origin, toward, hit, 30.0f) || !hit.collider) {
+        // Only a ray that passes a vehicle's box can find one; the physics ray then says
+        // whether something else stands in front of it.
+        if (!traffic_.RayMeets(gameObject()->world(), origin, toward, kReach) ||
+            !Physics::Raycast(origin, toward, hit, kReach) || !hit.collider) {
             continue;
         }
         const GameObject* o = hit.collider->gameObject();
@@ -304,9 +308,9 @@ float AutoDriver::GapToTraffic(const Vector3& nose, const Vector3& toward,
     // A vehicle of the bus's lane already against its nose holds the rays' starts inside it,
     // where they see nothing.
     if (gap > 1.0f) {
-        for (Collider* c : Physics::OverlapSphere(nose + toward * 1.5f, 2.0f)) {
-            const GameObject* o = c->gameObject();
-            if (c->isTrigger || o->tag() != "TrafficVehicle" || o == passing_) {
+        for (const auto* near : traffic_.Near(gameObject()->world(), nose + toward * 1.5f, 2.0f)) {
+            const GameObject* o = near->object;
+            if (o == passing_) {
                 continue;
             }
             const Vector3 rel = o->transform()->position() - nose;

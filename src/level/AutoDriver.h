@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "level/AutoDriverTraffic.h"
 #include "level/ParkingManoeuvre.h"
 #include "level/RoutePlanner.h"
 #include "platform/object/Behaviour.h"
@@ -84,16 +85,16 @@ private:
     float Locate(const Vector3& at, float& off);
     Vector3 PointAt(float s) const;
     float SpeedForBends(float s) const;
-    float SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed) const;
-    bool ConflictAhead(const Vector3& nose, const Vector3& forward, float speed) const;
-    bool CrossTraffic(const Vector3& edge, const Vector3& forward) const;
-    float GapToTraffic(const Vector3& nose, const Vector3& toward,
-                       const GameObject*& vehicle) const;
+    float SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed);
+    bool ConflictAhead(const Vector3& nose, const Vector3& forward, float speed);
+    bool CrossTraffic(const Vector3& edge, const Vector3& forward);
+    float GapToTraffic(const Vector3& nose, const Vector3& toward, const GameObject*& vehicle);
     void BackOff(GamePlay& g);
     void Overtake(float s, float gap, const GameObject* vehicle);
 
     std::optional<ParkingManoeuvre> manoeuvre_;
     RoutePlanner planner_;
+    AutoDriverTraffic traffic_;
     bool plannerRead_ = false;
     std::vector<Line> lines_;
     std::vector<Vector3> path_;

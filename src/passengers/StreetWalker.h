@@ -12,6 +12,8 @@ class SemaphorePeopleMY;
 // A pedestrian walking a loop of points along the pavements. A leg that crosses a road at a
 // semaphore's crossing starts only while that crossing lets people cross; until then the
 // walker waits at the kerb. Once on the road it walks on to the far side whatever the lamps do.
+// Far from the camera that draws, it walks every few frames the time those frames took: its
+// steps there stay below a pixel.
 class StreetWalker : public Behaviour {
 public:
     struct Point {
@@ -33,6 +35,8 @@ private:
 
     bool waiting_ = false;
     bool onLeg_ = false;  // set out from the previous point
+    bool far_ = false;
+    float unwalked_ = 0.0f;  // game time since the last step
 };
 
 }  // namespace kerbside

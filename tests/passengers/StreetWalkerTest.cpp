@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "passengers/StreetWalker.h"
 #include "platform/object/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "signals/SemaphorePeopleMY.h"
 
@@ -55,6 +58,40 @@ TEST(StreetWalker, WaitsAtTheKerbUntilPeopleMayCrossThenCrossesWhateverTheLampsD
     EXPECT_NEAR(glm::length(t->position()), 0.0f, 1e-3f);
     EXPECT_TRUE(f.walker->waiting());
     EXPECT_EQ(f.walker->next, 1);
+}
+
+// Far from the camera a walker steps every few frames, with the time those frames took, so it
+// keeps the pace of one walking near it.
+TEST(StreetWalker, FarFromTheCameraStepsLessOftenAtTheSamePace) {
+    Engine engine;
+    std::array<StreetWalker*, 2> walkers{};
+    engine.scenes().AddScene({"street", [&] {
+                                  GameObject::Create("Camera")->AddComponent<Camera>();
+                                  for (int i = 0; i < 2; ++i) {
+                                      const float x = i == 0 ? 3.0f : 500.0f;
+                                      GameObject* o = GameObject::Create("Pedestrian");
+                                      o->transform()->SetPosition({x, 0.0f, 0.0f});
+                                      walkers[i] = o->AddComponent<StreetWalker>();
+                                      walkers[i]->speed = 1.0f;
+                                      walkers[i]->route = {{{x, 0.0f, 0.0f}}, {{x, 0.0f, 100.0f}}};
+                                      walkers[i]->next = 1;
+                                  }
+                              }});
+    engine.Boot(0);
+    int farSteps = 0;
+    float lastFar = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        engine.Step(0.1f);
+        const float z = walkers[1]->transform()->position().z;
+        farSteps += z != lastFar;
+        lastFar = z;
+    }
+    const float nearZ = walkers[0]->transform()->position().z;
+    EXPECT_NEAR(nearZ, 4.0f, 0.15f);
+    EXPECT_LE(farSteps, 11);
+    EXPECT_GT(lastFar, nearZ - 0.45f) << "no time lost between steps";
+    EXPECT_LE(lastFar, nearZ);
+    EXPECT_NEAR(walkers[1]->transform()->forward().z, 1.0f, 1e-3f);
 }
 
 }  // namespace

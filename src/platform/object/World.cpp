@@ -82,9 +82,10 @@ void World::OnComponentAdded(Component* c) {
                              std::pair{&updaters_, Component::kIdleUpdate},
                              std::pair{&lateUpdaters_, Component::kIdleLateUpdate}}) {
         if (!(c->idleHooks_ & bit)) {
-            list->push_back(c);
+            list->all.push_back(c);
         }
     }
+    HooksChanged();
     ++structureVersion_;
     if (buildDepth_ > 0) {
         pendingWake_.push_back(c);
@@ -104,6 +105,7 @@ void World::RefreshEnabledState(Component* c) {
         return;
     }
     c->enabledState_ = desired;
+    HooksChanged();
     if (desired) {
         if (!c->started_) {
             startQueue_.push_back(c);
@@ -150,6 +152,7 @@ void World::RunStarts() {
         for (Component* c : queue) {
             if (!c->dead_ && c->enabledState_ && !c->started_) {
                 c->started_ = true;
+                HooksChanged();
                 c->Start();
             }
         }
@@ -157,20 +160,42 @@ void World::RunStarts() {
 }
 
 template <class Hook>
-void World::RunHook(std::vector<Component*>& list, unsigned char idleBit, Hook hook) {
+void World::RunHook(HookList& hooks, unsigned char idleBit, Hook hook) {
+    std::vector<Component*>& list = hooks.all;
+    if (hooks.liveVersion != hooksVersion_) {
+        hooks.live.clear();
+        for (Component* c : list) {
+            if (c->enabledState_ && c->started_) {
+                hooks.live.push_back(c);
+            }
+        }
+        hooks.liveVersion = hooksVersion_;
+    }
     // Components added during the pass have not started, so they wait for the next frame.
     const std::size_t count = list.size();
     bool idleFound = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
+    auto run = [&](Component* c) {
         if (c->enabledState_ && c->started_) {
             hook(c);
             idleFound = idleFound || (c->idleHooks_ & idleBit) != 0;
+        }
+    };
+    std::size_t i = 0;
+    while (i < hooks.live.size() && hooks.liveVersion == hooksVersion_) {
+        run(hooks.live[i++]);
+    }
+    if (i < hooks.live.size()) {
+        // A hook switched components on or off: the rest of the pass goes by the whole list,
+        // so one switched on further along is still called this frame.
+        const auto from = std::find(list.begin(), list.end(), hooks.live[i - 1]);
+        for (std::size_t k = static_cast<std::size_t>(from - list.begin()) + 1; k < count; ++k) {
+            run(list[k]);
         }
     }
     if (!idleFound) {
         return;
     }
+    HooksChanged();
     // What one component showed holds for its whole kind, so those that were not called (off,
     // or not started) leave the list too.
     for (Component* c : list) {
@@ -263,6 +288,7 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
             CoroutineScheduler::Current().StopAll(c->GetInstanceID());
             if (c->enabledState_) {
                 c->enabledState_ = false;
+                HooksChanged();
                 c->OnDisable();
             }
         }
@@ -287,6 +313,7 @@ void World::DestroyComponentNow(Component* c) {
     CoroutineScheduler::Current().StopAll(c->GetInstanceID());
     if (c->enabledState_) {
         c->enabledState_ = false;
+        HooksChanged();
         c->OnDisable();
     }
     if (c->awoken_) {
@@ -304,9 +331,10 @@ void World::Compact() {
     needsCompact_ = false;
     const auto gone = [](Component* c) { return c->dead_ || c->gameObject()->dead_; };
     std::erase_if(components_, gone);
-    std::erase_if(fixedUpdaters_, gone);
-    std::erase_if(updaters_, gone);
-    std::erase_if(lateUpdaters_, gone);
+    std::erase_if(fixedUpdaters_.all, gone);
+    std::erase_if(updaters_.all, gone);
+    std::erase_if(lateUpdaters_.all, gone);
+    HooksChanged();
     std::erase_if(startQueue_, gone);
     std::erase_if(pendingWake_, gone);
     for (auto& go : owned_) {
@@ -357,9 +385,10 @@ void World::DestroyAll() {
     owned_.clear();
     objectList_.clear();
     components_.clear();
-    fixedUpdaters_.clear();
-    updaters_.clear();
-    lateUpdaters_.clear();
+    fixedUpdaters_ = {};
+    updaters_ = {};
+    lateUpdaters_ = {};
+    HooksChanged();
 }
 
 GameObject* World::Find(const std::string& name) const {

@@ -93,16 +93,25 @@ private:
     void DestroyNow(const std::vector<GameObject*>& roots);
     void DestroyComponentNow(Component* component);
     void Compact();
+    // A per-frame hook's components: those not known to leave it empty, in creation order,
+    // and of them the ones that are enabled and started, gathered again only after one of
+    // those states or the list changed.
+    struct HookList {
+        std::vector<Component*> all;
+        std::vector<Component*> live;
+        std::uint64_t liveVersion = 0;
+    };
     template <class Hook>
-    void RunHook(std::vector<Component*>& list, unsigned char idleBit, Hook hook);
+    void RunHook(HookList& list, unsigned char idleBit, Hook hook);
+    void HooksChanged() { ++hooksVersion_; }
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objectList_;
     std::vector<Component*> components_;  // creation order
-    // Per hook, in creation order: the components not yet known to leave it empty.
-    std::vector<Component*> fixedUpdaters_;
-    std::vector<Component*> updaters_;
-    std::vector<Component*> lateUpdaters_;
+    HookList fixedUpdaters_;
+    HookList updaters_;
+    HookList lateUpdaters_;
+    std::uint64_t hooksVersion_ = 1;  // moves when a component is enabled, started or gone
     // The hooks each kind of component is known to leave empty, so its later ones (active or
     // not) never join those lists.
     std::unordered_map<std::type_index, unsigned char> idleHooksByKind_;

@@ -32,6 +32,9 @@ public:
     Mesh* mesh() const;
     // World-space bounds of the mesh.
     Bounds bounds() const;
+    // The frame (Time::frameCount) in which a camera last drew it or its shadow was last cast
+    // into a view; -1 until then.
+    int lastSeenFrame() const { return seenFrame_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -40,7 +43,9 @@ public:
     static const std::vector<MeshRenderer*>& All();
 
 private:
+    friend struct RenderQueue;
     HierarchyCache<MeshFilter*> filter_;
+    int seenFrame_ = -1;
 };
 
 // Convenience for scene builders: an object with a MeshFilter and a MeshRenderer.

@@ -5,6 +5,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
 
 namespace kerbside {
 namespace {
@@ -82,6 +83,7 @@ void RenderQueue::Build(const Camera& camera, float aspect, const Frustum* shado
         if (!visible && !caster) {
             continue;
         }
+        r->seenFrame_ = Time::frameCount();
         DrawInstance instance{r->transform()->localToWorldMatrix(), r->lightmapScaleOffset};
         float distance = Vec3::Distance(eye, bounds.center());
         const std::size_t firstCaster = casterItems_.size();

@@ -6,6 +6,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -64,7 +65,7 @@ void Animator::Play(const std::string& state) {
             time_ = 0.0f;
             playing_ = true;
             fresh_ = true;
-            Apply();
+            Pose();
             return;
         }
     }
@@ -87,7 +88,13 @@ void Animator::Update() {
 }
 
 void Animator::Advance(float seconds) {
-    if (current_ < 0 || !playing_) {
+    if (current_ < 0) {
+        return;
+    }
+    if (!playing_) {
+        if (stale_) {
+            Pose();
+        }
         return;
     }
     const int playing = current_;
@@ -107,7 +114,7 @@ void Animator::Advance(float seconds) {
         }
     }
     time_ = wrapped ? std::fmod(to, length) : to;
-    Apply();
+    Pose();
     // Copies: an event may play another state or destroy this object.
     std::vector<AnimationEvent> due;
     for (const AnimationEvent& e : state.events) {
@@ -144,6 +151,26 @@ const std::vector<Transform*>& Animator::Targets() {
         targetsVersion_ = version;
     }
     return targets_;
+}
+
+void Animator::Pose() {
+    stale_ = !InView();
+    if (!stale_) {
+        Apply();
+    }
+}
+
+bool Animator::InView() const {
+    if (cullingMode == AnimatorCullingMode::AlwaysAnimate) {
+        return true;
+    }
+    const std::vector<MeshRenderer*>& renderers = renderers_.Get(gameObject()->world(), [this] {
+        return gameObject()->GetComponentsInChildren<MeshRenderer>(true);
+    });
+    const int lastFrame = Time::frameCount() - 1;
+    return std::any_of(renderers.begin(), renderers.end(), [lastFrame](const MeshRenderer* r) {
+        return r->lastSeenFrame() >= lastFrame;
+    });
 }
 
 void Animator::Apply() {

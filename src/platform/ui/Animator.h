@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/object/Behaviour.h"
+#include "platform/object/HierarchyCache.h"
 
 namespace kerbside {
 
+class MeshRenderer;
 class Transform;
 
 enum class AnimatedProperty {
@@ -57,6 +59,14 @@ struct AnimatorState {
     AnimatorState& Event(float time, std::function<void()> callback, std::string name = {});
 };
 
+enum class AnimatorCullingMode {
+    AlwaysAnimate,
+    // While none of the renderers under the animator was drawn (or cast a shadow into view)
+    // in the last frame, play, states and events run on but nothing is moved; the pose of the
+    // moment is applied once they are drawn again.
+    CullUpdateTransforms,
+};
+
 // Plays named states on an object and its children. `Play` starts a state from its beginning;
 // each event fires once each time play passes its time.
 class Animator : public Behaviour {
@@ -64,6 +74,7 @@ public:
     float speed = 1.0f;
     bool useUnscaledTime = false;  // menus animate while the game is paused
     std::string defaultState;      // played when the animator is enabled, if set
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
     void AddState(AnimatorState state);
     bool HasState(const std::string& name) const;
@@ -79,6 +90,9 @@ public:
     void Update() override;
 
 private:
+    // Applies the tracks at the current time, or leaves them for later when nobody sees them.
+    void Pose();
+    bool InView() const;
     void Apply();
     Transform* Target(const std::string& path) const;
     // What the current state's tracks move, one per track; looked up again when the state or
@@ -88,10 +102,12 @@ private:
     std::vector<Transform*> targets_;
     int targetsState_ = -1;
     std::uint64_t targetsVersion_ = 0;
+    HierarchyCache<std::vector<MeshRenderer*>> renderers_;
     int current_ = -1;
     float time_ = 0.0f;
     bool playing_ = false;
     bool fresh_ = false;  // events at time 0 are still due
+    bool stale_ = false;  // the objects do not show the current pose
 };
 
 }  // namespace kerbside

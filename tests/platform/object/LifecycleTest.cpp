@@ -206,6 +206,41 @@ TEST_F(LifecycleTest, ComponentsLeftInAHookKeepTheirOrderWhileOthersDropOutAndJo
                                                         "c.Update", "v.Update"}));
 }
 
+// In its Update, switches other objects on and off.
+class Switcher : public Behaviour {
+public:
+    std::vector<std::pair<GameObject*, bool>> switches;
+    void Update() override {
+        journal.push_back("switch.Update");
+        for (auto [object, on] : switches) {
+            object->SetActive(on);
+        }
+        switches.clear();
+    }
+};
+
+// What a hook switches on or off during a pass counts at once for those further along in it.
+TEST_F(LifecycleTest, ComponentsSwitchedDuringAPassAreCalledByTheirStateThen) {
+    Recorder* before = MakeRecorder("before");
+    auto* switcher = GameObject::Create("switch")->AddComponent<Switcher>();
+    Recorder* on = MakeRecorder("on");
+    Recorder* off = MakeRecorder("off");
+    Recorder* after = MakeRecorder("after");
+    engine.Step(0.02f);
+    on->gameObject()->SetActive(false);
+    engine.Step(0.02f);
+    switcher->switches = {
+        {before->gameObject(), false}, {on->gameObject(), true}, {off->gameObject(), false}};
+    journal.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(Only("Update"), (std::vector<std::string>{"before.Update", "switch.Update",
+                                                        "on.Update", "after.Update"}));
+    journal.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(Only("Update"),
+              (std::vector<std::string>{"switch.Update", "on.Update", "after.Update"}));
+}
+
 // Lists itself with its world while enabled, as lights and cameras do.
 class Listed : public Behaviour {
 public:

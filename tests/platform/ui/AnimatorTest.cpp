@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQueue.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -102,6 +106,98 @@ TEST_F(AnimatorTest, PlaysOnGameTimeUnlessToldToIgnoreThePause) {
     }
     EXPECT_EQ(halfway, 1);
     Time::SetTimeScale(1.0f);
+}
+
+// A figure whose arm swings, in front of a camera at the origin looking along +Z, or behind it.
+class CulledAnimatorTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        figure = GameObject::Create("Figure");
+        arm = GameObject::Create("Arm", figure->transform())->transform();
+        CreateMeshObject("ArmMesh", Geometry::Box({0.1f, 0.6f, 0.1f}), Material::Create(), arm);
+        animator = figure->AddComponent<Animator>();
+        animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+        AnimatorState swing{"Swing", 1.0f, true};
+        swing.Track(AnimatedProperty::RotationX, swingKeys, "Arm").Event(0.25f, [this] {
+            ++steps;
+        });
+        animator->AddState(swing);
+        AnimatorState sit{"Sit", 0.5f, false};
+        sit.Track(AnimatedProperty::RotationX, {{0.0f, 0.0f}, {0.5f, -80.0f}}, "Arm");
+        animator->AddState(sit);
+        Place(false);
+    }
+    void Place(bool inView) {
+        figure->transform()->SetPosition({0.0f, 0.0f, inView ? 10.0f : -10.0f});
+    }
+    // A frame, then the culling of the view drawn at its end.
+    void DrawnFrame() {
+        Frame();
+        RenderQueue queue;
+        queue.Build(*camera, 16.0f / 9.0f, nullptr);
+    }
+    float armAngle() const { return arm->localEulerAngles().x; }
+
+    const std::vector<Keyframe> swingKeys{{0.0f, 0.0f}, {0.5f, 40.0f}, {1.0f, 0.0f}};
+    Camera* camera = nullptr;
+    GameObject* figure = nullptr;
+    Transform* arm = nullptr;
+    Animator* animator = nullptr;
+    int steps = 0;
+};
+
+// Out of view only the clock runs: events fire and the state goes on, nothing moves; drawn
+// again, the figure shows the pose of the moment.
+TEST_F(CulledAnimatorTest, OutOfViewPlayRunsOnUnposedAndIsPosedOnceDrawn) {
+    animator->Play("Swing");
+    for (int i = 0; i < 36; ++i) {
+        DrawnFrame();
+    }
+    EXPECT_EQ(steps, 1);
+    EXPECT_NEAR(animator->stateTime(), 0.6f, 1e-3f);
+    EXPECT_EQ(arm->localRotation(), Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+
+    Place(true);
+    DrawnFrame();  // seen at the end of this frame
+    DrawnFrame();
+    const AnimationTrack track{"Arm", AnimatedProperty::RotationX, swingKeys};
+    EXPECT_NEAR(armAngle(), track.Evaluate(animator->stateTime()), 0.01f);
+    EXPECT_GT(armAngle(), 1.0f);
+
+    Place(false);
+    DrawnFrame();
+    DrawnFrame();
+    const Quaternion left = arm->localRotation();
+    for (int i = 0; i < 6; ++i) {
+        DrawnFrame();
+    }
+    EXPECT_EQ(arm->localRotation(), left);
+    EXPECT_EQ(steps, 1);
+}
+
+// A state that ends while nobody looks is still posed at its end once seen.
+TEST_F(CulledAnimatorTest, StateThatEndedOutOfViewIsPosedAtItsEndOnceDrawn) {
+    animator->Play("Sit");
+    for (int i = 0; i < 60; ++i) {
+        DrawnFrame();
+    }
+    EXPECT_FALSE(animator->isPlaying());
+    Place(true);
+    DrawnFrame();
+    DrawnFrame();
+    EXPECT_NEAR(armAngle(), 280.0f, 0.5f) << "-80 degrees, read back in 0-360";
+}
+
+// Animators that always animate (the default, as panels have) move without being drawn.
+TEST_F(CulledAnimatorTest, AlwaysAnimateMovesUndrawn) {
+    animator->cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    animator->Play("Sit");
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_NEAR(armAngle(), 280.0f, 0.5f);
 }
 
 }  // namespace
