@@ -64,7 +64,7 @@ bool OtherTrafficNear(const GameObject& vehicle, bool fullNow) {
     const Vector3 at = vehicle.transform()->position();
     for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
         const Rigidbody* body = other->body();
-        if (!other->pooled && body && !body->isKinematic() &&
+        if (!other->pooled && other->gameObject() != &vehicle && body && !body->isKinematic() &&
             Vec3::Distance(other->transform()->position(), at) < reach) {
             return true;
         }
@@ -82,7 +82,7 @@ float NextSpeed(float speed, float drive, float brake, float mass, float dt) {
 float FromLink(const Vector3& p, const Vector3& a, const Vector3& b) {
     const Vector2 q{p.x, p.z}, from{a.x, a.z}, along = Vector2(b.x, b.z) - from;
     const float t =
-        std::clamp(glm::dot(q - from, along) / std::max(glm::dot(along, along), 1e-6f), 0.0f, 1.0f);
+        std::min(glm::dot(q - from, along) / std::max(glm::dot(along, along), 1e-6f), 1.0f);
     return glm::length(q - (from + along * t));
 }
 
@@ -126,6 +126,70 @@ float RideHeight(const Transform& vehicle, std::span<WheelCollider* const> wheel
 }
 
 }  // namespace TrafficLod
+
+FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& node, float dt) {
+    if (!far_) {
+        onWheels_ += dt;
+    }
+    const Transform* t = vehicle.transform();
+    const Vector3 at = t->position();
+    // A tipped vehicle rights itself on its wheels first, one pushed aside finds its lane.
+    const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
+                       glm::dot(t->up(), Vec3::up) > 0.9f &&
+                       TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane;
+    const bool full = TrafficLod::WantsFull(at, !far_) ||
+                      TrafficLod::OtherTrafficNear(vehicle, !far_) || (!far_ && !ready);
+    if (full != far_) {
+        return Switch::Stay;
+    }
+    if (!full) {
+        return Switch::Leave;
+    }
+    const auto* n = node.gameObject()->GetComponent<Traffic_Node>();
+    const bool wait = n && TrafficLod::TurnsAt(laneFrom_, *n) &&
+                      !TrafficLod::BusWithin(at, TrafficLod::kBusTooNearToWait);
+    return wait ? Switch::Stay : Switch::Return;
+}
+
+void FarDrive::Leave(Rigidbody& body, std::span<WheelCollider* const> wheels) {
+    const Transform* t = body.transform();
+    rideHeight_ = TrafficLod::RideHeight(*t, wheels);
+    speed_ = std::max(0.0f, glm::dot(body.velocity(), t->forward()));
+    body.SetKinematic(true);
+    for (WheelCollider* w : wheels) {
+        if (w) {
+            w->SetEnabled(false);
+        }
+    }
+    far_ = true;
+}
+
+void FarDrive::Return(Rigidbody& body, std::span<WheelCollider* const> wheels) {
+    OnWheels();
+    body.SetKinematic(false);
+    for (WheelCollider* w : wheels) {
+        if (w) {
+            w->SetEnabled(true);
+        }
+    }
+    // The body turns dynamic now rather than at the next step, which would stop it.
+    Physics::SyncTransforms();
+    body.SetVelocity(body.transform()->forward() * speed_);
+    body.SetAngularVelocity(Vec3::zero);
+}
+
+float FarDrive::Advance(Transform& vehicle, const Transform& node, float drive, float brake,
+                        float mass, float dt) {
+    speed_ = TrafficLod::NextSpeed(speed_, drive, brake, mass, dt);
+    float step = speed_ * dt;
+    const float room = gap - TrafficLod::kKeepGap;
+    if (step >= room) {
+        step = std::max(room, 0.0f);
+        speed_ = 0.0f;
+    }
+    TrafficLod::StepToward(vehicle, node.position() + Vector3(0.0f, rideHeight_, 0.0f), step);
+    return speed_;
+}
 
 void TrafficBody::OnEnable() {
     body_ = GetComponent<Rigidbody>();

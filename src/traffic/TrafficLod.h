@@ -59,14 +59,16 @@ bool WantsFull(const Vector3& position, bool fullNow);
 // Whether the bus is within `distance` of `position`; false with no bus in the scene.
 bool BusWithin(const Vector3& position, float distance);
 
-// Whether a vehicle other than the pool's cars, on its wheels, is near `vehicle`.
+// Whether a vehicle on its wheels that may push `vehicle` aside is near it: an overtaking car
+// or a bike, which swerve rather than queue.
 bool OtherTrafficNear(const GameObject& vehicle, bool fullNow);
 
 // Speed after `dt` of a vehicle of `mass` pushed by `drive` and held by `brake` (newtons),
 // both within the tyres' grip; braking never turns it backwards.
 float NextSpeed(float speed, float drive, float brake, float mass, float dt);
 
-// Distance on the ground from `p` to the link from `a` to `b`.
+// Distance on the ground from `p` to the link from `a` to `b`, or to its line back beyond `a`
+// (a driver may take its next node a little early).
 float FromLink(const Vector3& p, const Vector3& a, const Vector3& b);
 
 // Whether a way from `a` to `node` turns at `node` toward any of its next nodes.
@@ -80,6 +82,44 @@ float StepToward(Transform& vehicle, const Vector3& target, float distance);
 float RideHeight(const Transform& vehicle, std::span<WheelCollider* const> wheels);
 
 }  // namespace TrafficLod
+
+// What a driver keeps for a vehicle that may leave its wheels: when it leaves and comes back,
+// and how it moves meanwhile. The driver senses and applies its own rules; this moves the
+// vehicle by their result.
+class FarDrive {
+public:
+    enum class Switch { Stay, Leave, Return };
+
+    bool far() const { return far_; }
+    // The nearest vehicle the sensors saw this frame while far, metres; set by the driver.
+    float gap = 0.0f;
+
+    // The link toward the vehicle's node now starts at `from` (a node reached, a spawn point).
+    void StartLink(const Vector3& from) { laneFrom_ = from; }
+    // The driver has just put the vehicle on its wheels itself (after the safety window).
+    void OnWheels() {
+        far_ = false;
+        onWheels_ = 0.0f;
+    }
+    // Which way the vehicle heading for `node` should switch now. A vehicle leaves its wheels
+    // only settled, upright and on its lane, and comes back on a straight link.
+    Switch Choose(const GameObject& vehicle, const Transform& node, float dt);
+    // Kinematic, wheels off; its speed along its heading and its ride height are kept.
+    void Leave(Rigidbody& body, std::span<WheelCollider* const> wheels);
+    // Dynamic, wheels on, where it stands and at the speed it had.
+    void Return(Rigidbody& body, std::span<WheelCollider* const> wheels);
+    // Speed after `dt` under its driver's `drive` and `brake` forces, then along the link to
+    // `node`, never nearer than the kept gap to the vehicle ahead. Returns the speed, m/s.
+    float Advance(Transform& vehicle, const Transform& node, float drive, float brake, float mass,
+                  float dt);
+
+private:
+    bool far_ = false;
+    float speed_ = 0.0f;       // m/s along the lane while far
+    float rideHeight_ = 0.0f;  // of the root above the road when it left its wheels
+    float onWheels_ = 0.0f;    // seconds since it last came onto its wheels
+    Vector3 laneFrom_{0.0f};
+};
 
 // A traffic vehicle's solid box as far vehicles sense it: listed in its world while enabled.
 class TrafficBody : public Behaviour {

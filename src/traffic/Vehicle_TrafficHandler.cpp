@@ -14,7 +14,6 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/time/Time.h"
 #include "signals/TrafficSignal.h"
-#include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 
@@ -24,7 +23,7 @@ void Vehicle_TrafficHandler::HeadForSpawnNode() {
     auto* spawn = UsedSpawnPoint ? UsedSpawnPoint->GetComponent<Traffic_SpawnPoint>() : nullptr;
     CurrentNode = spawn ? spawn->FirstNode : nullptr;
     if (spawn) {
-        laneFrom_ = UsedSpawnPoint->transform()->position();
+        lod_.StartLink(UsedSpawnPoint->transform()->position());
     }
 }
 
@@ -65,7 +64,7 @@ void Vehicle_TrafficHandler::OnEnable() {
     HeadForSpawnNode();
     IsSignalOpen = true;
     // The window's end puts the car back on its wheels.
-    far_ = false;
+    lod_.OnWheels();
     if (rBody) {
         rBody->SetKinematic(true);
     }
@@ -96,7 +95,7 @@ void Vehicle_TrafficHandler::NoOneInSafetyCollider() {
     }
     CurrentBrakeTorque = 0;
     CurrentTorque = MaxTorque;
-    onWheels_ = 0.0f;
+    lod_.OnWheels();
 }
 
 void Vehicle_TrafficHandler::DisableThisCar() {
@@ -139,14 +138,14 @@ void Vehicle_TrafficHandler::SenseFromBodies() {
     const Transform* car = transform();
     const Vector3 reachCentre = car->position() + car->forward() * (SensorLength * 0.5f + 3.0f);
     const VehiclesAhead ahead(*gameObject(), reachCentre, SensorLength * 0.5f + 3.0f);
-    gapAhead_ = std::numeric_limits<float>::infinity();
+    lod_.gap = std::numeric_limits<float>::infinity();
     bool decided = false;
     for (Transform* sensor : {F_MidSensor, F_LeftSensor, F_RightSensor}) {
         RaycastHit hit;
         if (!sensor || !ahead.Raycast(sensor->position(), sensor->forward(), hit, SensorLength)) {
             continue;
         }
-        gapAhead_ = std::min(gapAhead_, hit.distance);
+        lod_.gap = std::min(lod_.gap, hit.distance);
         if (!decided) {
             Hit = hit;
             Sighted(*sensor);
@@ -182,75 +181,34 @@ void Vehicle_TrafficHandler::Move() {
 }
 
 // The wheels' torques as forces on the road: the car speeds up, brakes and stops by them as on
-// its wheels, heads for its node and keeps its gap to the vehicle ahead.
+// its wheels.
 void Vehicle_TrafficHandler::MoveAlongLane(float dt) {
-    CurrentSpeed = farSpeed_ * 3.6f;
     TorqueBySpeed_val = CurrentSpeed < static_cast<float>(MaxSpeed) ? 1 : 0;
     const float radius = std::max(WC_BL->radius, 0.05f);
     const float drive =
         2.0f * static_cast<float>(TorqueBySpeed_val * TorqueBySignal_val * CurrentTorque) / radius;
     const float brake = 2.0f * static_cast<float>(CurrentBrakeTorque + BrakeBySignal_val) / radius;
-    farSpeed_ = TrafficLod::NextSpeed(farSpeed_, drive, brake, rBody->mass(), dt);
-    float step = farSpeed_ * dt;
-    const float room = gapAhead_ - TrafficLod::kKeepGap;
-    if (step >= room) {
-        step = std::max(room, 0.0f);
-        farSpeed_ = 0.0f;
-    }
     SteerInput = 0.0f;
-    TrafficLod::StepToward(*transform(), CurrentNode->position() + Vector3(0.0f, rideHeight_, 0.0f),
-                           step);
+    CurrentSpeed = lod_.Advance(*transform(), *CurrentNode, drive, brake, rBody->mass(), dt) * 3.6f;
 }
 
 void Vehicle_TrafficHandler::ChooseDetail() {
     if (!rBody || !WC_BL || !CurrentNode) {
         return;
     }
-    if (!far_) {
-        onWheels_ += Time::deltaTime();
-    }
-    // Only a settled, upright car on its lane leaves its wheels; a tipped one rights itself on
-    // them first, and one pushed aside finds its lane again.
-    const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
-                       glm::dot(transform()->up(), Vec3::up) > 0.9f &&
-                       TrafficLod::FromLink(transform()->position(), laneFrom_,
-                                            CurrentNode->position()) < TrafficLod::kOnLane;
-    const bool full = TrafficLod::WantsFull(transform()->position(), !far_) ||
-                      TrafficLod::OtherTrafficNear(*gameObject(), !far_) || (!far_ && !ready);
-    if (full != far_) {
-        return;
-    }
-    if (!full) {
-        GoFar();
-        return;
-    }
-    const auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>();
-    if (!node || !TrafficLod::TurnsAt(laneFrom_, *node) ||
-        TrafficLod::BusWithin(transform()->position(), TrafficLod::kBusTooNearToWait)) {
-        GoFull();
-    }
-}
-
-void Vehicle_TrafficHandler::GoFar() {
     const std::array<WheelCollider*, 4> wheels{WC_FL, WC_FR, WC_BL, WC_BR};
-    rideHeight_ = TrafficLod::RideHeight(*transform(), wheels);
-    farSpeed_ = std::max(0.0f, glm::dot(rBody->velocity(), transform()->forward()));
-    rBody->SetKinematic(true);
-    SwitchWheels(false);
-    far_ = true;
-}
-
-void Vehicle_TrafficHandler::GoFull() {
-    far_ = false;
-    onWheels_ = 0.0f;
-    rBody->SetKinematic(false);
-    SwitchWheels(true);
-    // The body turns dynamic now rather than at the next step, which would stop it.
-    Physics::SyncTransforms();
-    rBody->SetVelocity(transform()->forward() * farSpeed_);
-    rBody->SetAngularVelocity(Vec3::zero);
-    // The wheels still hold the torques of the moment the car left them.
-    Move();
+    switch (lod_.Choose(*gameObject(), *CurrentNode, Time::deltaTime())) {
+        case FarDrive::Switch::Leave:
+            lod_.Leave(*rBody, wheels);
+            break;
+        case FarDrive::Switch::Return:
+            lod_.Return(*rBody, wheels);
+            // The wheels still hold the torques of the moment the car left them.
+            Move();
+            break;
+        case FarDrive::Switch::Stay:
+            break;
+    }
 }
 
 void Vehicle_TrafficHandler::DistanceFromPlayer() {
@@ -273,7 +231,7 @@ void Vehicle_TrafficHandler::Righting(float dt) {
 }
 
 void Vehicle_TrafficHandler::Update() {
-    if (far_) {
+    if (lod_.far()) {
         SenseFromBodies();
     } else {
         CheckRayCastForDetection();
@@ -285,14 +243,14 @@ void Vehicle_TrafficHandler::Update() {
         TorqueBySignal_val = 0;
         BrakeBySignal_val = 10 * MaxBrakeTorque;
     }
-    if (far_) {
+    if (lod_.far()) {
         MoveAlongLane(Time::deltaTime());
     } else {
         Move();
     }
     if (CurrentNode && Vec3::Distance(transform()->position(), CurrentNode->position()) < 1.0f) {
         if (auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>()) {
-            laneFrom_ = CurrentNode->position();
+            lod_.StartLink(CurrentNode->position());
             CurrentNode = node->RandomNext();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
+#include "traffic/TrafficLod.h"
 
 namespace kerbside {
 
@@ -69,7 +70,7 @@ public:
     void ReverseTheCar() {}
 
     // False while the car is moved along its lane instead of on its wheels.
-    bool simulatedInFull() const { return !far_; }
+    bool simulatedInFull() const { return !lod_.far(); }
 
 private:
     void HeadForSpawnNode();
@@ -78,18 +79,11 @@ private:
     // The torques for what `Hit`, seen from `sensor`, struck.
     void Sighted(const Transform& sensor);
     void ChooseDetail();
-    void GoFar();
-    void GoFull();
     void SenseFromBodies();
     void MoveAlongLane(float dt);
 
     bool enabledBefore_ = false;
-    bool far_ = false;
-    float farSpeed_ = 0.0f;    // m/s along the lane while far
-    float rideHeight_ = 0.0f;  // of the root above the road when it left its wheels
-    float gapAhead_ = 0.0f;    // from the sensors to the nearest vehicle they see, while far
-    float onWheels_ = 0.0f;    // seconds since the body last turned dynamic
-    Vector3 laneFrom_{0.0f};   // where the link to the current node starts
+    FarDrive lod_;
 };
 
 // The trigger in front of a traffic car, awake only in the 0.3 s after the pool puts the car
