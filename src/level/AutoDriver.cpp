@@ -229,8 +229,7 @@ float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, f
 // own way: crossing, turning, or coming the other way (and maybe turning across the bus).
 bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) {
     constexpr float kReach = 9.0f;
-    for (const auto* vehicle :
-         traffic_.Near(gameObject()->world(), edge + forward * kReach, kReach + 4.0f)) {
+    for (const auto* vehicle : traffic_.Near(edge + forward * kReach, kReach + 4.0f)) {
         const Rigidbody* body = vehicle->box->attachedRigidbody();
         if (!body) {
             continue;
@@ -251,7 +250,7 @@ bool AutoDriver::ConflictAhead(const Vector3& nose, const Vector3& forward, floa
     constexpr float kHorizon = 2.5f;
     constexpr float kClearance = 2.9f;
     const float v = speed / kKmh;
-    for (const auto* vehicle : traffic_.Near(gameObject()->world(), nose + forward * 8.0f, 18.0f)) {
+    for (const auto* vehicle : traffic_.Near(nose + forward * 8.0f, 18.0f)) {
         const Rigidbody* body = vehicle->box->attachedRigidbody();
         if (!body || vehicle->object == passing_) {
             continue;
@@ -295,7 +294,7 @@ float AutoDriver::GapToTraffic(const Vector3& nose, const Vector3& toward,
         const Vector3 origin = nose + side * offset + Vector3(0.0f, 1.0f, 0.0f) + toward * 0.3f;
         // Only a ray that passes a vehicle's box can find one; the physics ray then says
         // whether something else stands in front of it.
-        if (!traffic_.RayMeets(gameObject()->world(), origin, toward, kReach) ||
+        if (!traffic_.RayMeets(origin, toward, kReach) ||
             !Physics::Raycast(origin, toward, hit, kReach) || !hit.collider) {
             continue;
         }
@@ -308,7 +307,7 @@ float AutoDriver::GapToTraffic(const Vector3& nose, const Vector3& toward,
     // A vehicle of the bus's lane already against its nose holds the rays' starts inside it,
     // where they see nothing.
     if (gap > 1.0f) {
-        for (const auto* near : traffic_.Near(gameObject()->world(), nose + toward * 1.5f, 2.0f)) {
+        for (const auto* near : traffic_.Near(nose + toward * 1.5f, 2.0f)) {
             const GameObject* o = near->object;
             if (o == passing_) {
                 continue;
@@ -458,6 +457,7 @@ void AutoDriver::FixedUpdate() {
         PlanLeg(direct);
     }
 
+    traffic_.Refresh(gameObject()->world());
     const Vector3 forward = FlatDirection(t->forward());
     const float speed = bus->CurrentSpeed;
     float off = 0.0f;

@@ -30,12 +30,13 @@ std::vector<AutoDriverTraffic::Vehicle> AutoDriverTraffic::Gather(const World& w
     return out;
 }
 
-const std::vector<AutoDriverTraffic::Vehicle>& AutoDriverTraffic::Vehicles(World& world) {
-    return vehicles_.Get(world, [&world] { return Gather(world); });
-}
-
-bool AutoDriverTraffic::Usable(const Vehicle& v) {
-    return v.box->enabled() && !v.box->isTrigger && v.object->activeInHierarchy();
+void AutoDriverTraffic::Refresh(World& world) {
+    active_.clear();
+    for (const Vehicle& v : vehicles_.Get(world, [&world] { return Gather(world); })) {
+        if (v.box->enabled() && !v.box->isTrigger && v.object->activeInHierarchy()) {
+            active_.push_back(&v);
+        }
+    }
 }
 
 bool AutoDriverTraffic::Meets(const Vehicle& v, const Vector3& centre, float radius) {
@@ -50,24 +51,21 @@ bool AutoDriverTraffic::Meets(const Vehicle& v, const Vector3& centre, float rad
     return Vec3::Distance(t->TransformPoint(nearest + v.box->center), centre) <= radius;
 }
 
-const std::vector<const AutoDriverTraffic::Vehicle*>& AutoDriverTraffic::Near(World& world,
-                                                                              const Vector3& centre,
+const std::vector<const AutoDriverTraffic::Vehicle*>& AutoDriverTraffic::Near(const Vector3& centre,
                                                                               float radius) {
     near_.clear();
-    for (const Vehicle& v : Vehicles(world)) {
-        if (Usable(v) && Meets(v, centre, radius)) {
-            near_.push_back(&v);
+    for (const Vehicle* v : active_) {
+        if (Meets(*v, centre, radius)) {
+            near_.push_back(v);
         }
     }
     return near_;
 }
 
-bool AutoDriverTraffic::RayMeets(World& world, const Vector3& origin, const Vector3& direction,
-                                 float reach) {
-    for (const Vehicle& v : Vehicles(world)) {
-        if (!Usable(v)) {
-            continue;
-        }
+bool AutoDriverTraffic::RayMeets(const Vector3& origin, const Vector3& direction,
+                                 float reach) const {
+    for (const Vehicle* vehicle : active_) {
+        const Vehicle& v = *vehicle;
         const Transform* t = v.object->transform();
         const Vector3 rel = t->position() - origin;
         const float along = std::clamp(glm::dot(rel, direction), 0.0f, reach);

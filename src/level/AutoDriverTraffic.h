@@ -22,21 +22,23 @@ public:
         float reach = 0.0f;  // from the object's origin to the box's far corner
     };
 
-    // The active vehicles whose box meets the sphere; valid until the next call.
-    const std::vector<const Vehicle*>& Near(World& world, const Vector3& centre, float radius);
+    // Takes the vehicles that are active with their box switched on as they stand now; the
+    // looks below go over those, so call it once per step before them.
+    void Refresh(World& world);
 
-    // Whether the ray from `origin` along the unit `direction` enters an active vehicle's box
-    // within `reach` metres.
-    bool RayMeets(World& world, const Vector3& origin, const Vector3& direction, float reach);
+    // The vehicles whose box meets the sphere; valid until the next call.
+    const std::vector<const Vehicle*>& Near(const Vector3& centre, float radius);
+
+    // Whether the ray from `origin` along the unit `direction` enters a vehicle's box within
+    // `reach` metres.
+    bool RayMeets(const Vector3& origin, const Vector3& direction, float reach) const;
 
 private:
     static std::vector<Vehicle> Gather(const World& world);
-    static bool Usable(const Vehicle& v);
     static bool Meets(const Vehicle& v, const Vector3& centre, float radius);
 
-    const std::vector<Vehicle>& Vehicles(World& world);
-
     HierarchyCache<std::vector<Vehicle>> vehicles_;
+    std::vector<const Vehicle*> active_;
     std::vector<const Vehicle*> near_;
 };
 

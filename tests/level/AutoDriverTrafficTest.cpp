@@ -31,6 +31,7 @@ TEST(AutoDriverTraffic, SpheresMeetTheTurnedBoxWhereItLies) {
     Engine engine;
     Car();
     AutoDriverTraffic traffic;
+    traffic.Refresh(engine.world());
     const SphereCase cases[] = {
         {"beyond its side", {10.0f, 0.5f, 3.0f}, 1.5f, false},
         {"touching its side", {10.0f, 0.5f, 3.0f}, 2.1f, true},
@@ -40,8 +41,7 @@ TEST(AutoDriverTraffic, SpheresMeetTheTurnedBoxWhereItLies) {
         {"round its corner", {12.5f, 0.5f, 1.3f}, 0.45f, true},
     };
     for (const SphereCase& c : cases) {
-        EXPECT_EQ(traffic.Near(engine.world(), c.centre, c.radius).size(), c.meets ? 1u : 0u)
-            << c.name;
+        EXPECT_EQ(traffic.Near(c.centre, c.radius).size(), c.meets ? 1u : 0u) << c.name;
     }
 }
 
@@ -49,15 +49,13 @@ TEST(AutoDriverTraffic, RaysMeetTheBoxOnlyWithinReach) {
     Engine engine;
     Car();
     AutoDriverTraffic traffic;
+    traffic.Refresh(engine.world());
     const Vector3 east{1.0f, 0.0f, 0.0f};
-    EXPECT_TRUE(traffic.RayMeets(engine.world(), {0.0f, 1.0f, 0.5f}, east, 30.0f));
-    EXPECT_FALSE(traffic.RayMeets(engine.world(), {0.0f, 1.0f, 1.5f}, east, 30.0f))
-        << "beside its side";
-    EXPECT_FALSE(traffic.RayMeets(engine.world(), {0.0f, 1.0f, 0.5f}, east, 7.0f))
-        << "it starts 7.75 m away";
-    EXPECT_FALSE(traffic.RayMeets(engine.world(), {0.0f, 1.0f, 0.5f}, -east, 30.0f))
-        << "behind the ray";
-    EXPECT_TRUE(traffic.RayMeets(engine.world(), {10.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 4.0f))
+    EXPECT_TRUE(traffic.RayMeets({0.0f, 1.0f, 0.5f}, east, 30.0f));
+    EXPECT_FALSE(traffic.RayMeets({0.0f, 1.0f, 1.5f}, east, 30.0f)) << "beside its side";
+    EXPECT_FALSE(traffic.RayMeets({0.0f, 1.0f, 0.5f}, east, 7.0f)) << "it starts 7.75 m away";
+    EXPECT_FALSE(traffic.RayMeets({0.0f, 1.0f, 0.5f}, -east, 30.0f)) << "behind the ray";
+    EXPECT_TRUE(traffic.RayMeets({10.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 4.0f))
         << "straight down onto its roof";
 }
 
@@ -71,11 +69,14 @@ TEST(AutoDriverTraffic, SeesOnlyActiveTaggedSolidBoxesAndNewcomers) {
     parked->SetActive(false);
     Car()->GetComponent<BoxCollider>()->isTrigger = true;
     Car()->GetComponent<BoxCollider>()->SetEnabled(false);
-    EXPECT_TRUE(traffic.Near(engine.world(), at, 1.0f).empty());
+    traffic.Refresh(engine.world());
+    EXPECT_TRUE(traffic.Near(at, 1.0f).empty());
     parked->SetActive(true);
-    EXPECT_EQ(traffic.Near(engine.world(), at, 1.0f).size(), 1u);
+    traffic.Refresh(engine.world());
+    EXPECT_EQ(traffic.Near(at, 1.0f).size(), 1u);
     GameObject* late = Car();
-    const auto& near = traffic.Near(engine.world(), at, 1.0f);
+    traffic.Refresh(engine.world());
+    const auto& near = traffic.Near(at, 1.0f);
     ASSERT_EQ(near.size(), 2u);
     EXPECT_EQ(near[1]->object, late);
 }
