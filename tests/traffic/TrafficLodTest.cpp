@@ -221,6 +221,37 @@ TEST(TrafficLod, ComingNearPutsAFarCarBackOnItsWheelsWhereItIsAtItsSpeed) {
     EXPECT_NEAR(car->CurrentSpeed, speed, 3.0f) << "its wheels turn with the road";
 }
 
+TEST(TrafficLod, OnlyWheelsInTheCamerasSightArePosed) {
+    struct Case {
+        std::string name;
+        Vector3 wheel;
+        bool posed;
+    };
+    // The camera at the origin looks along +Z.
+    const Case cases[] = {
+        {"ahead", {0.0f, 0.0f, 30.0f}, true},
+        {"behind", {0.0f, 0.0f, -30.0f}, false},
+        {"off to the side", {40.0f, 0.0f, 2.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Transform* tyre = nullptr;
+        engine.scenes().AddScene(
+            {"view", [&] {
+                 GameObject::Create("Camera")->AddComponent<Camera>();
+                 GameObject* holder = GameObject::Create("Wheel");
+                 holder->transform()->SetPosition(c.wheel);
+                 auto* wheel = holder->AddComponent<WheelCollider>();
+                 tyre = GameObject::Create("Tyre")->transform();
+                 tyre->gameObject()->AddComponent<Traffic_WheelMovement>()->TargetCollider = wheel;
+             }});
+        engine.Boot(0);
+        engine.Step(kStep);
+        EXPECT_EQ(Vec3::Distance(tyre->position(), c.wheel) < 1.0f, c.posed);
+    }
+}
+
 TEST(TrafficLod, VehiclesSwitchAtTheNearAndSightDistancesWithSlackOnTheWayOut) {
     struct Case {
         std::string name;
