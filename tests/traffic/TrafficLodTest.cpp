@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "signals/TrafficSignal.h"
+#include "support/RunFor.h"
 #include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
@@ -18,12 +19,6 @@ namespace kerbside {
 namespace {
 
 constexpr float kStep = 0.02f;
-
-void RunFor(Engine& engine, float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) {
-        engine.Step(kStep);
-    }
-}
 
 // An idle pool whose player stands at `bus`: the reference the far rule measures from.
 Transform* PoolWithBusAt(const Vector3& bus) {
