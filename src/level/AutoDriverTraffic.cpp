@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/RayBox.h"
 #include "platform/physics/BoxCollider.h"
 
 namespace kerbside {
@@ -72,28 +73,12 @@ bool AutoDriverTraffic::RayMeets(const Vector3& origin, const Vector3& direction
         if (glm::length(rel - direction * along) > v.reach + kRayMargin) {
             continue;
         }
-        // Slabs in the box's own axes, where the ray's parameter is still metres.
+        // In the box's own axes the ray's parameter is still metres.
         const Matrix4x4 toLocal = t->worldToLocalMatrix();
         const Vector3 o = Vector3(toLocal * Vector4(origin, 1.0f)) - v.box->center;
         const Vector3 d = Vector3(toLocal * Vector4(direction, 0.0f));
-        const Vector3 half = v.box->size * 0.5f + Vector3(kRayMargin);
-        float enter = 0.0f, leave = reach;
-        for (int axis = 0; axis < 3 && enter <= leave; ++axis) {
-            if (std::abs(d[axis]) < 1e-8f) {
-                if (std::abs(o[axis]) > half[axis]) {
-                    leave = -1.0f;
-                }
-                continue;
-            }
-            float a = (-half[axis] - o[axis]) / d[axis];
-            float b = (half[axis] - o[axis]) / d[axis];
-            if (a > b) {
-                std::swap(a, b);
-            }
-            enter = std::max(enter, a);
-            leave = std::min(leave, b);
-        }
-        if (enter <= leave) {
+        float enter = 0.0f;
+        if (RayEntersBox(o, d, v.box->size * 0.5f + Vector3(kRayMargin), reach, enter)) {
             return true;
         }
     }

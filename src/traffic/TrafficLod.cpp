@@ -5,6 +5,7 @@
 
 #include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/RayBox.h"
 #include "platform/object/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -223,29 +224,12 @@ bool VehiclesAhead::Raycast(const Vector3& origin, const Vector3& direction, Ray
     for (int i = 0; i < count_; ++i) {
         BoxCollider* box = near_[i];
         const Transform* t = box->transform();
-        // The ray in the box's own axes (vehicles are not scaled), then slab by slab; a ray
-        // starting inside hits at once.
+        // The ray in the box's own axes (vehicles are not scaled); a ray starting inside hits
+        // at once.
         const Quaternion back = glm::conjugate(t->rotation());
         const Vector3 a = back * (origin - t->position()) - box->center;
-        const Vector3 d = back * direction1;
-        const Vector3 half = box->size * 0.5f;
-        float enter = 0.0f, leave = best;
-        for (int k = 0; k < 3 && enter <= leave; ++k) {
-            if (std::abs(d[k]) < 1e-9f) {
-                if (std::abs(a[k]) > half[k]) {
-                    leave = -1.0f;
-                }
-                continue;
-            }
-            float t1 = (-half[k] - a[k]) / d[k];
-            float t2 = (half[k] - a[k]) / d[k];
-            if (t1 > t2) {
-                std::swap(t1, t2);
-            }
-            enter = std::max(enter, t1);
-            leave = std::min(leave, t2);
-        }
-        if (enter <= leave && enter < best) {
+        float enter = 0.0f;
+        if (RayEntersBox(a, back * direction1, box->size * 0.5f, best, enter) && enter < best) {
             best = enter;
             found = box;
         }

@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 #include "signals/TrafficSignal.h"
 #include "traffic/TrafficPool.h"
@@ -281,7 +282,11 @@ void AISafetyCollider::OnTriggerEnter(Collider* other) {
 }
 
 void Traffic_WheelMovement::LateUpdate() {
-    if (TargetCollider && TargetCollider->enabled()) {
+    // A wheel nobody sees keeps its last pose: posed as it comes into view, before the frame is
+    // drawn.
+    const Camera* camera = Camera::current();
+    if (TargetCollider && TargetCollider->enabled() &&
+        (!camera || TrafficLod::InSight(*camera, TargetCollider->transform()->position(), 2.0f))) {
         TargetCollider->GetWorldPose(WheelPos, WheelRot);
         transform()->SetPositionAndRotation(WheelPos, WheelRot);
     }

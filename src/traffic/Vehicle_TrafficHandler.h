@@ -95,7 +95,8 @@ public:
     void OnTriggerEnter(Collider* other) override;
 };
 
-// Makes a visible wheel follow the pose of its simulated wheel, while that wheel runs.
+// Makes a visible wheel follow the pose of its simulated wheel, while that wheel runs and the
+// camera that draws can see it.
 class Traffic_WheelMovement : public Behaviour {
 public:
     WheelCollider* TargetCollider = nullptr;

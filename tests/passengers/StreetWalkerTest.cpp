@@ -7,15 +7,10 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "signals/SemaphorePeopleMY.h"
+#include "support/RunFor.h"
 
 namespace kerbside {
 namespace {
-
-void RunFor(Engine& engine, float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += 0.1f) {
-        engine.Step(0.1f);
-    }
-}
 
 // A walker on a square loop whose first leg crosses a road at a crossing.
 struct Fixture {
@@ -43,18 +38,18 @@ TEST(StreetWalker, WaitsAtTheKerbUntilPeopleMayCrossThenCrossesWhateverTheLampsD
     engine.scenes().AddScene({"street", [&] { f = Build(); }});
     engine.Boot(0);
     Transform* t = f.walker->transform();
-    RunFor(engine, 3.0f);
+    RunFor(engine, 3.0f, 0.1f);
     EXPECT_TRUE(f.walker->waiting());
     EXPECT_FLOAT_EQ(glm::length(t->position()), 0.0f);
     f.crossing->PEOPLE_CAN(true);
-    RunFor(engine, 2.0f);
+    RunFor(engine, 2.0f, 0.1f);
     f.crossing->PEOPLE_CAN(false);
-    RunFor(engine, 3.0f);
+    RunFor(engine, 3.0f, 0.1f);
     EXPECT_FALSE(f.walker->waiting()) << "half way over, it walks on";
     EXPECT_NEAR(t->position().z, 5.0f, 0.2f);
     EXPECT_NEAR(t->forward().z, 1.0f, 1e-3f) << "facing the way it walks";
     // Round the loop on the pavement, then held at the kerb again.
-    RunFor(engine, 36.0f);
+    RunFor(engine, 36.0f, 0.1f);
     EXPECT_NEAR(glm::length(t->position()), 0.0f, 1e-3f);
     EXPECT_TRUE(f.walker->waiting());
     EXPECT_EQ(f.walker->next, 1);

@@ -11,6 +11,7 @@
 #include "signals/TLGraphicsControlMY.h"
 #include "signals/TrafficSignal.h"
 #include "signals/TrafficSignalManager.h"
+#include "support/RunFor.h"
 
 namespace kerbside {
 namespace {
@@ -30,12 +31,6 @@ TLGraphicsControlMY* Lamp(const char* name) {
 // "G", "Y", "R" for the lit lights, in that order.
 std::string Shows(const TLGraphicsControlMY* l) {
     return std::string(l->greenOn ? "G" : "") + (l->yellowOn ? "Y" : "") + (l->redOn ? "R" : "");
-}
-
-void RunFor(Engine& engine, float seconds, float dt = 0.02f) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += dt) {
-        engine.Step(dt);
-    }
 }
 
 struct Junction {

@@ -7,6 +7,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Engine.h"
+#include "support/RunFor.h"
 #include "traffic/Bike_TrafficHandler.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_Traffic_OverTake.h"
@@ -15,12 +16,6 @@ namespace kerbside {
 namespace {
 
 constexpr float kStep = 0.02f;
-
-void RunFor(Engine& engine, float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) {
-        engine.Step(kStep);
-    }
-}
 
 Transform* Sensor(Transform* car, float x, float yaw) {
     GameObject* s = GameObject::Create("Sensor", car);

@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "signals/TrafficSignal.h"
+#include "support/RunFor.h"
 #include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
@@ -18,12 +19,6 @@ namespace kerbside {
 namespace {
 
 constexpr float kStep = 0.02f;
-
-void RunFor(Engine& engine, float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kStep) {
-        engine.Step(kStep);
-    }
-}
 
 // An idle pool whose player stands at `bus`: the reference the far rule measures from.
 Transform* PoolWithBusAt(const Vector3& bus) {
@@ -219,6 +214,37 @@ TEST(TrafficLod, ComingNearPutsAFarCarBackOnItsWheelsWhereItIsAtItsSpeed) {
         ASSERT_GT(glm::dot(car->rBody->velocity(), Vec3::forward) * 3.6f, speed - 3.0f) << i;
     }
     EXPECT_NEAR(car->CurrentSpeed, speed, 3.0f) << "its wheels turn with the road";
+}
+
+TEST(TrafficLod, OnlyWheelsInTheCamerasSightArePosed) {
+    struct Case {
+        std::string name;
+        Vector3 wheel;
+        bool posed;
+    };
+    // The camera at the origin looks along +Z.
+    const Case cases[] = {
+        {"ahead", {0.0f, 0.0f, 30.0f}, true},
+        {"behind", {0.0f, 0.0f, -30.0f}, false},
+        {"off to the side", {40.0f, 0.0f, 2.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Transform* tyre = nullptr;
+        engine.scenes().AddScene(
+            {"view", [&] {
+                 GameObject::Create("Camera")->AddComponent<Camera>();
+                 GameObject* holder = GameObject::Create("Wheel");
+                 holder->transform()->SetPosition(c.wheel);
+                 auto* wheel = holder->AddComponent<WheelCollider>();
+                 tyre = GameObject::Create("Tyre")->transform();
+                 tyre->gameObject()->AddComponent<Traffic_WheelMovement>()->TargetCollider = wheel;
+             }});
+        engine.Boot(0);
+        engine.Step(kStep);
+        EXPECT_EQ(Vec3::Distance(tyre->position(), c.wheel) < 1.0f, c.posed);
+    }
 }
 
 TEST(TrafficLod, VehiclesSwitchAtTheNearAndSightDistancesWithSlackOnTheWayOut) {

@@ -11,6 +11,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
 #include "signals/TrafficSignal.h"
+#include "support/RunFor.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -39,12 +40,6 @@ struct PoolScene {
     TrafficPool* pool = nullptr;
     Transform* player = nullptr;
 };
-
-void RunFor(Engine& engine, float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += 0.25f) {
-        engine.Step(0.25f);
-    }
-}
 
 int ActiveCars(const TrafficPool& pool) {
     return static_cast<int>(std::count_if(pool.CarsInPool.begin(), pool.CarsInPool.end(),
@@ -138,10 +133,10 @@ TEST(TrafficPool, GatesGrowByOneAMinuteUpToSevenExceptWhenParking) {
         if (c.setAfterStart >= 0) {
             s.pool->NoOfSpawnsOnTrigger = c.setAfterStart;
         }
-        RunFor(engine, 30.0f);  // looked at half way through each minute
+        RunFor(engine, 30.0f, 0.25f);  // looked at half way through each minute
         for (std::size_t m = 0; m < c.perMinute.size(); ++m) {
             EXPECT_EQ(s.pool->NoOfSpawnsOnTrigger, c.perMinute[m]) << "minute " << m;
-            RunFor(engine, 60.0f);
+            RunFor(engine, 60.0f, 0.25f);
         }
     }
 }

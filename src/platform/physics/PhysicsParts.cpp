@@ -113,7 +113,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
     bodies_[index]->registeredIndex_ = index;
     bodies_.pop_back();
     rb->registeredIndex_ = -1;
-    wheelGroundCache_.erase(rb->serial_);
+    rb->wheelGround_.reset();
     // Colliders that moved with it become static or join another body.
     for (Collider* c : colliders_) {
         if (c->body_ == rb) {

@@ -24,6 +24,14 @@ constexpr float kRayPiece = 16.0f;
 
 namespace {
 
+// A mesh's box in the world, with a little room so a hit on the box's own face lies inside a
+// ray clipped to it.
+void MeshBox(const btCollisionObject* obj, btVector3& lo, btVector3& hi) {
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+    lo -= btVector3(0.01f, 0.01f, 0.01f);
+    hi += btVector3(0.01f, 0.01f, 0.01f);
+}
+
 // Exact ray against a box or a sphere in `xf`: Bullet's general convex cast is slow and stops
 // at a tolerance that grows with the shape (about a centimetre on a 400 m ground box). False
 // when the ray misses or starts inside.
@@ -144,21 +152,19 @@ struct RayWalk : btBroadphaseRayCallback {
     // a long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest
     // first, stops at the first piece that hits.
     void MeshInPieces(const btCollisionObject* obj) {
-        MeshInPieces(obj, [&](const btTransform& a, const btTransform& b, Piece& part) {
+        btVector3 lo, hi;
+        MeshBox(obj, lo, hi);
+        MeshInPieces(lo, hi, [&](const btTransform& a, const btTransform& b, Piece& part) {
             btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
                                             obj->getCollisionShape(), obj->getWorldTransform(),
                                             part);
         });
     }
 
-    // The same, with `testPiece(a, b, part)` casting each piece from a to b.
+    // The same over the mesh's box lo..hi, with `testPiece(a, b, part)` casting each piece
+    // from a to b.
     template <class TestPiece>
-    void MeshInPieces(const btCollisionObject* obj, TestPiece testPiece) {
-        btVector3 lo, hi;
-        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
-        // A little room, so a hit on the box's own face is inside the clipped ray.
-        lo -= btVector3(0.01f, 0.01f, 0.01f);
-        hi += btVector3(0.01f, 0.01f, 0.01f);
+    void MeshInPieces(const btVector3& lo, const btVector3& hi, TestPiece testPiece) {
         btVector3 d = to - from;
         btScalar enter = 0, leave = result.m_closestHitFraction;
         for (int k = 0; k < 3; ++k) {
@@ -358,8 +364,37 @@ struct TriangleRay : btTriangleRaycastCallback {
 
 }  // namespace
 
-void PhysicsWorldImpl::GatherWheelGround(const Rigidbody* rb, const Vector3& lo,
-                                         const Vector3& hi) {
+namespace {
+
+// The box around lo..hi once turned by `toLocal`.
+void BoxInto(const btTransform& toLocal, const btVector3& lo, const btVector3& hi, btVector3& outLo,
+             btVector3& outHi) {
+    outLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    outHi = -outLo;
+    for (int corner = 0; corner < 8; ++corner) {
+        const btVector3 p =
+            toLocal * btVector3(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
+                                corner & 4 ? hi.z() : lo.z());
+        outLo.setMin(p);
+        outHi.setMax(p);
+    }
+}
+
+bool Overlap(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo,
+             const btVector3& bHi) {
+    return aLo.x() <= bHi.x() && aHi.x() >= bLo.x() && aLo.y() <= bHi.y() && aHi.y() >= bLo.y() &&
+           aLo.z() <= bHi.z() && aHi.z() >= bLo.z();
+}
+
+bool Within(const btVector3& lo, const btVector3& hi, const btVector3& outerLo,
+            const btVector3& outerHi) {
+    return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() &&
+           hi.x() <= outerHi.x() && hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::GatherWheelGround(Rigidbody* rb, const Vector3& lo, const Vector3& hi) {
     wheelGround_.clear();
     wheelCandidates_.clear();
     ObjectsInBox box(wheelCandidates_);
@@ -368,12 +403,12 @@ void PhysicsWorldImpl::GatherWheelGround(const Rigidbody* rb, const Vector3& lo,
     // Meshes are gathered over a box a metre wider, so a body rolling on finds its triangles
     // there for a few steps before it must look again. Every triangle a wheel ray can hit is
     // among them, met in the same order, so the rays find what they would have found.
-    WheelGroundCache& cache = wheelGroundCache_[rb->serial_];
+    if (!rb->wheelGround_) {
+        rb->wheelGround_ = std::make_unique<WheelGroundCache>();
+    }
+    WheelGroundCache& cache = *rb->wheelGround_;
     const btVector3 from = ToBt(lo), to = ToBt(hi);
-    const bool inside = from.x() >= cache.lo.x() && from.y() >= cache.lo.y() &&
-                        from.z() >= cache.lo.z() && to.x() <= cache.hi.x() &&
-                        to.y() <= cache.hi.y() && to.z() <= cache.hi.z();
-    if (!inside || cache.meshEpoch != meshEpoch_) {
+    if (!Within(from, to, cache.lo, cache.hi) || cache.meshEpoch != meshEpoch_) {
         const btVector3 margin(1.0f, 1.0f, 1.0f);
         cache.lo = from - margin;
         cache.hi = to + margin;
@@ -381,14 +416,14 @@ void PhysicsWorldImpl::GatherWheelGround(const Rigidbody* rb, const Vector3& lo,
         cache.meshes.clear();
         cache.triangles.clear();
     }
-    wheelTriangles_ = &cache.triangles;
+    wheelCache_ = &cache;
     for (const btCollisionObject* obj : wheelCandidates_) {
         if (!IsOurs(obj) || !obj->hasContactResponse()) {
             continue;
         }
         const btCollisionShape* shape = obj->getCollisionShape();
         if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-            wheelGround_.push_back({obj, 0, -1});
+            wheelGround_.push_back({obj, -1});
             continue;
         }
         auto kept = std::find_if(cache.meshes.begin(), cache.meshes.end(), [&](const auto& m) {
@@ -397,24 +432,23 @@ void PhysicsWorldImpl::GatherWheelGround(const Rigidbody* rb, const Vector3& lo,
         if (kept == cache.meshes.end()) {
             // The box in the mesh's own axes.
             const btTransform toMesh = obj->getWorldTransform().inverse();
-            btVector3 meshLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-            btVector3 meshHi = -meshLo;
-            for (int corner = 0; corner < 8; ++corner) {
-                const btVector3 p = toMesh * btVector3(corner & 1 ? cache.hi.x() : cache.lo.x(),
-                                                       corner & 2 ? cache.hi.y() : cache.lo.y(),
-                                                       corner & 4 ? cache.hi.z() : cache.lo.z());
-                meshLo.setMin(p);
-                meshHi.setMax(p);
-            }
+            btVector3 meshLo, meshHi;
+            BoxInto(toMesh, cache.lo, cache.hi, meshLo, meshHi);
             const int first = int(cache.triangles.size());
             TrianglesInBox<WheelTriangle> triangles(cache.triangles);
             static_cast<const btConcaveShape*>(shape)->processAllTriangles(
                 &triangles, meshLo - slack, meshHi + slack);
-            cache.meshes.push_back(
-                {obj, obj->getWorldTransform(), first, int(cache.triangles.size()) - first});
+            WheelGroundCache::Mesh mesh{obj,   obj->getWorldTransform(),           toMesh, {}, {},
+                                        first, int(cache.triangles.size()) - first};
+            MeshBox(obj, mesh.boxLo, mesh.boxHi);
+            cache.meshes.push_back(mesh);
             kept = cache.meshes.end() - 1;
         }
-        wheelGround_.push_back({obj, kept->firstTriangle, kept->triangleCount});
+        // A mesh with no triangle in the box cannot be hit; most of the city's solid mesh is
+        // far from any one car.
+        if (kept->triangleCount > 0) {
+            wheelGround_.push_back({obj, int(kept - cache.meshes.begin())});
+        }
     }
 }
 
@@ -431,28 +465,29 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
         if (!cb.needsCollision(proxy)) {
             continue;
         }
-        if (ground.triangleCount < 0) {
+        if (ground.mesh < 0) {
             walk.process(proxy);
             continue;
         }
         // Cast as a mesh's own ray test would, on the triangles gathered.
-        const btTransform toMesh = ground.object->getWorldTransform().inverse();
-        walk.MeshInPieces(ground.object, [&](const btTransform& a, const btTransform& b,
-                                             btCollisionWorld::RayResultCallback& part) {
-            const btVector3 from = toMesh * a.getOrigin(), to = toMesh * b.getOrigin();
-            btVector3 lo = from, hi = from;
-            lo.setMin(to);
-            hi.setMax(to);
-            TriangleRay ray(from, to, part, ground.object);
-            for (int i = 0; i < ground.triangleCount; ++i) {
-                WheelTriangle& t = (*wheelTriangles_)[ground.firstTriangle + i];
-                // Only a triangle whose box meets the ray's can be hit.
-                if (t.lo.x() <= hi.x() && t.hi.x() >= lo.x() && t.lo.y() <= hi.y() &&
-                    t.hi.y() >= lo.y() && t.lo.z() <= hi.z() && t.hi.z() >= lo.z()) {
-                    ray.processTriangle(t.corners, 0, t.index);
-                }
-            }
-        });
+        const WheelGroundCache::Mesh& mesh = wheelCache_->meshes[ground.mesh];
+        walk.MeshInPieces(mesh.boxLo, mesh.boxHi,
+                          [&](const btTransform& a, const btTransform& b,
+                              btCollisionWorld::RayResultCallback& part) {
+                              const btVector3 from = mesh.toMesh * a.getOrigin(),
+                                              to = mesh.toMesh * b.getOrigin();
+                              btVector3 lo = from, hi = from;
+                              lo.setMin(to);
+                              hi.setMax(to);
+                              TriangleRay ray(from, to, part, ground.object);
+                              for (int i = 0; i < mesh.triangleCount; ++i) {
+                                  WheelTriangle& t = wheelCache_->triangles[mesh.firstTriangle + i];
+                                  // Only a triangle whose box meets the ray's can be hit.
+                                  if (Overlap(t.lo, t.hi, lo, hi)) {
+                                      ray.processTriangle(t.corners, 0, t.index);
+                                  }
+                              }
+                          });
     }
     if (!cb.hasHit()) {
         return out;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -82,6 +81,29 @@ struct WheelWork {
     float slipX = 0.0f, slipY = 0.0f;
 };
 
+struct WheelTriangle {
+    btVector3 corners[3];
+    btVector3 lo, hi;  // its box
+    int index;
+};
+
+// A body's mesh triangles in a box somewhat larger than its wheels reach, kept while the wheels
+// stay inside it and the meshes neither move nor change.
+struct WheelGroundCache {
+    struct Mesh {
+        const btCollisionObject* object;
+        btTransform pose;
+        // Worked out with the pose, for every wheel ray of every step it is kept.
+        btTransform toMesh;
+        btVector3 boxLo, boxHi;  // the mesh's box in the world
+        int firstTriangle, triangleCount;
+    };
+    btVector3 lo{0, 0, 0}, hi{-1, -1, -1};
+    unsigned meshEpoch = 0;
+    std::vector<Mesh> meshes;
+    std::vector<WheelTriangle> triangles;
+};
+
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
@@ -135,7 +157,7 @@ public:
                  float maxDistance, int layerMask);
     // Finds what could lie under a body's wheels, whose rays all stay within [lo, hi]; the
     // next WheelCasts look only at that.
-    void GatherWheelGround(const Rigidbody* rb, const Vector3& lo, const Vector3& hi);
+    void GatherWheelGround(Rigidbody* rb, const Vector3& lo, const Vector3& hi);
     WheelRay WheelCast(const Vector3& origin, const Vector3& direction, float length, int layer,
                        const btCollisionObject* ignore);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
@@ -207,34 +229,14 @@ private:
     std::vector<PairState> previous_;
     std::vector<PairRecord> pairs_;  // reused each step
     std::vector<WheelWork> wheelWork_;
-    // Under the current body's wheels: objects, and for meshes their triangles in the box.
+    // Under the current body's wheels: objects, and for meshes their entry in the body's cache.
     struct WheelGround {
         const btCollisionObject* object;
-        int firstTriangle;
-        int triangleCount;  // -1: not a mesh
-    };
-    struct WheelTriangle {
-        btVector3 corners[3];
-        btVector3 lo, hi;  // its box
-        int index;
-    };
-    // A mesh's triangles in a box somewhat larger than a body's wheels reach, kept while the
-    // wheels stay inside it and the mesh neither moves nor changes.
-    struct WheelGroundCache {
-        struct Mesh {
-            const btCollisionObject* object;
-            btTransform pose;
-            int firstTriangle, triangleCount;
-        };
-        btVector3 lo{0, 0, 0}, hi{-1, -1, -1};
-        unsigned meshEpoch = 0;
-        std::vector<Mesh> meshes;
-        std::vector<WheelTriangle> triangles;
+        int mesh;  // -1: not a mesh
     };
     std::vector<const btCollisionObject*> wheelCandidates_;
     std::vector<WheelGround> wheelGround_;
-    std::unordered_map<unsigned, WheelGroundCache> wheelGroundCache_;  // by body serial
-    std::vector<WheelTriangle>* wheelTriangles_ = nullptr;             // of the body being solved
+    WheelGroundCache* wheelCache_ = nullptr;  // of the body being solved
     // Moves whenever a triangle mesh leaves the world, so no cache holds a freed one.
     unsigned meshEpoch_ = 0;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.

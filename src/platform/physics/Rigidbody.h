@@ -15,6 +15,7 @@ namespace kerbside {
 class Collider;
 class PhysicsWorldImpl;
 class WheelCollider;
+struct WheelGroundCache;
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
@@ -100,6 +101,7 @@ private:
     bool massDirty_ = true;
     bool builtKinematic_ = false;
     int builtLayer_ = -1;
+    std::unique_ptr<WheelGroundCache> wheelGround_;
     // Wheel sub-stepping, per body.
     float substepSpeedThreshold_ = 5.0f;
     int substepsBelow_ = 3;

@@ -302,6 +302,84 @@ INSTANTIATE_TEST_SUITE_P(Rays, RaycastTest,
                              return std::string(info.param.name);
                          });
 
+// A body's box meets a static mesh wherever the mesh is: found after falling from far above it,
+// met side on while clear of the floor, and met when the mesh moved or changed into a body that
+// was clear of it.
+struct MeshMeetCase {
+    const char* name;
+    Vector3 start;
+    Vector3 velocity;
+    bool floating;  // no gravity
+    // Changes the mesh (floor at y = 0 unless moved) after the first second.
+    std::function<void(MeshCollider*)> change;
+    // Where the box's centre must end: above `minY`, and short of `maxX`.
+    float minY, maxX;
+};
+
+class MeshMeetTest : public ::testing::TestWithParam<MeshMeetCase> {};
+
+TEST_P(MeshMeetTest, BoxNeverPassesThroughAStaticMesh) {
+    const MeshMeetCase& c = GetParam();
+    PhysicsScene scene;
+    scene.ground->SetActive(false);
+    // A floor with a wall across it at x = 10.
+    GameObject* street = GameObject::Create("Street");
+    auto* mesh = street->AddComponent<MeshCollider>();
+    mesh->SetMesh({{-40, 0, -40},
+                   {40, 0, -40},
+                   {40, 0, 40},
+                   {-40, 0, 40},
+                   {10, 0, -40},
+                   {10, 0, 40},
+                   {10, 3, -40},
+                   {10, 3, 40}},
+                  {0, 2, 1, 0, 3, 2, 4, 5, 6, 6, 5, 7});
+    Rigidbody* box = PhysicsScene::MakeBox("Box", c.start, Vector3(1.0f), 10.0f);
+    box->SetVelocity(c.velocity);
+    box->useGravity = !c.floating;
+    auto* log = box->gameObject()->AddComponent<ContactLog>();
+    scene.Seconds(1.0f);
+    if (c.change) {
+        c.change(mesh);
+    }
+    scene.Seconds(3.0f);
+    const Vector3 p = box->transform()->position();
+    EXPECT_GT(p.y, c.minY);
+    EXPECT_LT(p.x, c.maxX);
+    EXPECT_FALSE(log->collisions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeshMeetTest,
+    ::testing::Values(
+        MeshMeetCase{"FallsFromFarAbove", {0, 30, 0}, {0, 0, 0}, false, nullptr, 0.45f, 10.0f},
+        MeshMeetCase{"FliesIntoTheWall", {0, 1.5f, 0}, {12, 0, 0}, true, nullptr, 0.0f, 9.55f},
+        // Floating clear above the floor, then the floor rises into it.
+        MeshMeetCase{"FloorMovedUpIntoIt",
+                     {0, 2, 0},
+                     {0, 0, 0},
+                     true,
+                     [](MeshCollider* m) {
+                         m->transform()->SetPosition({0, 1.8f, 0});
+                     },
+                     2.2f,
+                     10.0f},
+        // Floating clear above the floor, then the mesh becomes a floor through it.
+        MeshMeetCase{"MeshRebuiltThroughIt",
+                     {0, 2, 0},
+                     {0, 0, 0},
+                     true,
+                     [](MeshCollider* m) {
+                         m->SetMesh(
+                             {{-40, 1.8f, -40}, {40, 1.8f, -40}, {40, 1.8f, 40}, {-40, 1.8f, 40}},
+                             {0, 2, 1, 0, 3, 2});
+                     },
+                     2.2f,
+                     10.0f}),
+    [](const ::testing::TestParamInfo<MeshMeetCase>& info) {
+        return std::string(info.param.name);
+    });
+
 class MeshRayTest : public ::testing::TestWithParam<float> {};
 
 // A long ray down a street of one triangle mesh finds the nearest of two walls, wherever the
