@@ -6,6 +6,7 @@
 #include "content/TrafficEngineSound.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Geometry.h"
@@ -229,6 +230,17 @@ const Shared& Parts() {
 // each visible wheel follows one of a pair and sits back on the centre line.
 constexpr float kTrack = 0.28f;
 
+// A bike's stop begins 5 m from the vehicle it sees and must end short of it, from up to the
+// 30 km/h that a slow-down leaves it. So the stop brakes with the motor's torque sized to the
+// tyres: over the four wheels it asks this share of the weight, short of locking them (a locked
+// tyre slides at half the grip). And a rider who stops pedalling sheds speed (the body's drag)
+// over the look ahead, long enough to start the stop slower; the side rays turn in only so far
+// that they keep to the bike's own lane along it.
+constexpr float kStopGrip = 0.9f;
+constexpr float kCoastDrag = 0.25f;
+constexpr float kLookAhead = 16.0f;
+constexpr float kSideRay = 7.0f;  // degrees
+
 GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent) {
     const Shared& parts = Parts();
     const Layout l = LayoutOf(d);
@@ -237,15 +249,16 @@ GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent)
     auto* body = root->AddComponent<Rigidbody>();
     body->SetMass(d.mass);
     body->SetCenterOfMass({0.0f, 0.15f, 0.0f});
+    body->drag = kCoastDrag;
     auto* box = root->AddComponent<BoxCollider>();
     box->size = {0.62f, 1.45f, 2.0f * (l.axle + l.wheelRadius)};
     box->center = {0.0f, 0.95f, 0.0f};
     root->AddComponent<TrafficBody>()->box = box;
     auto* driver = root->AddComponent<Bike_TrafficHandler>();
     driver->MaxSpeed = d.maxSpeed;
-    driver->MaxTorque = d.mass * 1.6f;
+    driver->MaxTorque = d.mass * -Physics::gravity().y * kStopGrip * l.wheelRadius / 4.0f;
     driver->MaxSteerAngle = 30.0f;
-    driver->SensorLength = 9.0f;
+    driver->SensorLength = kLookAhead;
     if (d.scooter) {
         AddTrafficEngineSound(root, TrafficVoice::Scooter);
     }
@@ -272,10 +285,12 @@ GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent)
             ->transform()
             ->SetLocalPosition({kTrack, 0.0f, 0.0f});
     }
-    const float nose = l.axle + l.wheelRadius + 0.15f;
+    // Just inside the bike's own box, which its rays do not meet, so a vehicle against its front
+    // wheel is still seen.
+    const float nose = l.axle + l.wheelRadius - 0.1f;
     const std::pair<Transform**, float> sensors[] = {{&driver->FrontMiddleSensor, 0.0f},
-                                                     {&driver->FrontLeftSensor, -14.0f},
-                                                     {&driver->FrontRightSensor, 14.0f}};
+                                                     {&driver->FrontLeftSensor, -kSideRay},
+                                                     {&driver->FrontRightSensor, kSideRay}};
     for (const auto& [slot, yaw] : sensors) {
         GameObject* point = GameObject::Create("Sensor", t);
         point->transform()->SetLocalPosition({0.0f, 0.65f, nose});
