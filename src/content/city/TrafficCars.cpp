@@ -1,5 +1,6 @@
 #include "content/city/TrafficCars.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -235,6 +236,9 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     return c;
 }
 
+// Across the car from the middle ray: under the 0.62 m of a bike.
+constexpr float kSideSensor = 0.55f;
+
 Transform* SensorPoint(const char* name, Transform* car, const Vector3& at, float yaw) {
     GameObject* point = GameObject::Create(name, car);
     point->transform()->SetLocalPosition(at);
@@ -268,12 +272,14 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     driver->WC_BR = c.wheels[3];
     // Sensors at the front bumper, just outside the body's box, all looking straight ahead
     // across the car's own width: turned outward, the side ones saw oncoming cars and queues
-    // waiting at other approaches' red lines, and stopped for them.
+    // waiting at other approaches' red lines, and stopped for them. The rays stand closer
+    // together than a bike is wide, so none riding in front slips between them.
     Transform* t = c.root->transform();
     const float y = kClearance + 0.45f;
+    const float side = std::min(d.size.x * 0.45f, kSideSensor);
     driver->F_MidSensor = SensorPoint("F_MidSensor", t, {0.0f, y, c.nose}, 0.0f);
-    driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-d.size.x * 0.45f, y, c.nose}, 0.0f);
-    driver->F_RightSensor = SensorPoint("F_RightSensor", t, {d.size.x * 0.45f, y, c.nose}, 0.0f);
+    driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-side, y, c.nose}, 0.0f);
+    driver->F_RightSensor = SensorPoint("F_RightSensor", t, {side, y, c.nose}, 0.0f);
     // The stop line probe: a thin slab just inside the front bumper.
     GameObject* probe = GameObject::Create("SignalProbe", t);
     probe->SetLayer(kSignalLayer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "content/city/CitySignals.h"
 #include "content/city/TrafficCars.h"
@@ -17,6 +18,7 @@
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -190,38 +192,66 @@ TEST(TrafficCars, CarsStandingLongInAJunctionAreAKnotThatIsUntied) {
 }
 
 // A car that ran into a wall keeps pushing against it with nothing ahead to wait for: it is
-// put back on the lane nearest to it, heading along it.
+// put back on the lane nearest to it, heading along it. An overtaking car waits for nothing
+// (it heeds no lines and queues behind nobody), so it is put back after a few seconds.
 TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
-    Engine engine;
-    TrafficGridlock* gridlock = nullptr;
-    RoadRescue* rescue = nullptr;
-    std::vector<Transform*> lane;
-    const Street s = OpenStreet(engine, TrafficCarPrefabs()[0], SpawnAtOrigin, [&] {
-        GameObject* wall = GameObject::Create("Wall");
-        wall->transform()->SetPosition({0.0f, 1.0f, 4.0f});
-        wall->AddComponent<BoxCollider>()->size = {6.0f, 2.0f, 0.5f};
-        for (int i = 0; i < 4; ++i) {
-            GameObject* node = GameObject::Create("Node");
-            node->transform()->SetPosition({-15.0f + 10.0f * i, 0.0f, -8.0f});
-            node->AddComponent<Traffic_Node>();
-            if (!lane.empty()) {
-                lane.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes = {
-                    node->transform()};
-            }
-            lane.push_back(node->transform());
+    struct Case {
+        const char* what;
+        bool overtaker;
+        float notYet;  // seconds pushing with no rescue yet
+        float by;      // seconds by which it is rescued
+    };
+    const Case cases[] = {{"pool car", false, 10.0f, 25.0f}, {"overtaking car", true, 3.0f, 8.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        RoadRescue* rescue = nullptr;
+        GameObject* car = nullptr;
+        const Street s = OpenStreet(
+            engine, TrafficCarPrefabs()[0],
+            c.overtaker ? [] { return std::vector<Transform*>{Spawn({60.0f, 0.3f, 60.0f})}; }
+                        : SpawnAtOrigin,
+            [&] {
+                GameObject* wall = GameObject::Create("Wall");
+                wall->transform()->SetPosition({0.0f, 1.0f, 4.0f});
+                wall->AddComponent<BoxCollider>()->size = {6.0f, 2.0f, 0.5f};
+                std::vector<Transform*> lane;
+                for (int i = 0; i < 4; ++i) {
+                    GameObject* node = GameObject::Create("Node");
+                    node->transform()->SetPosition({-15.0f + 10.0f * i, 0.0f, -8.0f});
+                    node->AddComponent<Traffic_Node>();
+                    if (!lane.empty()) {
+                        lane.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes = {
+                            node->transform()};
+                    }
+                    lane.push_back(node->transform());
+                }
+                rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
+                rescue->Nodes = lane;
+                GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+                if (c.overtaker) {
+                    car = OvertakingCarPrefabs()[0].Instantiate(Vector3(0.0f, 0.3f, 0.0f),
+                                                                Quat::identity);
+                    // Heading on past the wall, with the lane beyond.
+                    GameObject* past = GameObject::Create("Node");
+                    past->transform()->SetPosition({0.0f, 0.0f, 30.0f});
+                    past->AddComponent<Traffic_Node>()->NextNodes = {lane.front()};
+                    car->GetComponent<Vehicle_Traffic_OverTake>()->CurrentNode = past->transform();
+                }
+            });
+        if (c.overtaker) {
+            s.pool->CarsInPool[0]->GetComponent<Vehicle_TrafficHandler>()->MaxSpeed = 0;
+        } else {
+            car = s.pool->CarsInPool[0];
         }
-        rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
-        rescue->Nodes = lane;
-        gridlock = GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
-    });
-    GameObject* car = s.pool->CarsInPool[0];
-    RunFor(engine, 10.0f);
-    EXPECT_EQ(rescue->rescues, 0) << "pushing, not yet stuck for long";
-    RunFor(engine, 15.0f);
-    EXPECT_EQ(rescue->rescues, 1);
-    EXPECT_TRUE(car->activeSelf());
-    EXPECT_NEAR(car->transform()->position().z, -8.0f, 1.0f) << "on the lane";
-    EXPECT_GT(car->transform()->forward().x, 0.9f) << "heading along it";
+        RunFor(engine, c.notYet);
+        EXPECT_EQ(rescue->rescues, 0) << "pushing, not yet stuck for long";
+        RunFor(engine, c.by - c.notYet);
+        EXPECT_EQ(rescue->rescues, 1);
+        EXPECT_TRUE(car->activeSelf());
+        EXPECT_NEAR(car->transform()->position().z, -8.0f, 1.0f) << "on the lane";
+        EXPECT_GT(car->transform()->forward().x, 0.9f) << "heading along it";
+    }
 }
 
 // The gridlock watch, and the road rescue with a lane ahead of the origin along +Z: a node at
@@ -311,6 +341,46 @@ TEST(TrafficCars, ACarWaitingAtARedLineIsLeftAloneButOneKeepingAStaleRedIsPutAhe
         const float z = car->transform()->position().z;
         EXPECT_GT(z, waited + 5.0f) << "drove on";
         EXPECT_LT(z, c.rescues ? 100.0f : 35.0f) << "under its own power";
+    }
+}
+
+// Every template's three rays, with a bike standing 5 m ahead anywhere across the car's way:
+// none slips between them, and the car brakes to a stop. One clear of the car's width is not
+// braked for.
+TEST(TrafficCars, TheRaysSeeABikeAnywhereInFrontOfTheCar) {
+    constexpr float kBikeWidth = 0.62f;
+    const float offsets[] = {0.0f, 0.3f, 0.4f, 0.5f, 0.7f, 0.8f};
+    for (const Prefab& kind : TrafficCarPrefabs()) {
+        for (float offset : offsets) {
+            for (float side : {-1.0f, 1.0f}) {
+                SCOPED_TRACE(kind.name() + " bike off centre by " + std::to_string(offset * side));
+                Engine engine;
+                Vehicle_TrafficHandler* driver = nullptr;
+                GameObject* bike = nullptr;
+                engine.scenes().AddScene(
+                    {"road", [&] {
+                         GameObject* car =
+                             kind.Instantiate(Vector3(0.0f, 0.3f, 0.0f), Quat::identity);
+                         driver = car->GetComponent<Vehicle_TrafficHandler>();
+                         bike = GameObject::Create("Bike");
+                         bike->SetTag("TrafficVehicle");
+                         bike->AddComponent<BoxCollider>()->size = {kBikeWidth, 1.45f, 1.7f};
+                     }});
+                engine.Boot(0);
+                const float nose = driver->F_MidSensor->localPosition().z;
+                bike->transform()->SetPosition({offset * side, 0.9f, nose + 5.0f + 0.85f});
+                engine.Step(0.02f);
+                driver->CheckRayCastForDetection();
+                EXPECT_EQ(driver->CurrentTorque, 0);
+                EXPECT_EQ(driver->CurrentBrakeTorque, 2 * driver->MaxBrakeTorque);
+                const float width = driver->bodyCollider->size.x;
+                bike->transform()->SetPosition(
+                    {side * (width + kBikeWidth) * 0.5f + side * 0.2f, 0.9f, nose + 5.85f});
+                engine.Step(0.02f);
+                driver->CheckRayCastForDetection();
+                EXPECT_EQ(driver->CurrentTorque, driver->MaxTorque) << "beside its way";
+            }
+        }
     }
 }
 
