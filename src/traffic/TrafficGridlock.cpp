@@ -180,7 +180,9 @@ void TrafficGridlock::Look() {
         // in a queue is not stuck in the second it may go.
         Track& t = tracks_[v];
         t.stuck = Standing(*v) > 0.0f && WantsToMove(*v) ? t.stuck + 1.0f : 0.0f;
-        if (rescue && t.stuck >= StuckSeconds && rescue->PutAhead(*v)) {
+        const float limit =
+            v->GetComponent<Vehicle_Traffic_OverTake>() ? OvertakerStuckSeconds : StuckSeconds;
+        if (rescue && t.stuck >= limit && rescue->PutAhead(*v)) {
             t.standing = 0.0f;
             t.stuck = 0.0f;
         }

@@ -18,8 +18,8 @@ class GameObject;
 //   car put down in another's way does;
 // - a vehicle standing still with nothing ahead holding it and no red line (pressed against
 //   a kerb or wall after a swerve, or knocked out of the line whose red it keeps): after
-//   `StuckSeconds` of that the road rescue puts it on a free node ahead on its way, clear of the
-//   spot;
+//   `StuckSeconds` of that (`OvertakerStuckSeconds` for an overtaking car) the road rescue puts
+//   it on a free node ahead on its way, clear of the spot;
 // - a junction held by vehicles standing in it, whatever holds them (a knot the rings miss,
 //   with an overtaking car backing and filling in it): nobody waits inside a junction, its
 //   lines are open and its stop lines outside it, so once two have stood there
@@ -34,6 +34,9 @@ public:
     std::vector<Square> Junctions;  // set with the scene
     float StandingSeconds = 10.0f;
     float StuckSeconds = 20.0f;
+    // An overtaking car waits for nothing (it heeds no lines and queues behind nobody), so
+    // standing still it is stuck, often across the way of others.
+    float OvertakerStuckSeconds = 5.0f;
     float JunctionSeconds = 30.0f;
     int broken = 0;  // rings and junction knots broken so far
 
