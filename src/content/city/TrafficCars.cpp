@@ -1,6 +1,5 @@
 #include "content/city/TrafficCars.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -236,8 +235,8 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     return c;
 }
 
-// Across the car from the middle ray: under the 0.62 m of a bike.
-constexpr float kSideSensor = 0.55f;
+// Degrees the side rays turn in toward the middle one.
+constexpr float kSideToeIn = 2.0f;
 
 Transform* SensorPoint(const char* name, Transform* car, const Vector3& at, float yaw) {
     GameObject* point = GameObject::Create(name, car);
@@ -270,16 +269,17 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     driver->WC_FR = c.wheels[1];
     driver->WC_BL = c.wheels[2];
     driver->WC_BR = c.wheels[3];
-    // Sensors at the front bumper, just outside the body's box, all looking straight ahead
-    // across the car's own width: turned outward, the side ones saw oncoming cars and queues
-    // waiting at other approaches' red lines, and stopped for them. The rays stand closer
-    // together than a bike is wide, so none riding in front slips between them.
+    // Sensors at the front bumper, just outside the body's box, looking ahead across the car's
+    // own width. Turned outward, the side ones saw oncoming cars and queues waiting at other
+    // approaches' red lines, and stopped for them; straight ahead, a bike a little off the
+    // middle slipped between them. Turned in a little, they sweep from the corners toward the
+    // middle over the distance the car stops in.
     Transform* t = c.root->transform();
     const float y = kClearance + 0.45f;
-    const float side = std::min(d.size.x * 0.45f, kSideSensor);
+    const float side = d.size.x * 0.45f;
     driver->F_MidSensor = SensorPoint("F_MidSensor", t, {0.0f, y, c.nose}, 0.0f);
-    driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-side, y, c.nose}, 0.0f);
-    driver->F_RightSensor = SensorPoint("F_RightSensor", t, {side, y, c.nose}, 0.0f);
+    driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-side, y, c.nose}, kSideToeIn);
+    driver->F_RightSensor = SensorPoint("F_RightSensor", t, {side, y, c.nose}, -kSideToeIn);
     // The stop line probe: a thin slab just inside the front bumper.
     GameObject* probe = GameObject::Create("SignalProbe", t);
     probe->SetLayer(kSignalLayer);
