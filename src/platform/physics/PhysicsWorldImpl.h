@@ -15,6 +15,7 @@ namespace kerbside {
 
 class Collider;
 class Rigidbody;
+class Transform;
 class WheelCollider;
 
 // Tags kept on every Bullet object of ours (user index 1); user index 2 holds its layer and
@@ -42,6 +43,11 @@ struct LayerPairFilter : btOverlapFilterCallback {
     const std::array<std::uint32_t, 32>* matrix = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
+
+// Pose of `node` in the axes of `ancestor` (position before the ancestor's own scale), or
+// false when `node` is not below `ancestor`.
+bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& position,
+                  Quaternion& rotation, Vector3& scale);
 
 // What a wheel's ray found.
 struct WheelRay {

@@ -130,6 +130,12 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
     const glm::mat3 invI = ToGlm(body->getInvInertiaTensorWorld());
     const Vector3 bodyForward = FromBt(body->getWorldTransform().getBasis() * btVector3(0, 0, 1));
 
+    // Wheels are placed from the body's pose and their own local poses under it: the body's
+    // object moved this step, so reading each wheel's world pose would rebuild its matrix.
+    const Transform* bodyTransform = rb->transform();
+    const Vector3 bodyPosition = bodyTransform->position();
+    const Quaternion bodyRotation = bodyTransform->rotation();
+    const Vector3 bodyScale = bodyTransform->lossyScale();
     wheelWork_.assign(rb->wheels_.size(), WheelWork{});
     Vector3 reachMin(std::numeric_limits<float>::max());
     Vector3 reachMax(-std::numeric_limits<float>::max());
@@ -137,10 +143,18 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         WheelCollider* w = rb->wheels_[i];
         WheelWork& k = wheelWork_[i];
         k.wheel = w;
-        const Transform* t = w->transform();
-        const Quaternion q = t->rotation();
+        Vector3 local, scale;
+        Quaternion q;
+        Vector3 origin;
+        if (RelativePose(w->transform(), bodyTransform, local, q, scale)) {
+            origin = bodyPosition + bodyRotation * (bodyScale * (local + q * (scale * w->center)));
+            q = bodyRotation * q;
+        } else {
+            // Moved out from under its body since the world last looked.
+            q = w->transform()->rotation();
+            origin = w->transform()->TransformPoint(w->center);
+        }
         k.up = q * Vec3::up;
-        const Vector3 origin = t->TransformPoint(w->center);
         k.radius = std::max(w->radius, 0.01f);
         k.inertia = std::max(0.5f * w->mass * k.radius * k.radius, 1e-3f);
         k.invInertia = 1.0f / k.inertia;
