@@ -90,6 +90,10 @@ struct WheelWork {
 struct WheelTriangle {
     btVector3 corners[3];
     btVector3 lo, hi;  // its box
+    // Its plane, as Bullet's triangle ray test works it out for every ray: the unnormalised
+    // normal, the plane's offset along it and the tolerance at the edges.
+    btVector3 normal;
+    btScalar plane, edgeTolerance;
     int index;
 };
 

@@ -58,17 +58,24 @@ struct Chassis {
     }
 };
 
-float GroundAlong(const WheelWork& k, const Vector3& dir) {
-    if (!k.ground) {
-        return 0.0f;
-    }
-    btVector3 rel = ToBt(k.point) - k.ground->getCenterOfMassPosition();
-    return glm::dot(FromBt(k.ground->getVelocityInLocalPoint(rel)), dir);
+float BodyAlong(const btRigidBody& ground, const Vector3& point, const Vector3& dir) {
+    btVector3 rel = ToBt(point) - ground.getCenterOfMassPosition();
+    return glm::dot(FromBt(ground.getVelocityInLocalPoint(rel)), dir);
 }
 
-void PushGround(const WheelWork& k, const Vector3& dir, float j) {
+void PushBody(btRigidBody& ground, const Vector3& point, const Vector3& dir, float j) {
+    ground.applyImpulse(ToBt(-dir * j), ToBt(point) - ground.getCenterOfMassPosition());
+}
+
+// Most wheels stand on static ground; the test stays in the solve's loops, the body's part
+// out of them.
+inline float GroundAlong(const WheelWork& k, const Vector3& dir) {
+    return k.ground ? BodyAlong(*k.ground, k.point, dir) : 0.0f;
+}
+
+inline void PushGround(const WheelWork& k, const Vector3& dir, float j) {
     if (k.ground && j != 0.0f) {
-        k.ground->applyImpulse(ToBt(-dir * j), ToBt(k.point) - k.ground->getCenterOfMassPosition());
+        PushBody(*k.ground, k.point, dir, j);
     }
 }
 
@@ -182,7 +189,9 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         if (ray.hit) {
             k.travel = k.maxTravel + k.radius - ray.distance;
             k.normal = ray.normal;
-            Vector3 heading = q * (Quat::AngleAxis(w->steerAngle, Vec3::up) * Vec3::forward);
+            // Forward turned about the wheel's up axis by the steer angle.
+            const float steer = glm::radians(w->steerAngle);
+            Vector3 heading = q * Vector3(std::sin(steer), 0.0f, std::cos(steer));
             Vector3 f = heading - k.normal * glm::dot(heading, k.normal);
             if (glm::dot(f, f) < 1e-8f) {
                 f = glm::cross(q * Vec3::right, k.normal);
