@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
                    "Play in this weather: 0 day, 1 night and rain, 2 snow")
         ->check(CLI::Range(0, 2));
     cli.add_flag("--autodrive", options.autodrive, "Let the hands-free driver play the level");
+    cli.add_option("--state-hash", options.stateEvery,
+                   "Log hashes of the run's state every this many frames, to compare two runs")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     options.adsNone = ads == "none";
     if (options.mode >= 0 && cli.count("--scene") == 0) {

@@ -8,6 +8,7 @@
 #include "bus/DriveInput.h"
 #include "bus/DriveRules.h"
 #include "core/PlayerSettings.h"
+#include "core/Random.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -349,8 +350,9 @@ void BusController::TogglePickCam(bool on) {
         if (PickCams.empty()) {
             return;
         }
-        pickCamindex = std::uniform_int_distribution<int>(
-            0, static_cast<int>(PickCams.size()) - 1)(pickCamRandom);
+        // From the game's seeded generator: the camera decides which traffic runs in full, so
+        // the pick must repeat from run to run.
+        pickCamindex = Random::Range(0, static_cast<int>(PickCams.size()));
         PickCams[pickCamindex]->gameObject()->SetActive(true);
         return;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <random>
 #include <vector>
 
 #include "bus/DriveRules.h"
@@ -74,8 +73,6 @@ public:
     GameObject* ReverseLights = nullptr;
     std::vector<Transform*> PickCams;
     int pickCamindex = 0;
-    // Picks the station camera; tests seed it to see every camera come up.
-    std::mt19937 pickCamRandom{std::random_device{}()};
     Camera* HoodCam = nullptr;
     // Each path is a parent whose children are the points from the door to a seat, in order.
     std::vector<Transform*> WaypointsForPassengers;

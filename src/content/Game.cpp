@@ -13,6 +13,7 @@
 #include "content/BuildList.h"
 #include "content/BusData.h"
 #include "content/LevelData.h"
+#include "content/RunState.h"
 #include "content/StoreNoticeToast.h"
 #include "content/city/CityData.h"
 #include "core/ControlBindings.h"
@@ -182,6 +183,9 @@ int RunGame(const GameOptions& options) {
         float dt = fixedDt > 0.0f ? fixedDt : std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Step(dt);
+        if (options.stateEvery > 0 && (frame + 1) % options.stateEvery == 0) {
+            spdlog::info("State at frame {}: {}", frame + 1, CurrentRunState(engine).ToString());
+        }
     }
     if (!options.headless && !engine.prefs().Save()) {
         TellOfUnsavedProgress(engine, engine.prefs().saveProblem());

@@ -29,6 +29,7 @@ struct GameOptions {
     int level = 0;           // > 0: that mode's current level
     int weather = -1;        // >= 0: play in this weather (written as the menu would)
     bool autodrive = false;  // the hands-free driver plays the level
+    int stateEvery = 0;      // > 0: log the run's state hashes every this many frames
 };
 
 // Sets up the engine with the game's scenes and runs it; returns the process exit code.

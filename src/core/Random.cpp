@@ -30,4 +30,10 @@ void Random::InitState(unsigned seed) {
     Generator().seed(seed);
 }
 
+std::uint64_t Random::StateHash() {
+    std::mt19937 copy = Generator();
+    const std::uint64_t high = copy();
+    return high << 32 | copy();
+}
+
 }  // namespace kerbside

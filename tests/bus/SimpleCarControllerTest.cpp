@@ -7,6 +7,7 @@
 #include "bus/DriveInput.h"
 #include "core/ControlBindings.h"
 #include "core/PlayerSettings.h"
+#include "core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Animator.h"
@@ -448,7 +449,7 @@ TEST(SimpleCarController, LampsAndStationCameras) {
     w.bus->TogglePickCam(false);
     EXPECT_FALSE(w.bus->PickCams[1]->gameObject()->activeSelf());
     // Every camera, the last included, comes up.
-    w.bus->pickCamRandom.seed(7);
+    Random::InitState(7);
     std::vector<int> timesShown(w.bus->PickCams.size(), 0);
     for (int i = 0; i < 100; ++i) {
         w.bus->TogglePickCam(true);

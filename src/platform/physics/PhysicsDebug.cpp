@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 
+#include "platform/base/BitHash.h"
 #include "platform/debug/DebugLines.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
@@ -106,6 +108,29 @@ std::vector<PhysicsDebugLine> PhysicsWorldImpl::DebugLines() {
         }
     }
     return lines;
+}
+
+PhysicsState PhysicsWorldImpl::State() const {
+    std::vector<const Rigidbody*> sorted(bodies_.begin(), bodies_.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->serial_ < b->serial_; });
+    BitHash h;
+    for (const Rigidbody* rb : sorted) {
+        h.Add(std::uint64_t{rb->serial_});
+        if (const btRigidBody* body = rb->body_.get()) {
+            const btTransform& pose = body->getWorldTransform();
+            h.AddAll(FromBt(pose.getOrigin()));
+            h.AddAll(FromBt(pose.getRotation()));
+            h.AddAll(FromBt(body->getLinearVelocity()));
+            h.AddAll(FromBt(body->getAngularVelocity()));
+        }
+    }
+    PhysicsState state;
+    state.bodies = h.value();
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        state.contacts += dispatcher_->getManifoldByIndexInternal(i)->getNumContacts();
+    }
+    return state;
 }
 
 }  // namespace kerbside

@@ -173,6 +173,9 @@ void PhysicsWorld::SyncTransforms() {
 std::vector<PhysicsDebugLine> PhysicsWorld::DebugLines() {
     return impl_->DebugLines();
 }
+PhysicsState PhysicsWorld::State() const {
+    return impl_->State();
+}
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
     return impl_->world();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,13 @@ class btDiscreteDynamicsWorld;
 namespace kerbside {
 
 class PhysicsWorldImpl;
+
+// What two runs compare to find the step where they part: a hash of every body's pose and
+// velocities, in serial order, and the contact points Bullet keeps.
+struct PhysicsState {
+    std::uint64_t bodies = 0;
+    int contacts = 0;
+};
 
 // A line of the physics debug view.
 struct PhysicsDebugLine {
@@ -50,6 +58,7 @@ public:
     // Line segments of the debug view: colliders (solid green, triggers yellow, static grey),
     // wheel rays and wheels, contact points with their normals.
     std::vector<PhysicsDebugLine> DebugLines();
+    PhysicsState State() const;
 
     // The underlying Bullet world, for benchmarks that compare against Bullet's own parts.
     btDiscreteDynamicsWorld& bullet();

@@ -181,6 +181,7 @@ public:
     void ApplyKinematic(Rigidbody* rb);
 
     std::vector<PhysicsDebugLine> DebugLines();
+    PhysicsState State() const;
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }

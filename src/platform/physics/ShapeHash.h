@@ -1,21 +1,19 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <initializer_list>
+
+#include "platform/base/BitHash.h"
 
 namespace kerbside {
 
 // Folds the bit patterns of shape fields into one value, to notice any change.
 inline std::size_t HashFloats(std::initializer_list<float> values) {
-    std::uint64_t h = 1469598103934665603ull;
+    BitHash h;
     for (float v : values) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        h = (h ^ bits) * 1099511628211ull;
+        h.Add(v);
     }
-    return std::size_t(h);
+    return std::size_t(h.value());
 }
 
 }  // namespace kerbside
