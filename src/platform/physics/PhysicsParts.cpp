@@ -112,6 +112,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
     bodies_.pop_back();
     rb->registeredIndex_ = -1;
     rb->wheelGround_.reset();
+    rb->meshReach_.reset();
     // Colliders that moved with it become static or join another body.
     for (Collider* c : colliders_) {
         if (c->body_ == rb) {

@@ -114,6 +114,29 @@ struct WheelGroundCache {
     std::vector<WheelTriangle> triangles;
 };
 
+// Boxes of a body's nearby triangles in each static mesh, over a region in the mesh's axes
+// somewhat larger than the body's shape, kept while the shape stays inside it and the mesh
+// stays in the world.
+struct MeshReachCache {
+    struct Box {
+        btVector3 lo, hi;
+    };
+    struct Mesh {
+        const btCollisionObject* object = nullptr;
+        unsigned meshEpoch = 0;
+        btVector3 lo{0, 0, 0}, hi{-1, -1, -1};
+        std::vector<Box> boxes;
+    };
+    std::vector<Mesh> meshes;
+};
+
+// Bullet's dispatcher, with the world its near callback asks which pairs it may pass over.
+struct WorldDispatcher : btCollisionDispatcher {
+    WorldDispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* world)
+        : btCollisionDispatcher(config), world(world) {}
+    PhysicsWorldImpl* world;
+};
+
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
@@ -221,12 +244,18 @@ private:
     // The nearest body in the world at or above `t`.
     static Rigidbody* BodyAbove(const Transform* t);
     Collision MakeCollision(Collider* self, Collider* other, const PairRecord& pair) const;
+    // Bullet's near callback, passing over the pairs MeshPairAtRest finds.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    bool MeshPairAtRest(const btBroadphasePair& pair);
+    bool TrianglesNear(Rigidbody* rb, const btCollisionObject* mesh, const btVector3& lo,
+                       const btVector3& hi);
 
     // Declared before the Bullet parts that point at them, so they go last.
     std::array<std::uint32_t, 32> matrix_;
     LayerPairFilter filter_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<WorldDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -248,6 +277,7 @@ private:
     std::vector<const btCollisionObject*> wheelCandidates_;
     std::vector<WheelGround> wheelGround_;
     WheelGroundCache* wheelCache_ = nullptr;  // of the body being solved
+    btManifoldArray manifolds_;               // reused by MeshPairAtRest
     // Moves whenever a triangle mesh leaves the world, so no cache holds a freed one.
     unsigned meshEpoch_ = 0;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.
