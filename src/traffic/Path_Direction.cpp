@@ -20,6 +20,10 @@ bool Path_Direction::DrawsAsSpawn() const {
     return gameObject()->name().find("Spawn") != std::string::npos;
 }
 
+void Path_Direction::Awake() {
+    SetEnabled(DebugView::enabled);
+}
+
 void Path_Direction::LateUpdate() {
     if (!Drawing() || !_mesh) {
         return;

@@ -12,11 +12,13 @@ class Traffic_Node;
 
 // A marker for the network's authors, drawn only in the debug view: its mesh as a wire frame
 // at the object's pose, red, or green with a sphere of radius 2 round it when the object's
-// name holds "Spawn".
+// name holds "Spawn". Outside the view, which is chosen for the whole run, it switches itself
+// off and so stays out of the frame.
 class Path_Direction : public Behaviour {
 public:
     std::shared_ptr<Mesh> _mesh;
 
+    void Awake() override;
     void LateUpdate() override;
     bool DrawsAsSpawn() const;
 };

@@ -3,9 +3,11 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "traffic/Bike_TrafficHandler.h"
 #include "traffic/RoadRescue.h"
+#include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 #include "traffic/Vehicle_Traffic_OverTake.h"
@@ -97,12 +99,12 @@ void TrafficGridlock::Look() {
         return;
     }
     ++look_;
-    // The pool's cars and the rest of the traffic: bodies tagged as traffic.
+    // The pool's cars and the rest of the traffic: the active traffic bodies.
     vehicles_.clear();
-    for (GameObject* o : GameObject::FindGameObjectsWithTag("TrafficVehicle")) {
-        if (o->GetComponent<Rigidbody>()) {
-            vehicles_.push_back(o);
-            Standing(*o);
+    for (const TrafficBody* traffic : gameObject()->world().registry<TrafficBody>().items()) {
+        if (traffic->body()) {
+            vehicles_.push_back(traffic->gameObject());
+            Standing(*traffic->gameObject());
         }
     }
     for (GameObject* car : pool->CarsInPool) {

@@ -85,6 +85,7 @@ TEST_F(NetworkDrawing, AMarkerNamedWithSpawnDrawsGreenWithASphereAndOtherwiseRed
 TEST_F(NetworkDrawing, NothingIsDrawnOutsideTheDebugView) {
     DebugView::enabled = false;
     auto* marker = GameObject::Create("Spawn")->AddComponent<Path_Direction>();
+    EXPECT_FALSE(marker->enabled()) << "out of the frame";
     marker->_mesh = Mesh::Create();
     auto* network = GameObject::Create("Network")->AddComponent<TrafficNetworkGizmos>();
     network->Nodes = {GameObject::Create("Node")->AddComponent<Traffic_Node>()};
