@@ -93,17 +93,6 @@ void PhysicsWorldImpl::Step(float dt) {
     GatherAndDeliver();
 }
 
-namespace {
-
-// Brings the lines of `bytes` at `p` toward the cache.
-void Prefetch(const void* p, std::size_t bytes) {
-    for (std::size_t at = 0; at < bytes; at += 64) {
-        __builtin_prefetch(static_cast<const char*>(p) + at);
-    }
-}
-
-}  // namespace
-
 // Every collider is looked at every step, and they lie all over the heap: waiting on memory
 // for each in turn is most of the cost, so each is asked for a few colliders ahead, and its
 // object (layer and transform) once the collider has come in.
