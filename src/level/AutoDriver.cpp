@@ -189,9 +189,11 @@ float AutoDriver::SpeedForBends(float s) const {
 
 // Lines ahead of the bus on its own approach: at red, or at green while traffic still crosses
 // the junction, it stops with its nose at the line's junction edge, unless it is already too
-// close to stop there.
-float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed) {
+// close to stop there. `redAhead` tells whether one of them is red, wherever the bus stands.
+float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed,
+                                  bool& redAhead) {
     float limit = 1e9f;
+    redAhead = false;
     for (const Line& line : lines_) {
         // Where it stands first: most lines are far away.
         const Vector3 rel = line.transform->position() - nose;
@@ -213,6 +215,7 @@ float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, f
         if (distance < 0.0f) {
             continue;
         }
+        redAhead = redAhead || line.signal->IsRed;
         const float v = speed / kKmh;
         if (v * v / (2.0f * kHardBraking) > distance + 0.5f) {
             continue;  // too close to stop: go on through
@@ -512,7 +515,8 @@ void AutoDriver::FixedUpdate() {
         case DriveGoal::Kind::Pass:
             break;
     }
-    const float sig = SpeedForSignals(nose, forward, speed);
+    bool redAhead = false;
+    const float sig = SpeedForSignals(nose, forward, speed, redAhead);
     target = std::min(target, sig);
     const bool signalHold = target < 0.5f;
 
@@ -524,15 +528,19 @@ void AutoDriver::FixedUpdate() {
     const float gap =
         GapToTraffic(nose, FlatDirection(PointAt(s + halfLength_ + 10.0f) - nose), ahead);
     const float traffic = gap < kQueueGap ? 0.0f : SpeedToSlowIn(gap - kQueueGap, 0.0f, kBraking);
-    // Only green time counts toward giving up on a queue, and a red light does not restart it.
     if (traffic < 1.0f && speed < 1.0f) {
-        if (!signalHold) {
+        const Vector3 across = ahead ? FlatDirection(ahead->transform()->forward()) : forward;
+        const bool facing = glm::dot(across, forward) < 0.7f;
+        // Only green time counts toward giving up on a queue, and a red light does not restart
+        // it: a queue standing before the bus's own red line moves on at green. A vehicle facing
+        // or crossing the bus is no such queue.
+        const bool waiting = signalHold || (redAhead && !facing);
+        if (!waiting) {
             queued_ += Time::fixedDeltaTime();
         }
-        if (queued_ > kPatience && !signalHold) {
+        if (queued_ > kPatience && !waiting) {
             queued_ = 0.0f;
-            const Vector3 across = ahead ? FlatDirection(ahead->transform()->forward()) : forward;
-            if (glm::dot(across, forward) < 0.7f) {
+            if (facing) {
                 // Across the bus's way, it waits on the bus as the bus waits on it: make room.
                 reverseUntil_ = Time::time() + 3.0f;
                 return;

@@ -85,7 +85,7 @@ private:
     float Locate(const Vector3& at, float& off);
     Vector3 PointAt(float s) const;
     float SpeedForBends(float s) const;
-    float SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed);
+    float SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed, bool& redAhead);
     bool ConflictAhead(const Vector3& nose, const Vector3& forward, float speed);
     bool CrossTraffic(const Vector3& edge, const Vector3& forward);
     float GapToTraffic(const Vector3& nose, const Vector3& toward, const GameObject*& vehicle);

@@ -1,5 +1,6 @@
 #include "traffic/RoadRescue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,10 @@ namespace {
 constexpr float kClearance = 7.0f;
 // Put down this high, so the wheels settle onto the road instead of starting inside it.
 constexpr float kDropHeight = 0.3f;
+// How far along its way a stuck vehicle's new place is looked for: past a queue, not across
+// the town.
+constexpr int kLookAhead = 12;
+constexpr float kLookAheadMetres = 60.0f;
 
 }  // namespace
 
@@ -44,37 +49,44 @@ bool RoadRescue::Lost(const Vector3& p) const {
            p.z > MapMax.y;
 }
 
-bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
-    Transform* t = vehicle.transform();
-    const Vector3 was = t->position();
-    // A vehicle at no real position is looked for from the middle of the map.
-    const Vector3 from =
-        std::isfinite(was.x + was.y + was.z)
-            ? was
-            : Vector3((MapMin.x + MapMax.x) * 0.5f, 0.0f, (MapMin.y + MapMax.y) * 0.5f);
+void RoadRescue::GatherVehicles() {
+    vehicles_ = watched_;
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("TrafficVehicle")) {
+        if (o->activeInHierarchy() && o->GetComponent<Rigidbody>()) {
+            vehicles_.push_back(o);
+        }
+    }
+}
+
+bool RoadRescue::Taken(const Transform& node, const GameObject& vehicle) const {
+    return std::any_of(vehicles_.begin(), vehicles_.end(), [&](const GameObject* other) {
+        return other != &vehicle &&
+               FlatDistance(other->transform()->position(), node.position()) < kClearance;
+    });
+}
+
+Traffic_Node* RoadRescue::NearestFree(const Vector3& from, const GameObject& vehicle, float apart,
+                                      const Vector3& ahead) const {
     Traffic_Node* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (Transform* node : Nodes) {
         auto* n = node->gameObject()->GetComponent<Traffic_Node>();
         const float d = FlatDistance(node->position(), from);
-        if (!n || n->NextNodes.empty() || d >= bestDistance) {
+        if (!n || n->NextNodes.empty() || d >= bestDistance || d < apart ||
+            glm::dot(node->position() - from, ahead) < 0.0f || Taken(*node, vehicle)) {
             continue;
         }
-        bool taken = false;
-        for (GameObject* other : watched_) {
-            taken = taken || (other != &vehicle && FlatDistance(other->transform()->position(),
-                                                                node->position()) < kClearance);
-        }
-        if (!taken) {
-            best = n;
-            bestDistance = d;
-        }
+        best = n;
+        bestDistance = d;
     }
-    if (!best) {
-        return false;
-    }
-    Transform* node = best->transform();
-    Transform* next = best->NextNodes.front();
+    return best;
+}
+
+void RoadRescue::Place(GameObject& vehicle, Traffic_Node& best, const Vector3& was,
+                       const char* why) {
+    Transform* t = vehicle.transform();
+    Transform* node = best.transform();
+    Transform* next = best.NextNodes.front();
     Vector3 along = next->position() - node->position();
     along.y = 0.0f;
     const Quaternion facing =
@@ -86,6 +98,8 @@ bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
     }
     if (auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
         driver->CurrentNode = next;
+        // As when the pool puts a car down: no line has been seen on this lane yet.
+        driver->IsSignalOpen = true;
     } else if (auto* overtaker = vehicle.GetComponent<Vehicle_Traffic_OverTake>()) {
         overtaker->CurrentNode = next;
     } else if (auto* bike = vehicle.GetComponent<Bike_TrafficHandler>()) {
@@ -94,6 +108,61 @@ bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
     ++rescues;
     spdlog::info("{} {} at ({:.1f}, {:.1f}, {:.1f}); put back on the lane at ({:.1f}, {:.1f})",
                  vehicle.name(), why, was.x, was.y, was.z, node->position().x, node->position().z);
+}
+
+bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
+    const Vector3 was = vehicle.transform()->position();
+    // A vehicle at no real position is looked for from the middle of the map.
+    const Vector3 from =
+        std::isfinite(was.x + was.y + was.z)
+            ? was
+            : Vector3((MapMin.x + MapMax.x) * 0.5f, 0.0f, (MapMin.y + MapMax.y) * 0.5f);
+    GatherVehicles();
+    Traffic_Node* best = NearestFree(from, vehicle, 0.0f, Vec3::zero);
+    if (!best) {
+        return false;
+    }
+    Place(vehicle, *best, was, why);
+    return true;
+}
+
+bool RoadRescue::PutAhead(GameObject& vehicle) {
+    const Vector3 was = vehicle.transform()->position();
+    Transform* heading = nullptr;
+    if (const auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
+        heading = driver->CurrentNode;
+    } else if (const auto* overtaker = vehicle.GetComponent<Vehicle_Traffic_OverTake>()) {
+        heading = overtaker->CurrentNode;
+    } else if (const auto* bike = vehicle.GetComponent<Bike_TrafficHandler>()) {
+        heading = bike->CurrentNode;
+    }
+    GatherVehicles();
+    if (places_.size() != Nodes.size()) {
+        places_ = {Nodes.begin(), Nodes.end()};
+    }
+    Traffic_Node* best = nullptr;
+    Traffic_Node* n = heading ? heading->gameObject()->GetComponent<Traffic_Node>() : nullptr;
+    for (int step = 0; n && !n->NextNodes.empty() && step < kLookAhead &&
+                       FlatDistance(n->transform()->position(), was) < kLookAheadMetres;
+         ++step) {
+        if (places_.count(n->transform()) &&
+            FlatDistance(n->transform()->position(), was) >= kClearance &&
+            !Taken(*n->transform(), vehicle)) {
+            best = n;
+            break;
+        }
+        n = n->NextNodes.front()->gameObject()->GetComponent<Traffic_Node>();
+    }
+    if (!best) {
+        best = NearestFree(was, vehicle, kClearance, FlatDirection(vehicle.transform()->forward()));
+    }
+    if (!best) {
+        best = NearestFree(was, vehicle, kClearance, Vec3::zero);
+    }
+    if (!best) {
+        return false;
+    }
+    Place(vehicle, *best, was, "stuck");
     return true;
 }
 

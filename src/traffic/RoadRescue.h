@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "platform/object/Behaviour.h"
@@ -9,17 +10,19 @@
 namespace kerbside {
 
 class GameObject;
+class Traffic_Node;
 class Transform;
 
 // Puts back on the road a vehicle that has left the world: one of the pool's cars or the
 // player's bus (tag "Player") found below the ground, outside the map or at no real position
 // moves to the nearest lane node that no other vehicle stands on, faces along its lane and
-// stops. Each rescue writes a log line.
+// stops. A vehicle stuck where it stands goes on along its way instead, to the first free node
+// ahead that is clear of the spot. Each rescue writes a log line.
 class RoadRescue : public Behaviour {
 public:
     static RoadRescue* Instance;
 
-    std::vector<Transform*> Nodes;  // lane nodes, each with a Traffic_Node
+    std::vector<Transform*> Nodes;  // where vehicles may be put: lane nodes with a Traffic_Node
     Vector2 MapMin{-1000.0f};       // x and z inside which vehicles belong
     Vector2 MapMax{1000.0f};
     float LowestGround = -3.0f;  // below this a vehicle has fallen through
@@ -33,10 +36,26 @@ public:
     // Moves `vehicle` to the nearest free node; false when there is no node to go to. `why`
     // goes into the log line.
     bool PutBack(GameObject& vehicle, const char* why = "left the road");
+    // Moves `vehicle`, stuck, to the first free one of `Nodes` from the node it heads for on,
+    // following first successors, that lies clear of where it stands; else to the nearest free node
+    // clear of it, ahead of it where there is one. False when there is none.
+    bool PutAhead(GameObject& vehicle);
 
 private:
+    // Every vehicle on the road now: the bus and all active traffic.
+    void GatherVehicles();
+    // Whether a vehicle other than `vehicle` stands near `node`.
+    bool Taken(const Transform& node, const GameObject& vehicle) const;
+    void Place(GameObject& vehicle, Traffic_Node& node, const Vector3& was, const char* why);
+    // The nearest node with a way on that no other vehicle stands near, farther than `apart`
+    // from `from` and not behind it along `ahead` (zero: anywhere).
+    Traffic_Node* NearestFree(const Vector3& from, const GameObject& vehicle, float apart,
+                              const Vector3& ahead) const;
+
     Ref<GameObject> player_;
-    std::vector<GameObject*> watched_;  // this frame's vehicles, reused
+    std::vector<GameObject*> watched_;             // this frame's vehicles, reused
+    std::vector<GameObject*> vehicles_;            // the road's vehicles at a rescue, reused
+    std::unordered_set<const Transform*> places_;  // `Nodes`, looked up
 };
 
 }  // namespace kerbside

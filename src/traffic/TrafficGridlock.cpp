@@ -1,10 +1,15 @@
 #include "traffic/TrafficGridlock.h"
 
+#include <cmath>
+
 #include <spdlog/spdlog.h>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "signals/TrafficSignal.h"
 #include "traffic/Bike_TrafficHandler.h"
 #include "traffic/RoadRescue.h"
 #include "traffic/TrafficLod.h"
@@ -19,15 +24,24 @@ namespace {
 constexpr float kStill = 0.3f;
 // Rings longer than this are not looked for (a junction holds four approaches).
 constexpr int kLongestRing = 8;
+// A car's red line lies within this of its front bumper while it waits there.
+constexpr float kLineReach = 0.6f;
 
 // The vehicle `hit` found, if it is still where the ray met it: the overtaking car and the bike
-// keep their last hit when their rays meet nothing.
+// keep their last hit when their rays meet nothing. The bus counts when traffic queues behind
+// it; one facing or crossing it may be what the bus waits for, and is not held by it.
 GameObject* VehicleHit(const RaycastHit& hit, const GameObject& from, float reach) {
-    if (!hit.rigidbody || Vec3::Distance(hit.point, from.transform()->position()) > reach + 3.0f) {
+    if (!hit.rigidbody || !hit.collider ||
+        Vec3::Distance(hit.point, from.transform()->position()) > reach + 3.0f) {
         return nullptr;
     }
     GameObject* other = hit.rigidbody->gameObject();
-    return other->activeInHierarchy() && other->CompareTag("TrafficVehicle") ? other : nullptr;
+    const bool bus =
+        other->CompareTag("Player") || hit.collider->gameObject()->CompareTag("PlayerFollow");
+    const bool queued =
+        bus && glm::dot(other->transform()->forward(), from.transform()->forward()) > 0.7f;
+    const bool vehicle = other->CompareTag("TrafficVehicle") || queued;
+    return other->activeInHierarchy() && vehicle ? other : nullptr;
 }
 
 }  // namespace
@@ -70,11 +84,29 @@ bool TrafficGridlock::WantsToMove(const GameObject& vehicle) {
         return false;
     }
     if (const auto* car = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
-        return car->IsSignalOpen;
+        // A car keeps the red it last saw; one knocked or slewed out of the line waits for a
+        // green it can no longer see.
+        return car->IsSignalOpen || !AtClosedLine(vehicle);
     }
     // A bike's own stops last seconds, not the stuck time.
     return vehicle.GetComponent<Bike_TrafficHandler>() ||
            vehicle.GetComponent<Vehicle_Traffic_OverTake>();
+}
+
+bool TrafficGridlock::AtClosedLine(const GameObject& vehicle) {
+    const Transform* t = vehicle.transform();
+    // Lines are met by the front bumper, where the middle sensor sits.
+    const auto* car = vehicle.GetComponent<Vehicle_TrafficHandler>();
+    const Vector3 nose = car && car->F_MidSensor ? car->F_MidSensor->position() : t->position();
+    for (Collider* c : Physics::OverlapSphere(nose, kLineReach)) {
+        const GameObject* line = c->gameObject();
+        const auto* signal = line->GetComponent<TrafficSignal>();
+        if (signal && signal->IsRed && line->CompareTag("SignalEnemy") &&
+            glm::dot(t->forward(), line->transform()->up()) < 0.0f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TrafficGridlock::BreakRing(GameObject& car) {
@@ -90,6 +122,30 @@ void TrafficGridlock::BreakRing(GameObject& car) {
     spdlog::info("Traffic locked in a ring of {} at ({:.0f}, {:.0f}): {} goes back to the pool",
                  length, at.x, at.z, car.name());
     car.GetComponent<Vehicle_TrafficHandler>()->DisableThisCar();
+    ++broken;
+}
+
+void TrafficGridlock::ClearJunction(const Square& square) {
+    int standing = 0;
+    GameObject* longest = nullptr;
+    for (GameObject* v : vehicles_) {
+        const Vector3 p = v->transform()->position();
+        if (!v->activeInHierarchy() || std::abs(p.x - square.centre.x) > square.half ||
+            std::abs(p.z - square.centre.y) > square.half || Standing(*v) < JunctionSeconds) {
+            continue;
+        }
+        ++standing;
+        const auto* car = v->GetComponent<Vehicle_TrafficHandler>();
+        if (car && car->inPool && (!longest || Standing(*v) > Standing(*longest))) {
+            longest = v;
+        }
+    }
+    if (standing < 2 || !longest) {
+        return;
+    }
+    spdlog::info("Traffic locked in the junction at ({:.0f}, {:.0f}): {} goes back to the pool",
+                 square.centre.x, square.centre.y, longest->name());
+    longest->GetComponent<Vehicle_TrafficHandler>()->DisableThisCar();
     ++broken;
 }
 
@@ -112,12 +168,21 @@ void TrafficGridlock::Look() {
             BreakRing(*car);
         }
     }
+    for (const Square& square : Junctions) {
+        ClearJunction(square);
+    }
     RoadRescue* rescue = RoadRescue::Instance;
     for (GameObject* v : vehicles_) {
-        if (rescue && v->activeInHierarchy() && Standing(*v) >= StuckSeconds && WantsToMove(*v)) {
-            if (rescue->PutBack(*v, "stuck")) {
-                tracks_[v].standing = 0.0f;
-            }
+        if (!v->activeInHierarchy()) {
+            continue;
+        }
+        // Only standing while trying to drive counts: a car that waited long at a red line or
+        // in a queue is not stuck in the second it may go.
+        Track& t = tracks_[v];
+        t.stuck = Standing(*v) > 0.0f && WantsToMove(*v) ? t.stuck + 1.0f : 0.0f;
+        if (rescue && t.stuck >= StuckSeconds && rescue->PutAhead(*v)) {
+            t.standing = 0.0f;
+            t.stuck = 0.0f;
         }
     }
 }

@@ -17,13 +17,25 @@ class GameObject;
 //   stood `StandingSeconds` the first of the pool's cars in it goes back to the pool, as a
 //   car put down in another's way does;
 // - a vehicle standing still with nothing ahead holding it and no red line (pressed against
-//   a kerb or wall after a swerve): after `StuckSeconds` the road rescue puts it back on the
-//   nearest lane.
+//   a kerb or wall after a swerve, or knocked out of the line whose red it keeps): after
+//   `StuckSeconds` of that the road rescue puts it on a free node ahead on its way, clear of the
+//   spot;
+// - a junction held by vehicles standing in it, whatever holds them (a knot the rings miss,
+//   with an overtaking car backing and filling in it): nobody waits inside a junction, its
+//   lines are open and its stop lines outside it, so once two have stood there
+//   `JunctionSeconds` the pool's car that stood longest goes back to the pool.
 class TrafficGridlock : public Behaviour {
 public:
+    // A junction's square, in the ground plane.
+    struct Square {
+        Vector2 centre{0.0f};
+        float half = 0.0f;
+    };
+    std::vector<Square> Junctions;  // set with the scene
     float StandingSeconds = 10.0f;
     float StuckSeconds = 20.0f;
-    int broken = 0;  // rings broken so far
+    float JunctionSeconds = 30.0f;
+    int broken = 0;  // rings and junction knots broken so far
 
     void Start() override;
     void Look();
@@ -35,12 +47,16 @@ private:
     struct Track {
         Vector3 last{0.0f};
         float standing = 0.0f;
+        float stuck = 0.0f;  // of that, seconds trying to drive
         int look = 0;
     };
     float Standing(const GameObject& vehicle);
     void BreakRing(GameObject& car);
+    void ClearJunction(const Square& square);
     // Trying to drive: not held by a vehicle or a red line.
     static bool WantsToMove(const GameObject& vehicle);
+    // Inside a closed traffic line that holds it.
+    static bool AtClosedLine(const GameObject& vehicle);
 
     std::unordered_map<const GameObject*, Track> tracks_;
     std::vector<GameObject*> vehicles_;  // this look's, reused

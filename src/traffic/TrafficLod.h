@@ -45,8 +45,9 @@ inline constexpr float kSettleSeconds = 1.0f;
 inline constexpr float kOnLane = 1.0f;
 // What a far vehicle keeps between its sensors and a vehicle ahead, metres.
 inline constexpr float kKeepGap = 1.0f;
-// A far vehicle's tyres: how hard it can speed up or brake, m/s².
-inline constexpr float kGrip = 5.0f;
+// A far vehicle's tyres: how hard it can speed up or brake, m/s². As hard as a car on its
+// wheels brakes with its back wheels locked, so it stops within a red line as that car does.
+inline constexpr float kGrip = 8.0f;
 
 // Whether a sphere lies in the cone of the camera's view (its frustum and a little more).
 bool InSight(const Camera& camera, const Vector3& centre, float radius);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "content/RunState.h"
@@ -10,6 +14,7 @@
 namespace kerbside {
 namespace {
 
+namespace fs = std::filesystem;
 using test::LevelScene;
 
 constexpr int kSampleSteps = 50;
@@ -34,14 +39,48 @@ std::vector<RunState> Play(int level) {
 }
 
 TEST(RepeatableRun, ALevelPlayedTwiceGoesTheSameWayAtEveryStep) {
-    const std::vector<RunState> first = Play(1);
-    const std::vector<RunState> second = Play(1);
+    const std::vector<RunState> first = Play(2);
+    const std::vector<RunState> second = Play(2);
     for (std::size_t i = 0; i < std::min(first.size(), second.size()); ++i) {
         ASSERT_TRUE(first[i] == second[i])
             << "the runs part by step " << (i + 1) * kSampleSteps << ":\n  " << first[i].ToString()
             << "\n  " << second[i].ToString();
     }
     EXPECT_EQ(first.size(), second.size()) << "one run ended sooner";
+}
+
+// The game's --state-hash lines of one run, each from a fresh folder.
+std::vector<std::string> StateLines(const std::string& arguments) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kerbside-repeat-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const std::string command = std::string(KERBSIDE_BINARY) + " --headless --data-dir '" +
+                                dir.string() + "' " + arguments + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    std::vector<std::string> lines;
+    if (!out) {
+        return lines;
+    }
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, out)) {
+        const std::string line = buf;
+        if (const auto at = line.find("State at frame "); at != std::string::npos) {
+            lines.push_back(line.substr(at));
+        }
+    }
+    pclose(out);
+    fs::remove_all(dir);
+    return lines;
+}
+
+// Two processes, each with its own addresses, heap and threads, past the first station.
+TEST(RepeatableRun, TwoRunsOfTheGameLogTheSameStateLines) {
+    const std::string arguments =
+        "--mode 1 --level 6 --autodrive --ads none --dt 0.02 --frames 2000 --state-hash 100";
+    const std::vector<std::string> first = StateLines(arguments);
+    ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(first.front().rfind("State at frame 100: bodies ", 0), 0u) << first.front();
+    EXPECT_EQ(StateLines(arguments), first);
 }
 
 }  // namespace

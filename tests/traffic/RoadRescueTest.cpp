@@ -118,5 +118,52 @@ TEST(RoadRescue, ATrafficCarSkipsANodeAnotherVehicleStandsOnAndHeadsForTheNextNo
     EXPECT_EQ(driver->CurrentNode, map.east[4]);
 }
 
+// A car stuck where it stands goes on along its way, never back onto the spot that holds it:
+// to the first node from the one it heads for that lies clear of it and that no vehicle
+// stands near, the bus or any other traffic.
+TEST(RoadRescue, AStuckCarGoesAheadToTheFirstFreeNodeClearOfItsSpot) {
+    struct Case {
+        const char* what;
+        Vector3 bus;
+        bool bikeAtTwenty;  // a scene vehicle standing by the node at x = 20
+        Vector3 putAt;
+        bool headsForNode = true;
+    };
+    const Case cases[] = {
+        {"the node it heads for is under it", {0.0f, 0.0f, 60.0f}, false, {20, 0, 0}},
+        {"heading for no node, the nearest free one ahead",
+         {0.0f, 0.0f, 60.0f},
+         false,
+         {20, 0, 0},
+         false},
+        {"the bus stands on the next one", {20.0f, 0.0f, 1.0f}, false, {30, 0, 0}},
+        {"a bike stands on the next one", {0.0f, 0.0f, 60.0f}, true, {30, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        const Map map = OpenMap(engine);
+        map.bus->transform()->SetPosition(c.bus);
+        if (c.bikeAtTwenty) {
+            GameObject* bike = GameObject::Create("Bike");
+            bike->SetTag("TrafficVehicle");
+            bike->AddComponent<Rigidbody>()->useGravity = false;
+            bike->transform()->SetPosition({19.0f, 0.0f, -1.0f});
+        }
+        GameObject* car = GameObject::Create("Car");
+        auto* driver = car->AddComponent<Vehicle_TrafficHandler>();
+        car->transform()->SetPositionAndRotation({9.0f, 0.0f, 0.5f},
+                                                 Quat::LookRotation(Vec3::right));
+        engine.Step(0.01f);  // the rescue finds the bus
+        driver->CurrentNode = c.headsForNode ? map.east[1] : nullptr;
+        ASSERT_TRUE(map.rescue->PutAhead(*car));
+        const Vector3 p = car->transform()->position();
+        EXPECT_NEAR(p.x, c.putAt.x, 1e-3f);
+        EXPECT_NEAR(p.z, c.putAt.z, 1e-3f);
+        EXPECT_EQ(driver->CurrentNode->position().x, c.putAt.x + 10.0f)
+            << "heads on along the lane";
+    }
+}
+
 }  // namespace
 }  // namespace kerbside

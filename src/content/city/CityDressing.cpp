@@ -82,7 +82,7 @@ void Snowman(CityGeometry& g, const Spot& s) {
 void Bank(CityGeometry& g, const Spot& s, float length) {
     const bool alongX = std::abs(std::sin(s.yaw * Mathf::Deg2Rad)) < 0.5f;
     const Vector3 radii =
-        alongX ? Vector3(length * 0.5f, 0.45f, 0.6f) : Vector3(0.6f, 0.45f, length * 0.5f);
+        alongX ? Vector3(length * 0.5f, 0.45f, 0.5f) : Vector3(0.5f, 0.45f, length * 0.5f);
     g.Ball(CitySurface::Plain, s.at, radii, kSnow);
 }
 
@@ -137,38 +137,44 @@ void Show(const CityGeometry& g, const Vector4& placement, Transform* parent) {
 
 }  // namespace
 
-void BuildCityDressing(const CityLayout& city, Transform* clear, Transform* snowy) {
-    const float cell = city.plan.description.cellSize;
-    CityGeometry summer(cell), winter(cell);
+CityGeometry CityDressingGeometry(const CityPlan& plan, bool snowy) {
+    CityGeometry g(plan.description.cellSize);
     // Past the trees (2.2 m in) and short of the shop fronts (4 m in).
-    AlongPavements(city.plan, 3.35f, 19.0f, [&](const Spot& s, const CityBlock& b, int n) {
+    AlongPavements(plan, 3.35f, 19.0f, [&](const Spot& s, const CityBlock& b, int n) {
         switch (n % 4) {
             case 0:
-                Bench(summer, s, false);
-                Bench(winter, s, true);
+                Bench(g, s, snowy);
                 break;
             case 1:
-                if (b.style == "shops") {
-                    Parasol(summer, s, n);
+                if (snowy) {
+                    Snowman(g, s);
+                } else if (b.style == "shops") {
+                    Parasol(g, s, n);
                 } else {
-                    Planter(summer, s, n);
+                    Planter(g, s, n);
                 }
-                Snowman(winter, s);
                 break;
             case 2:
-                Bin(summer, s);
-                Bin(winter, s);
+                Bin(g, s);
                 break;
             default:
-                Planter(summer, s, n + 1);
+                if (!snowy) {
+                    Planter(g, s, n + 1);
+                }
                 break;
         }
     });
-    AlongPavements(city.plan, 0.55f, 7.0f,
-                   [&](const Spot& s, const CityBlock&, int) { Bank(winter, s, 4.5f); });
+    if (snowy) {
+        AlongPavements(plan, 0.55f, 7.0f,
+                       [&](const Spot& s, const CityBlock&, int) { Bank(g, s, 4.5f); });
+    }
+    return g;
+}
+
+void BuildCityDressing(const CityLayout& city, Transform* clear, Transform* snowy) {
     const Vector4 placement = city.light.ScaleOffset();
-    Show(summer, placement, clear);
-    Show(winter, placement, snowy);
+    Show(CityDressingGeometry(city.plan, false), placement, clear);
+    Show(CityDressingGeometry(city.plan, true), placement, snowy);
 }
 
 }  // namespace kerbside

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "content/city/CityGeometry.h"
+
 namespace kerbside {
 
 struct CityLayout;
+struct CityPlan;
 class Transform;
+
+// One set of the dressing as merged meshes: the snowy set, or the clear weather one.
+CityGeometry CityDressingGeometry(const CityPlan& plan, bool snowy);
 
 // The pavements' dressing of the two environment sets: for clear weather benches, planters in
 // flower, bins and café parasols by the shops (`clear`); for snow, ploughed banks along the

@@ -19,9 +19,10 @@ float Yaw(const Vector3& forward) {
     return std::atan2(forward.x, forward.z) * Mathf::Rad2Deg;
 }
 
-// A shelter on the pavement beside `lane`, its open side toward the road.
+// A shelter on the pavement beside `lane`, its open side toward the road: its back wall and
+// bench run along the kerb.
 void Shelter(CityGeometry& g, const Vector3& at, const Vector3& forward, const Vector3& right) {
-    const float yaw = Yaw(forward);
+    const float yaw = Yaw(right);
     const Vector3 foot = at + Vector3(0, kKerbHeight, 0);
     for (float s : {-1.0f, 1.0f}) {
         g.Box(CitySurface::Plain, CitySurface::Plain, foot + forward * (2.2f * s) + right * 0.6f,
@@ -37,7 +38,7 @@ void Shelter(CityGeometry& g, const Vector3& at, const Vector3& forward, const V
     const Vector3 post = foot + forward * 3.2f - right * 0.3f;
     g.Column(CitySurface::Plain, post, 0.05f, 2.8f, 6, kSteel);
     g.Box(CitySurface::Glow, CitySurface::Plain, post + Vector3(0, 2.4f, 0), {0.6f, 0.6f, 0.06f},
-          yaw + 90.0f, Vector4(0.95f, 0.75f, 0.2f, 1));
+          yaw, Vector4(0.95f, 0.75f, 0.2f, 1));
     g.solid.Box(foot + Vector3(0, 1.3f, 0) + right * 0.6f, {4.8f, 2.6f, 0.3f}, yaw);
 }
 

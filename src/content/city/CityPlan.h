@@ -32,6 +32,14 @@ struct CityJunction {
     bool semaphore = false;     // run by the phased semaphore instead of the line manager
 };
 
+// Each approach of a signalled junction, out from the edge of its square: a gap, the
+// pedestrian crossing, a gap and the stop line, behind which the traffic waits.
+inline constexpr float kCrossingGap = 0.5f;
+inline constexpr float kCrossingDepth = 3.0f;
+inline constexpr float kStopLineWidth = 0.5f;
+// To the stop line's far side, where a waiting vehicle's nose stops.
+inline constexpr float kStopLineOut = kCrossingGap + kCrossingDepth + 0.5f + kStopLineWidth;
+
 // A road between two junctions. Traffic drives on the right: lane 0 of a direction is the
 // kerb lane, higher lanes lie toward the centre line.
 struct CitySegment {

@@ -154,7 +154,8 @@ void Lamp(CityGeometry& g, const Vector3& foot, const Vector3& toRoad) {
 }
 
 void Tree(CityGeometry& g, Dice& dice, const Vector3& foot) {
-    const float h = dice.Range(2.2f, 3.2f);
+    // Trunks tall enough that the crown clears the heads of people on the walk line.
+    const float h = dice.Range(2.9f, 3.6f);
     g.Column(CitySurface::Plain, foot, 0.16f, h, 6, kBark);
     const float r = dice.Range(1.5f, 2.3f);
     g.Ball(CitySurface::Plain, foot + Vector3(0, h + r * 0.7f, 0), Vector3(r, r * 1.15f, r),
@@ -170,7 +171,7 @@ void Kerbside(CityGeometry& g, Dice& dice, const Vector3& a, const Vector3& b,
     const int lamps = std::max(1, static_cast<int>(length / 30.0f));
     const float step = length / static_cast<float>(lamps);
     for (int i = 0; i < lamps; ++i) {
-        const Vector3 lampFoot = a + along * (step * (i + 0.5f)) - toRoad * 0.6f;
+        const Vector3 lampFoot = a + along * (step * (i + 0.5f)) - toRoad * kPostLine;
         Lamp(g, lampFoot + Vector3(0, kKerbHeight, 0), toRoad);
         if (i + 1 < lamps && dice.Next() < 0.8f) {
             Tree(g, dice,

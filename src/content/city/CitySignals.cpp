@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <string_view>
 
 #include "content/city/CitySurfaces.h"
 #include "content/city/TrafficCars.h"
@@ -100,9 +101,15 @@ std::shared_ptr<Mesh> MarkerArrow() {
     return arrow;
 }
 
-TrafficSignal* Line(const CitySignalLine& l, const char* tag, Transform* parent) {
+}  // namespace
+
+TrafficSignal* BuildSignalLine(const CitySignalLine& l, const char* tag, Transform* parent) {
     GameObject* o = GameObject::Create(tag, parent);
     o->SetTag(tag);
+    if (std::string_view(tag) == "SignalEnemy") {
+        o->SetLayer(kSignalLayer);
+        KeepSignalLayerApart();
+    }
     o->transform()->SetPositionAndRotation(l.position, l.rotation);
     auto* box = o->AddComponent<BoxCollider>();
     box->isTrigger = true;
@@ -112,8 +119,6 @@ TrafficSignal* Line(const CitySignalLine& l, const char* tag, Transform* parent)
     return signal;
 }
 
-}  // namespace
-
 std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeometry& g,
                                                  Transform* parent) {
     const Lenses lenses;
@@ -121,6 +126,10 @@ std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeo
     std::map<int, std::vector<const CitySignalLine*>> byJunction;
     for (const CitySignalLine& l : city.traffic.lines) {
         byJunction[l.junction].push_back(&l);
+    }
+    std::multimap<int, const CitySignalLine*> openByJunction;
+    for (const CitySignalLine& l : city.traffic.openLines) {
+        openByJunction.emplace(l.junction, &l);
     }
     std::vector<SemaphorePeopleMY*> crossings(city.traffic.lines.size(), nullptr);
     for (const auto& [ji, lines] : byJunction) {
@@ -132,8 +141,11 @@ std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeo
         std::vector<SemaphorePeopleMY*> zebras;
         std::vector<bool> alongZ;
         for (const CitySignalLine* l : lines) {
-            player.push_back(Line(*l, "Signal", jt));
-            traffic.push_back(Line(*l, "SignalEnemy", jt));
+            CitySignalLine forBus = *l;
+            forBus.position = l->busPosition;
+            forBus.size = l->busSize;
+            player.push_back(BuildSignalLine(forBus, "Signal", jt));
+            traffic.push_back(BuildSignalLine(*l, "SignalEnemy", jt));
             // The line's up axis points out along its road, toward the traffic it stops.
             const Vector3 out = l->rotation * Vec3::up;
             const Vector3 foot = l->lampPosition + Vector3(0, kKerbHeight, 0);
@@ -150,15 +162,9 @@ std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeo
                 crossings[static_cast<std::size_t>(l - city.traffic.lines.data())] = zebras.back();
             }
         }
-        // The square itself is always open whichever way a car faces: a car that was still on
-        // its approach line when the line closed, and slid past it, clears the junction
-        // instead of keeping the red it last saw.
-        for (const Vector3& up : {Vec3::right, Vec3::left, Vec3::forward, Vec3::back}) {
-            CitySignalLine clear;
-            clear.position = j.position + Vector3(0.0f, 1.5f, 0.0f);
-            clear.rotation = Quat::LookRotation(Vec3::up, up);
-            clear.size = {j.half * 2.0f, j.half * 2.0f, 3.0f};
-            Line(clear, "SignalEnemy", jt)->IsRed = false;
+        const auto [openFrom, openTo] = openByJunction.equal_range(ji);
+        for (auto it = openFrom; it != openTo; ++it) {
+            BuildSignalLine(*it->second, "SignalEnemy", jt)->IsRed = false;
         }
         if (!j.semaphore) {
             auto* manager = junction->AddComponent<TrafficSignalManager>();
@@ -229,13 +235,17 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
         }
     }
     auto* rescue = GameObject::Create("RoadRescue", parent)->AddComponent<RoadRescue>();
-    rescue->Nodes = nodes;
+    // Lane nodes only: a vehicle is never put down inside a junction.
+    rescue->Nodes.assign(nodes.begin(), nodes.begin() + net.laneNodes);
     // A little past the wall, so a vehicle pressed against it is not taken for one beyond it.
     rescue->MapMin = city.plan.boundary.min - Vector2(5.0f);
     rescue->MapMax = city.plan.boundary.max + Vector2(5.0f);
     GameObject* poolObject = GameObject::Create("TrafficPool", parent);
     auto* pool = poolObject->AddComponent<TrafficPool>();
-    poolObject->AddComponent<TrafficGridlock>();
+    auto* gridlock = poolObject->AddComponent<TrafficGridlock>();
+    for (const CityJunction& j : city.plan.junctions) {
+        gridlock->Junctions.push_back({{j.position.x, j.position.z}, j.half});
+    }
     pool->TrafficCarTemplates = TrafficCarPrefabs();
     pool->TrafficCarParent = GameObject::Create("TrafficCars", parent)->transform();
     pool->TrafficInPool = kCityTrafficCars;

@@ -10,6 +10,8 @@ namespace kerbside {
 class SemaphorePeopleMY;
 class Transform;
 class TrafficPool;
+class TrafficSignal;
+struct CitySignalLine;
 
 // The signalled junctions: on every approach a stop line for the bus ("Signal") and one for
 // traffic ("SignalEnemy"), both closed at first, and a lamp on the kerb facing the traffic it
@@ -18,6 +20,10 @@ class TrafficPool;
 // Returns the crossings by the network's line index, null on lines without one.
 std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeometry& geometry,
                                                  Transform* parent);
+
+// One line's trigger, closed: the player's ("Signal") or the traffic's ("SignalEnemy", on the
+// layer only the pool cars' stop line probes meet).
+TrafficSignal* BuildSignalLine(const CitySignalLine& line, const char* tag, Transform* parent);
 
 inline constexpr int kCityTrafficCars = 40;
 

@@ -43,9 +43,10 @@ bool KerbLane(const CitySegment& s, const Vector3& p) {
     return offset > s.width() * 0.5f - s.laneWidth;
 }
 
-// The loop round a semaphore junction, one way or the other. Each arm is crossed from
-// the pavement beside it at the junction's edge, down the kerb, over the arm's crossing and up
-// onto the far pavement; between arms the walk keeps to the pavement round the corner.
+// The loop round a semaphore junction, one way or the other. Each arm is crossed on its
+// crossing, just outside the junction: from the walk line of the pavement beside it, down the
+// kerb, over the road and up onto the far pavement; between arms the walk goes round the
+// corner outside the square.
 std::vector<CityWalkPoint> CrossingLoop(const CityPlan& plan, const CityTrafficNetwork& net,
                                         int junction, bool clockwise) {
     const CityJunction& j = plan.junctions[junction];
@@ -74,7 +75,7 @@ std::vector<CityWalkPoint> CrossingLoop(const CityPlan& plan, const CityTrafficN
     });
     std::vector<CityWalkPoint> loop;
     const Vector3 kerb{0.0f, kKerbHeight, 0.0f};
-    const float zebra = j.half - 1.2f - kCrossingDepth * 0.5f;
+    const float zebra = j.half + kCrossingGap + kCrossingDepth * 0.5f;
     for (std::size_t k = 0; k < arms.size(); ++k) {
         const Arm& a = arms[k];
         const Arm& previous = arms[(k + arms.size() - 1) % arms.size()];
@@ -86,12 +87,11 @@ std::vector<CityWalkPoint> CrossingLoop(const CityPlan& plan, const CityTrafficN
         };
         for (float side : {from, -from}) {
             const bool first = side == from;
-            const CityWalkPoint onPavement{at(j.half + 2.0f, side * (a.half + 2.0f), true),
+            const CityWalkPoint onPavement{at(zebra, side * (a.half + kWalkLine), true),
                                            first ? a.line : -1};
             const CityWalkPoint points[] = {
-                {at(j.half + 0.15f, side * (a.half + 1.2f), true)},
-                {at(j.half - 0.15f, side * (a.half + 1.0f), false)},
-                {at(zebra, side * a.half, false)},
+                {at(zebra, side * (a.half + 0.15f), true)},
+                {at(zebra, side * (a.half - 0.15f), false)},
             };
             if (first) {
                 loop.push_back(onPavement);
@@ -103,16 +103,16 @@ std::vector<CityWalkPoint> CrossingLoop(const CityPlan& plan, const CityTrafficN
         }
         // Round the corner, where the two arms meet square on.
         if (std::abs(glm::dot(a.out, following.out)) < 0.1f) {
-            loop.push_back({j.position + (a.out + following.out) * (j.half + 2.0f) + kerb});
+            loop.push_back({j.position + (a.out + following.out) * (j.half + kWalkLine) + kerb});
         }
     }
     return loop;
 }
 
-// Round a block on its pavement, half way across it, stepping round the corners where a
-// junction's square cuts into the block.
+// Round a block on its pavement's walk line, stepping round the corners where a junction's
+// square cuts into the block.
 std::vector<CityWalkPoint> BlockLoop(const CityBlock& b) {
-    const float inset = kPavementWidth * 0.5f;
+    const float inset = kWalkLine;
     const Vector2 lo = b.rect.min + Vector2(inset), hi = b.rect.max - Vector2(inset);
     const Vector2 corners[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
     const Vector2 middle = b.rect.center();

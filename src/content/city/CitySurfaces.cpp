@@ -61,7 +61,23 @@ void Dashes(float length, float dash, float gap, Dash each) {
     }
 }
 
-void Road(CityGeometry& g, const CitySegment& s) {
+// Where a road meets a signalled junction at `edge`, its traffic coming in against `out`: the
+// road's own lines cleared back to the stop line, the crossing's stripes across the whole
+// road, and the stop line across the incoming half.
+void Approach(std::vector<CityPaint>& paints, const Vector3& edge, const Vector3& out, float w) {
+    const Vector3 inRight{-out.z, 0.0f, out.x};
+    paints.push_back({Around(edge + out * (kStopLineOut * 0.5f), out, w, kStopLineOut), kRoad});
+    const Vector3 mid = edge + out * (kCrossingGap + kCrossingDepth * 0.5f);
+    for (float u = -w * 0.5f + 0.5f; u + 0.5f <= w * 0.5f; u += 1.0f) {
+        paints.push_back({Around(mid + inRight * (u + 0.25f), out, 0.5f, kCrossingDepth), kLine});
+    }
+    paints.push_back(
+        {Around(edge + out * (kStopLineOut - kStopLineWidth * 0.5f) + inRight * (w * 0.25f), out,
+                w * 0.5f, kStopLineWidth),
+         kLine});
+}
+
+void Road(CityGeometry& g, const CityPlan& plan, const CitySegment& s) {
     const float w = s.width();
     const Vector3 r = s.right();
     const float length = s.length();
@@ -72,22 +88,34 @@ void Road(CityGeometry& g, const CitySegment& s) {
     };
     line(-w * 0.5f + 0.35f, 0.15f, kLine);
     line(w * 0.5f - 0.35f, 0.15f, kLine);
+    // Dashes stop short of the stop lines, so none is cut in half by a crossing.
+    const float lead = plan.junctions[s.from].signalled ? kStopLineOut : 0.0f;
+    const float tail = plan.junctions[s.to].signalled ? kStopLineOut : 0.0f;
+    const Vector3 dashesFrom = s.start + s.direction * lead;
+    const float dashed = length - lead - tail;
     if (s.lanes == 2) {
         constexpr float kDash = 3.0f;
-        Dashes(length, kDash, 5.0f, [&](float t) {
-            paints.push_back({Around(s.start + s.direction * t, s.direction, 0.15f, kDash), kLine});
+        Dashes(dashed, kDash, 5.0f, [&](float t) {
+            paints.push_back(
+                {Around(dashesFrom + s.direction * t, s.direction, 0.15f, kDash), kLine});
         });
     } else {
         line(-0.2f, 0.12f, kYellowLine);
         line(0.2f, 0.12f, kYellowLine);
         constexpr float kDash = 2.0f;
-        Dashes(length, kDash, 4.0f, [&](float t) {
+        Dashes(dashed, kDash, 4.0f, [&](float t) {
             for (float side : {-1.0f, 1.0f}) {
-                paints.push_back({Around(s.start + s.direction * t + r * (side * s.laneWidth),
+                paints.push_back({Around(dashesFrom + s.direction * t + r * (side * s.laneWidth),
                                          s.direction, 0.12f, kDash),
                                   kLine});
             }
         });
+    }
+    if (lead > 0.0f) {
+        Approach(paints, s.start, s.direction, w);
+    }
+    if (tail > 0.0f) {
+        Approach(paints, s.end, -s.direction, w);
     }
     const CityRect area = Bounds(s.start, s.end, s.direction, w);
     Lay(g, area, paints, 0.0f);
@@ -102,30 +130,7 @@ CityRect JunctionSquare(const CityPlan& plan, const CityJunction& j) {
 }
 
 void Junction(CityGeometry& g, const CityPlan& plan, const CityJunction& j) {
-    std::vector<CityPaint> paints;
-    if (j.signalled) {
-        for (int si : j.segments) {
-            const CitySegment& s = plan.segments[si];
-            const bool leaving = s.from == static_cast<int>(&j - plan.junctions.data());
-            // Outward along this arm, and the right of traffic coming in along it.
-            const Vector3 out = leaving ? s.direction : -s.direction;
-            const Vector3 inRight{-out.z, 0.0f, out.x};
-            const float w = s.width();
-            const Vector3 edge = j.position + out * j.half;
-            // Stop line across the incoming half only.
-            paints.push_back(
-                {Around(edge - out * 0.45f + inRight * (w * 0.25f), out, w * 0.5f, 0.5f), kLine});
-            // Crossing stripes along the arm, across its full width.
-            const Vector3 mid = edge - out * (1.2f + kCrossingDepth * 0.5f);
-            const Vector3 across{inRight};
-            for (float u = -w * 0.5f + 0.5f; u + 0.5f <= w * 0.5f; u += 1.0f) {
-                paints.push_back(
-                    {Around(mid + across * (u + 0.25f), out, 0.5f, kCrossingDepth), kLine});
-            }
-        }
-    }
-    const CityRect square = JunctionSquare(plan, j);
-    Lay(g, square, paints, 0.0f);
+    Lay(g, JunctionSquare(plan, j), {}, 0.0f);
 }
 
 // A raised slab: its cells on top, and kerb faces wherever a cell edge has no slab beyond it.
@@ -227,7 +232,7 @@ void Block(CityGeometry& g, const CityPlan& plan, const CityBlock& b) {
 CityGeometry BuildCitySurfaces(const CityPlan& plan) {
     CityGeometry g(plan.description.cellSize);
     for (const CitySegment& s : plan.segments) {
-        Road(g, s);
+        Road(g, plan, s);
     }
     for (const CityJunction& j : plan.junctions) {
         Junction(g, plan, j);

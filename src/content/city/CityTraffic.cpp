@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include "content/city/CitySurfaces.h"
+
 namespace kerbside {
 namespace {
 
@@ -65,6 +67,8 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
             }
         }
     }
+
+    net.laneNodes = static_cast<int>(net.nodes.size());
 
     // Turn links: every lane into a junction joins the lanes leaving it on the other roads;
     // right turns from the kerb lane, left turns from the lane by the centre line.
@@ -187,19 +191,35 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
             const Vector3 inRight = RightOf(-out);
             const float w = s.width();
             const Vector3 edge = j.position + out * j.half;
-            CitySignalLine line;
-            line.junction = static_cast<int>(ji);
-            line.segment = si;
-            // Wholly outside the junction square and inside the incoming lanes: a car turning
-            // across the junction never touches another approach's line, whose last word it
-            // would keep.
-            line.position = edge + out * (kSignalLineDepth * 0.5f + 1.0f) + inRight * (w * 0.25f) +
-                            Vector3(0.0f, 1.5f, 0.0f);
-            // Local Y along `out`, local Z up: the line's up axis faces the traffic it stops.
-            line.rotation = Quat::LookRotation(Vec3::up, out);
-            line.size = {w * 0.5f - 0.8f, kSignalLineDepth, 3.0f};
-            line.lampPosition = edge + inRight * (w * 0.5f + 1.0f) + out * 0.5f;
+            // Over the incoming lanes, `from` to `to` out from the square's edge; local Y along
+            // `out`, local Z up, so the line's up axis faces the traffic it stops.
+            auto over = [&](float from, float to) {
+                CitySignalLine line;
+                line.junction = static_cast<int>(ji);
+                line.segment = si;
+                line.position = edge + out * ((from + to) * 0.5f) + inRight * (w * 0.25f) +
+                                Vector3(0.0f, 1.5f, 0.0f);
+                line.rotation = Quat::LookRotation(Vec3::up, out);
+                line.size = {w * 0.5f - 0.8f, to - from, 3.0f};
+                return line;
+            };
+            CitySignalLine line = over(kStopLineOut, kStopLineOut + kSignalLineDepth);
+            const CitySignalLine bus = over(1.0f, 1.0f + kBusLineDepth);
+            line.busPosition = bus.position;
+            line.busSize = bus.size;
+            // A metre in from the kerb, clear of a bus's sweep as it turns at the corner.
+            line.lampPosition = edge + inRight * (w * 0.5f + 1.0f) + out * kCrossingGap;
             net.lines.push_back(line);
+            net.openLines.push_back(over(0.0f, kStopLineOut));
+        }
+        for (const Vector3& up : {Vec3::right, Vec3::left, Vec3::forward, Vec3::back}) {
+            CitySignalLine square;
+            square.junction = static_cast<int>(ji);
+            square.segment = -1;
+            square.position = j.position + Vector3(0.0f, 1.5f, 0.0f);
+            square.rotation = Quat::LookRotation(Vec3::up, up);
+            square.size = {j.half * 2.0f, j.half * 2.0f, 3.0f};
+            net.openLines.push_back(square);
         }
     }
     return net;

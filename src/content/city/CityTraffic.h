@@ -30,27 +30,40 @@ struct CityGate {
     std::vector<int> backwardPoints;  // spawns beyond `from`
 };
 
-// A stop line's trigger on one approach of a signalled junction. Its up axis points along
-// the road away from the junction, toward the traffic it stops.
+// A stop line's trigger on one approach of a signalled junction: from the painted stop line
+// back along the incoming lanes, so a car that meets it at its top speed stops with its nose
+// at the line. Its up axis points along the road away from the junction, toward the traffic
+// it stops.
 struct CitySignalLine {
     int junction = 0;
     int segment = 0;
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 size{1.0f};          // across the incoming lanes, along the road, up
-    Vector3 lampPosition{0.0f};  // foot of the lamp post on the kerb
+    Vector3 lampPosition{0.0f};  // foot of the lamp post on the kerb, by the crossing
+    // The bus's line over the same lanes reaches from just outside the square: the hands-free
+    // driver stops at its junction edge and looks from there for traffic in the junction.
+    Vector3 busPosition{0.0f};
+    Vector3 busSize{1.0f};
 };
 
 struct CityTrafficNetwork {
-    std::vector<CityTrafficNode> nodes;
+    std::vector<CityTrafficNode> nodes;  // the lanes' first, then those across the junctions
+    int laneNodes = 0;
     std::vector<CitySpawn> spawns;
     std::vector<CityGate> gates;
     std::vector<CitySignalLine> lines;  // grouped by junction, in junction order
+    // Lines that are always open, grouped by junction: each junction's square, whichever way a
+    // car faces, and on each approach the way from its stop line into the square. A car already
+    // past the stop line when it closes, or one that slides over it, clears the junction
+    // instead of keeping the red it last saw.
+    std::vector<CitySignalLine> openLines;
 };
 
 inline constexpr float kLaneNodeSpacing = 10.0f;
 inline constexpr float kTurnNodeSpacing = 4.0f;
-inline constexpr float kSignalLineDepth = 10.0f;
+inline constexpr float kSignalLineDepth = 5.8f;
+inline constexpr float kBusLineDepth = 10.0f;
 
 // Nodes along every lane (traffic on the right), turn links across every junction, spawn
 // points on every lane, a gate on every road and the signal lines of signalled junctions.

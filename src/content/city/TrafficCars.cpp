@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Geometry.h"
@@ -273,6 +274,14 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     driver->F_MidSensor = SensorPoint("F_MidSensor", t, {0.0f, y, c.nose}, 0.0f);
     driver->F_LeftSensor = SensorPoint("F_LeftSensor", t, {-d.size.x * 0.45f, y, c.nose}, 0.0f);
     driver->F_RightSensor = SensorPoint("F_RightSensor", t, {d.size.x * 0.45f, y, c.nose}, 0.0f);
+    // The stop line probe: a thin slab just inside the front bumper.
+    GameObject* probe = GameObject::Create("SignalProbe", t);
+    probe->SetLayer(kSignalLayer);
+    probe->transform()->SetLocalPosition({0.0f, kClearance + 0.5f, d.size.z * 0.5f - 0.1f});
+    auto* probeBox = probe->AddComponent<BoxCollider>();
+    probeBox->isTrigger = true;
+    probeBox->size = {d.size.x * 0.5f, 0.4f, 0.2f};
+    KeepSignalLayerApart();
     // The safety trigger reaches from 6 m behind the tail to 4 m past the nose: a car put down
     // on top of another or just ahead of one coming up behind, not only just behind one, goes
     // back to the pool.
@@ -330,6 +339,12 @@ std::vector<Prefab> PrefabsOf(const char* prefix, CarBuilder build) {
 }
 
 }  // namespace
+
+void KeepSignalLayerApart() {
+    for (int layer = 0; layer < Physics::kLayerCount; ++layer) {
+        Physics::IgnoreLayerCollision(kSignalLayer, layer, layer != kSignalLayer);
+    }
+}
 
 const std::vector<Prefab>& TrafficCarPrefabs() {
     static const std::vector<Prefab> prefabs = PrefabsOf("Traffic", BuildCar);

@@ -18,8 +18,12 @@ namespace {
 
 constexpr float kMinMass = 1e-4f;
 
-// Pose of `node` in the axes of `ancestor` (position before the ancestor's own scale), or
-// false when `node` is not below `ancestor`.
+Vector3 AbsScale(const Vector3& s) {
+    return glm::abs(s);
+}
+
+}  // namespace
+
 bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& position,
                   Quaternion& rotation, Vector3& scale) {
     position = Vec3::zero;
@@ -35,12 +39,6 @@ bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& pos
     }
     return true;
 }
-
-Vector3 AbsScale(const Vector3& s) {
-    return glm::abs(s);
-}
-
-}  // namespace
 
 // Registration ---------------------------------------------------------------------------------
 
@@ -114,6 +112,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
     bodies_.pop_back();
     rb->registeredIndex_ = -1;
     rb->wheelGround_.reset();
+    rb->meshReach_.reset();
     // Colliders that moved with it become static or join another body.
     for (Collider* c : colliders_) {
         if (c->body_ == rb) {

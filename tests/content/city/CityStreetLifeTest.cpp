@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
 
 #include "content/BuildList.h"
 #include "content/city/CityData.h"
+#include "content/city/CityDressing.h"
 #include "content/city/CityScene.h"
+#include "content/city/CitySignals.h"
 #include "content/city/CityStreetLife.h"
 #include "platform/object/GameObject.h"
+#include "platform/render/Mesh.h"
 #include "platform/scene/Engine.h"
 #include "traffic/Bike_TrafficHandler.h"
 #include "traffic/Vehicle_Traffic_OverTake.h"
@@ -104,6 +108,126 @@ TEST(CityStreetLife, PedestriansWalkThePavementsAndStepDownOnlyToCross) {
             }
             if (p.position.y < 0.1f && q.position.y > 0.1f) {
                 crossing = false;
+            }
+        }
+    }
+}
+
+// Ground-plane distance from `p` to the segment `a`-`b`.
+float ToSegment(const Vector2& p, const Vector2& a, const Vector2& b) {
+    const Vector2 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * t));
+}
+
+float Cross(const Vector2& a, const Vector2& b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+bool SegmentsCross(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
+    const float d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
+    const float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
+    return d1 * d2 < 0.0f && d3 * d4 < 0.0f;
+}
+
+// Ground-plane distance between the leg `a`-`b` and the triangle `t`.
+float LegToTriangle(const Vector2& a, const Vector2& b, const std::array<Vector2, 3>& t) {
+    const float area = Cross(t[1] - t[0], t[2] - t[0]);
+    auto inside = [&](const Vector2& p) {
+        const float s = Cross(t[1] - t[0], p - t[0]) * area;
+        const float u = Cross(t[2] - t[1], p - t[1]) * area;
+        const float v = Cross(t[0] - t[2], p - t[2]) * area;
+        return std::abs(area) > 1e-9f && s >= 0.0f && u >= 0.0f && v >= 0.0f;
+    };
+    if (inside(a) || inside(b)) {
+        return 0.0f;
+    }
+    float best = std::numeric_limits<float>::max();
+    for (int k = 0; k < 3; ++k) {
+        const Vector2& c = t[k];
+        const Vector2& d = t[(k + 1) % 3];
+        if (SegmentsCross(a, b, c, d)) {
+            return 0.0f;
+        }
+        best = std::min({best, ToSegment(c, a, b), ToSegment(a, c, d), ToSegment(b, c, d)});
+    }
+    return best;
+}
+
+// No pedestrian's walk passes through anything that stands on the ground: lamps, trees,
+// signal posts, shelters, benches, bins, planters, snowmen, snow banks, buildings. A figure
+// is a body 0.3 m round from ankle to head height.
+TEST(CityStreetLife, PedestriansWalkClearOfEverythingStandingInTheStreets) {
+    constexpr float kBody = 0.3f;
+    constexpr float kAnkle = 0.3f;
+    constexpr float kHead = 1.9f;
+    Engine engine;
+    const CityLayout city = LayOutCity(CityCatalog());
+    CityGeometry standing = BuildCityGeometry(city);
+    BuildCitySignals(city, standing, nullptr);
+    struct Part {
+        std::array<Vector2, 3> corners;
+        Vector2 min, max;
+        Vector3 at;
+    };
+    std::vector<Part> parts;
+    auto take = [&](const CityGeometry& g, bool flatToo) {
+        for (const auto& [key, mesh] : g.meshes()) {
+            const auto s = static_cast<CitySurface>(key.surface);
+            if (!flatToo && (s == CitySurface::Asphalt || s == CitySurface::Pavement ||
+                             s == CitySurface::Grass)) {
+                continue;
+            }
+            for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+                const Vector3 v[3] = {mesh->positions[mesh->indices[i]],
+                                      mesh->positions[mesh->indices[i + 1]],
+                                      mesh->positions[mesh->indices[i + 2]]};
+                const float low = std::min({v[0].y, v[1].y, v[2].y});
+                const float high = std::max({v[0].y, v[1].y, v[2].y});
+                if (low > kHead || high < kAnkle) {
+                    continue;
+                }
+                Part p{{Vector2(v[0].x, v[0].z), Vector2(v[1].x, v[1].z), Vector2(v[2].x, v[2].z)},
+                       {},
+                       {},
+                       (v[0] + v[1] + v[2]) / 3.0f};
+                p.min = glm::min(glm::min(p.corners[0], p.corners[1]), p.corners[2]);
+                p.max = glm::max(glm::max(p.corners[0], p.corners[1]), p.corners[2]);
+                parts.push_back(p);
+            }
+        }
+    };
+    take(standing, false);
+    take(CityDressingGeometry(city.plan, false), true);
+    take(CityDressingGeometry(city.plan, true), true);
+    ASSERT_GT(parts.size(), 1000u);
+
+    const CityStreetLifePlan life = PlanCityStreetLife(city.plan, city.traffic);
+    std::set<std::vector<std::pair<float, float>>> walked;
+    for (std::size_t w = 0; w < life.walkers.size(); ++w) {
+        const std::vector<CityWalkPoint>& route = life.walkers[w].route;
+        std::vector<std::pair<float, float>> key;
+        for (const CityWalkPoint& p : route) {
+            key.emplace_back(p.position.x, p.position.z);
+        }
+        if (!walked.insert(key).second) {
+            continue;  // the same loop as another walker's
+        }
+        SCOPED_TRACE(w);
+        for (std::size_t i = 0; i < route.size(); ++i) {
+            const Vector2 a{route[i].position.x, route[i].position.z};
+            const Vector3& next = route[(i + 1) % route.size()].position;
+            const Vector2 b{next.x, next.z};
+            const Vector2 lo = glm::min(a, b) - Vector2(kBody),
+                          hi = glm::max(a, b) + Vector2(kBody);
+            for (const Part& p : parts) {
+                if (p.max.x < lo.x || p.min.x > hi.x || p.max.y < lo.y || p.min.y > hi.y) {
+                    continue;
+                }
+                EXPECT_GE(LegToTriangle(a, b, p.corners), kBody)
+                    << "leg " << i << " from (" << a.x << ", " << a.y << ") to (" << b.x << ", "
+                    << b.y << ") passes through something at (" << p.at.x << ", " << p.at.y << ", "
+                    << p.at.z << ")";
             }
         }
     }

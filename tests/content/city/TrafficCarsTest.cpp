@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <functional>
 
+#include "content/city/CitySignals.h"
 #include "content/city/TrafficCars.h"
 #include "core/PrefKeys.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
+#include "signals/TrafficSignal.h"
 #include "traffic/RoadRescue.h"
 #include "traffic/TrafficGridlock.h"
 #include "traffic/TrafficPool.h"
@@ -23,6 +26,10 @@ Transform* Spawn(const Vector3& at, float yaw = 0.0f) {
     o->transform()->SetPositionAndRotation(at, Quat::Euler(0.0f, yaw, 0.0f));
     o->AddComponent<Traffic_SpawnPoint>()->FirstNode = o->transform();
     return o->transform();
+}
+
+std::vector<Transform*> SpawnAtOrigin() {
+    return {Spawn({0.0f, 0.3f, 0.0f})};
 }
 
 // Flat ground and a pool of `cars` made of one template from `points` (each facing its own
@@ -145,6 +152,43 @@ TEST(TrafficCars, ARingOfCarsHoldingEachOtherIsBrokenButAQueueAtARedLineWaits) {
     }
 }
 
+// Cars standing inside a junction's square, whatever holds them, are a knot: after half a
+// minute the one that stood longest goes back to the pool. Standing outside it, they wait.
+TEST(TrafficCars, CarsStandingLongInAJunctionAreAKnotThatIsUntied) {
+    struct Case {
+        const char* what;
+        Vector2 square;
+        int backToPool;
+    };
+    const Case cases[] = {
+        {"in the junction", {0.0f, 4.0f}, 1},
+        {"outside it", {0.0f, 60.0f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        TrafficGridlock* gridlock = nullptr;
+        const Street s = OpenStreet(
+            engine, TrafficCarPrefabs()[0],
+            [] {
+                return std::vector<Transform*>{Spawn({-2.0f, 0.3f, 0.0f}),
+                                               Spawn({2.0f, 0.3f, 8.0f}, 90.0f)};
+            },
+            [&] {
+                gridlock = GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+                gridlock->Junctions = {{c.square, 12.0f}};
+            });
+        for (GameObject* car : s.pool->CarsInPool) {
+            car->GetComponent<Vehicle_TrafficHandler>()->MaxSpeed = 0;  // stands where it is
+        }
+        RunFor(engine, 25.0f);
+        EXPECT_TRUE(s.pool->AvailableCars.empty()) << "not yet";
+        RunFor(engine, 10.0f);
+        EXPECT_EQ(s.pool->AvailableCars.size(), static_cast<std::size_t>(c.backToPool));
+        EXPECT_EQ(gridlock->broken, c.backToPool);
+    }
+}
+
 // A car that ran into a wall keeps pushing against it with nothing ahead to wait for: it is
 // put back on the lane nearest to it, heading along it.
 TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
@@ -152,29 +196,24 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
     TrafficGridlock* gridlock = nullptr;
     RoadRescue* rescue = nullptr;
     std::vector<Transform*> lane;
-    const Street s = OpenStreet(
-        engine, TrafficCarPrefabs()[0],
-        [] {
-            return std::vector<Transform*>{Spawn({0.0f, 0.3f, 0.0f})};
-        },
-        [&] {
-            GameObject* wall = GameObject::Create("Wall");
-            wall->transform()->SetPosition({0.0f, 1.0f, 4.0f});
-            wall->AddComponent<BoxCollider>()->size = {6.0f, 2.0f, 0.5f};
-            for (int i = 0; i < 4; ++i) {
-                GameObject* node = GameObject::Create("Node");
-                node->transform()->SetPosition({-15.0f + 10.0f * i, 0.0f, -8.0f});
-                node->AddComponent<Traffic_Node>();
-                if (!lane.empty()) {
-                    lane.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes = {
-                        node->transform()};
-                }
-                lane.push_back(node->transform());
+    const Street s = OpenStreet(engine, TrafficCarPrefabs()[0], SpawnAtOrigin, [&] {
+        GameObject* wall = GameObject::Create("Wall");
+        wall->transform()->SetPosition({0.0f, 1.0f, 4.0f});
+        wall->AddComponent<BoxCollider>()->size = {6.0f, 2.0f, 0.5f};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* node = GameObject::Create("Node");
+            node->transform()->SetPosition({-15.0f + 10.0f * i, 0.0f, -8.0f});
+            node->AddComponent<Traffic_Node>();
+            if (!lane.empty()) {
+                lane.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes = {
+                    node->transform()};
             }
-            rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
-            rescue->Nodes = lane;
-            gridlock = GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
-        });
+            lane.push_back(node->transform());
+        }
+        rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
+        rescue->Nodes = lane;
+        gridlock = GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+    });
     GameObject* car = s.pool->CarsInPool[0];
     RunFor(engine, 10.0f);
     EXPECT_EQ(rescue->rescues, 0) << "pushing, not yet stuck for long";
@@ -183,6 +222,96 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
     EXPECT_TRUE(car->activeSelf());
     EXPECT_NEAR(car->transform()->position().z, -8.0f, 1.0f) << "on the lane";
     EXPECT_GT(car->transform()->forward().x, 0.9f) << "heading along it";
+}
+
+// The gridlock watch, and the road rescue with a lane ahead of the origin along +Z: a node at
+// z = 40 on to one at z = 95.
+RoadRescue* WatchTheLaneAhead() {
+    GameObject* end = GameObject::Create("Node");
+    end->transform()->SetPosition({0.0f, 0.0f, 95.0f});
+    end->AddComponent<Traffic_Node>()->NextNodes = {end->transform()};
+    GameObject* node = GameObject::Create("Node");
+    node->transform()->SetPosition({0.0f, 0.0f, 40.0f});
+    node->AddComponent<Traffic_Node>()->NextNodes = {end->transform()};
+    auto* rescue = GameObject::Create("RoadRescue")->AddComponent<RoadRescue>();
+    rescue->Nodes = {node->transform()};
+    GameObject::Create("Gridlock")->AddComponent<TrafficGridlock>();
+    return rescue;
+}
+
+// A car queued behind the bus, which stands for longer than the stuck time, waits: the bus
+// holds it as a car would. Once the bus has gone it drives on.
+TEST(TrafficCars, ACarQueuedBehindTheStandingBusWaitsForIt) {
+    Engine engine;
+    RoadRescue* rescue = nullptr;
+    GameObject* bus = nullptr;
+    const Street s = OpenStreet(engine, TrafficCarPrefabs()[0], SpawnAtOrigin, [&] {
+        bus = GameObject::Create("Bus");
+        bus->SetTag("Player");
+        bus->transform()->SetPosition({0.0f, 0.0f, 14.0f});
+        bus->AddComponent<Rigidbody>()->SetKinematic(true);
+        GameObject* body = GameObject::Create("BodyCollider", bus->transform());
+        body->SetTag("PlayerFollow");
+        auto* box = body->AddComponent<BoxCollider>();
+        box->size = {2.5f, 3.0f, 11.0f};
+        box->center = {0.0f, 1.8f, 0.0f};
+        rescue = WatchTheLaneAhead();
+    });
+    GameObject* car = s.pool->CarsInPool[0];
+    RunFor(engine, 30.0f);
+    EXPECT_EQ(rescue->rescues, 0);
+    EXPECT_LT(car->transform()->position().z, 8.0f) << "waits behind the bus";
+    bus->transform()->SetPosition({40.0f, 0.0f, 14.0f});
+    RunFor(engine, 4.0f);
+    EXPECT_EQ(rescue->rescues, 0);
+    EXPECT_GT(car->transform()->position().z, 12.0f) << "drives on";
+}
+
+// A car that waited at a red line for longer than the stuck time drives off under its own
+// power when the line opens: the wait is no standstill to end. One that keeps a red it can no
+// longer see, knocked out of its line, is put ahead on its lane and drives on.
+TEST(TrafficCars, ACarWaitingAtARedLineIsLeftAloneButOneKeepingAStaleRedIsPutAhead) {
+    struct Case {
+        const char* what;
+        bool inLine;
+        int rescues;
+    };
+    const Case cases[] = {
+        {"waiting in a closed line", true, 0},
+        {"keeping a red out of any line", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        RoadRescue* rescue = nullptr;
+        TrafficSignal* line = nullptr;
+        const Street s = OpenStreet(engine, TrafficCarPrefabs()[0], SpawnAtOrigin, [&] {
+            rescue = WatchTheLaneAhead();
+            if (c.inLine) {
+                CitySignalLine l;
+                l.position = {0.0f, 1.5f, 3.0f};
+                l.rotation = Quat::LookRotation(Vec3::up, Vec3::back);
+                l.size = {6.0f, 6.0f, 3.0f};
+                line = BuildSignalLine(l, "SignalEnemy", nullptr);
+            }
+        });
+        GameObject* car = s.pool->CarsInPool[0];
+        auto* driver = car->GetComponent<Vehicle_TrafficHandler>();
+        driver->IsSignalOpen = false;
+        RunFor(engine, 22.0f);
+        EXPECT_EQ(rescue->rescues, c.rescues);
+        const float waited = car->transform()->position().z;
+        EXPECT_LT(waited, c.rescues ? 48.0f : 8.0f) << "it waited, where it was or put ahead";
+        if (line) {
+            line->IsRed = false;
+        }
+        RunFor(engine, 4.0f);
+        EXPECT_EQ(rescue->rescues, c.rescues);
+        EXPECT_TRUE(driver->IsSignalOpen);
+        const float z = car->transform()->position().z;
+        EXPECT_GT(z, waited + 5.0f) << "drove on";
+        EXPECT_LT(z, c.rescues ? 100.0f : 35.0f) << "under its own power";
+    }
 }
 
 }  // namespace

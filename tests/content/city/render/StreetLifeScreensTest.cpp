@@ -224,10 +224,16 @@ TEST_F(StreetLifeScreens, PedestriansAtASemaphoreCrossing) {
     for (StreetWalker* w : walkers) {
         EXPECT_FALSE(w->waiting()) << "every crossing is open at once";
     }
-    EXPECT_TRUE(std::any_of(walkers.begin(), walkers.end(), [](StreetWalker* w) {
+    // The crossings lie outside the square, on its arms: the view is of one out on them.
+    const auto out = std::find_if(walkers.begin(), walkers.end(), [](StreetWalker* w) {
         return w->transform()->position().y < 0.05f;
-    })) << "someone is out on a crossing";
-    ShootAt("CrossingGreen", eye, centre, figures, 0.004f);
+    });
+    ASSERT_NE(out, walkers.end()) << "someone is out on a crossing";
+    const Vector3 onRoad = (*out)->transform()->position();
+    ShootAt(
+        "CrossingGreen",
+        onRoad + (onRoad - centre) * 0.4f + Vector3(0.0f, 7.0f, 0.0f) + Vector3(-6.0f, 0.0f, -6.0f),
+        onRoad, figures, 0.004f);
 }
 
 }  // namespace
