@@ -115,16 +115,18 @@ bool PhysicsWorldImpl::TrianglesNear(Rigidbody* rb, const btCollisionObject* mes
         rb->meshReach_ = std::make_unique<MeshReachCache>();
     }
     auto& meshes = rb->meshReach_->meshes;
+    // Meshes leaving the world (road pieces that come and go) take their entries with them.
+    std::erase_if(meshes, [&](const MeshReachCache::Mesh& m) { return m.meshEpoch != meshEpoch_; });
     auto kept = std::find_if(meshes.begin(), meshes.end(),
                              [&](const MeshReachCache::Mesh& m) { return m.object == mesh; });
     if (kept == meshes.end()) {
         kept = meshes.insert(meshes.end(),
-                             MeshReachCache::Mesh{.object = mesh, .meshEpoch = meshEpoch_ - 1});
+                             MeshReachCache::Mesh{.object = mesh, .meshEpoch = meshEpoch_});
     }
-    // Triangles in the mesh's own axes hold however the mesh is moved.
-    if (kept->meshEpoch != meshEpoch_ || !Inside(lo, hi, kept->lo, kept->hi)) {
+    // Triangles in the mesh's own axes hold however the mesh is moved; a new entry holds an
+    // empty region.
+    if (!Inside(lo, hi, kept->lo, kept->hi)) {
         const btVector3 room(kRegionMargin, kRegionMargin, kRegionMargin);
-        kept->meshEpoch = meshEpoch_;
         kept->lo = lo - room;
         kept->hi = hi + room;
         kept->boxes.clear();
