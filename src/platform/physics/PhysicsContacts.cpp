@@ -121,11 +121,11 @@ struct PendingEvent {
 // callbacks that destroy things cannot leave us holding a dangling pointer.
 void Receivers(const GameObject* self, const GameObject* body, std::vector<ObjectId>& out) {
     out.clear();
-    for (const auto& comp : self->components()) {
+    for (Component* comp : self->GetComponents<Component>()) {
         out.push_back(comp->GetInstanceID());
     }
     if (body && body != self) {
-        for (const auto& comp : body->components()) {
+        for (Component* comp : body->GetComponents<Component>()) {
             out.push_back(comp->GetInstanceID());
         }
     }
