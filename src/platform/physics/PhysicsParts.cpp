@@ -193,6 +193,7 @@ void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
     if (c->object_) {
         world_->removeCollisionObject(c->object_.get());
         c->object_.reset();
+        riders_.erase(std::remove(riders_.begin(), riders_.end(), c), riders_.end());
     }
     if (c->childIndex_ >= 0 && c->body_ && c->body_->compound_) {
         Rigidbody* rb = c->body_;
@@ -278,6 +279,9 @@ void PhysicsWorldImpl::RebuildCollider(Collider* c) {
     world_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter,
                                btBroadphaseProxy::AllFilter);
     c->object_ = std::move(object);
+    if (rb) {
+        riders_.push_back(c);
+    }
 }
 
 void PhysicsWorldImpl::RebuildBody(Rigidbody* rb) {
@@ -594,7 +598,7 @@ void PhysicsWorldImpl::WriteBack() {
         rb->syncedVersion_ = t->worldVersion();
     }
     // Triggers and meshes that ride on bodies follow them at once.
-    for (Collider* c : colliders_) {
+    for (Collider* c : riders_) {
         if (c->body_ && c->object_ && !c->dirty_) {
             Transform* t = c->transform();
             if (t->worldVersion() != c->syncedVersion_) {

@@ -44,6 +44,14 @@ struct LayerPairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// Brings the lines of `bytes` at `p` toward the cache, for loops over parts that lie all
+// over the heap.
+inline void Prefetch(const void* p, std::size_t bytes) {
+    for (std::size_t at = 0; at < bytes; at += 64) {
+        __builtin_prefetch(static_cast<const char*>(p) + at);
+    }
+}
+
 // Pose of `node` in the axes of `ancestor` (position before the ancestor's own scale), or
 // false when `node` is not below `ancestor`.
 bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& position,
@@ -261,6 +269,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<Collider*> colliders_;
+    // Those with an object of their own that follows a body (triggers and meshes on it).
+    std::vector<Collider*> riders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     unsigned nextSerial_ = 1;
