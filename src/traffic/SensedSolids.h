@@ -26,13 +26,22 @@ public:
 private:
     struct Solid {
         const Collider* collider = nullptr;
-        const BoxCollider* box = nullptr;     // the same when it is a box
-        const GameObject* vehicle = nullptr;  // the tagged object it belongs to
-        float reach = 0.0f;                   // from its object's origin round all of its shape
+        const BoxCollider* box = nullptr;  // the same when it is a box
+        float reach = 0.0f;                // from its object's origin round all of its shape
     };
-    static std::vector<Solid> Gather(const World& world);
+    // A tagged object and its solids, solids_[first, first + count).
+    struct Vehicle {
+        const GameObject* object = nullptr;
+        float reach = 0.0f;  // from its origin round all of its solids
+        std::size_t first = 0, count = 0;
+    };
+    struct Lists {
+        std::vector<Vehicle> vehicles;
+        std::vector<Solid> solids;
+    };
+    static Lists Gather(const World& world);
 
-    HierarchyCache<std::vector<Solid>> solids_;
+    HierarchyCache<Lists> lists_;
 };
 
 }  // namespace kerbside
