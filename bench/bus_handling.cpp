@@ -1,6 +1,7 @@
-// Handling of each bus in the starter scene, driven headless by a scripted driver: 0 to 40 on
-// the speed read-out, top speed, braking distance, turning circle, a full-lock turn at
-// 30 km/h, creep at rest. Each figure is a benchmark counter; the time is the cost of the run.
+// Handling of each bus in the gameplay scene, driven headless by a scripted driver on a flat
+// test ground of its own outside the city: 0 to 40 on the speed read-out, top speed, braking
+// distance, turning circle, a full-lock turn at 30 km/h, creep at rest. Each figure is a
+// benchmark counter; the time is the cost of the run.
 #include <algorithm>
 #include <cmath>
 
@@ -12,15 +13,34 @@
 #include "core/PrefKeys.h"
 #include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
+#include "traffic/RoadRescue.h"
 
 namespace kerbside {
 namespace {
 
 constexpr float kDt = 0.02f;
-const Vector3 kTrack{400.0f, 0.3f, -700.0f};
+// Far past the city's wall, so nothing of the town is met; the runs head along +z, the
+// longest (to top speed and braking from it) about 1.5 km.
+const Vector3 kTrack{4000.0f, 0.3f, -1000.0f};
+constexpr float kGroundSize = 4000.0f;
+
+// Flat ground under the whole track. The rescue that puts vehicles off the map back on a
+// road is switched off, as this ground lies off the map by design.
+void LayTestGround() {
+    GameObject* ground = GameObject::Create("TestGround");
+    ground->SetTag("Grounds");
+    ground->transform()->SetPosition({kTrack.x, 0.0f, kTrack.z + kGroundSize * 0.5f - 200.0f});
+    auto* floor = ground->AddComponent<BoxCollider>();
+    floor->size = {kGroundSize, 1.0f, kGroundSize};
+    floor->center = {0.0f, -0.5f, 0.0f};
+    if (RoadRescue::Instance) {
+        RoadRescue::Instance->SetEnabled(false);
+    }
+}
 
 struct Run {
     Engine engine;
@@ -34,6 +54,7 @@ struct Run {
         engine.Step(kDt);
         bus = SimpleCarController::Instance;
         controls = GamePlay::instance;
+        LayTestGround();
         bus->transform()->SetPositionAndRotation(kTrack, Quat::identity);
         Steps(150);
     }

@@ -1,6 +1,7 @@
 // Thirty minutes of game time of free drive in the city with the pool at its largest and the
 // bus driven round by the hands-free driver: the traffic's health figures and the speed of
-// the whole headless game against real time.
+// the whole headless game against real time. KERBSIDE_SOAK_SECONDS and KERBSIDE_SOAK_SEED set
+// the drive's length and seed.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,10 @@ void BM_TrafficSoakThirtyMinutes(benchmark::State& state) {
     TrafficSoakOptions options;
     if (const char* seconds = std::getenv("KERBSIDE_SOAK_SECONDS")) {
         options.gameSeconds = static_cast<float>(std::atof(seconds));
+    }
+    // Another seed drives another tour and other traffic: the figures of one drive can be luck.
+    if (const char* seed = std::getenv("KERBSIDE_SOAK_SEED")) {
+        options.seed = static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
     }
     for (auto _ : state) {
         const TrafficSoakFigures f = RunTrafficSoak(options);

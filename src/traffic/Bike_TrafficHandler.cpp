@@ -1,5 +1,7 @@
 #include "traffic/Bike_TrafficHandler.h"
 
+#include <array>
+
 #include "platform/object/GameObject.h"
 #include "traffic/TrafficDriving.h"
 #include "traffic/Traffic_Node.h"
@@ -32,7 +34,12 @@ void Bike_TrafficHandler::FixedUpdate() {
 
 void Bike_TrafficHandler::Sensors() {
     BrakeDistance = 5.0f;
-    for (Transform* sensor : {FrontMiddleSensor, FrontLeftSensor, FrontRightSensor}) {
+    const std::array<Transform*, 3> sensors{FrontMiddleSensor, FrontLeftSensor, FrontRightSensor};
+    // Only vehicles count: with none near a ray there is nothing to ask the physics.
+    if (!sensed_.MayMeet(*gameObject(), sensors, SensorLength)) {
+        return;
+    }
+    for (Transform* sensor : sensors) {
         if (!sensor ||
             !Physics::Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {
             continue;

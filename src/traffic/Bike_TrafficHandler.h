@@ -5,6 +5,7 @@
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/Coroutine.h"
+#include "traffic/SensedSolids.h"
 #include "traffic/TrafficDriving.h"
 
 namespace kerbside {
@@ -50,6 +51,8 @@ private:
     void Drive();
     Routine SlowDown(float duration);
     Routine StopFor(float wait, bool nextNode);
+
+    SensedSolids sensed_;
 };
 
 }  // namespace kerbside

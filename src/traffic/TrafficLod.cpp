@@ -179,6 +179,17 @@ void FarDrive::Return(Rigidbody& body, std::span<WheelCollider* const> wheels) {
     body.SetAngularVelocity(Vec3::zero);
 }
 
+FarDrive::Switch FarDrive::Settle(Rigidbody& body, std::span<WheelCollider* const> wheels,
+                                  const Transform& node, float dt) {
+    const Switch chosen = Choose(*body.gameObject(), node, dt);
+    if (chosen == Switch::Leave) {
+        Leave(body, wheels);
+    } else if (chosen == Switch::Return) {
+        Return(body, wheels);
+    }
+    return chosen;
+}
+
 float FarDrive::Advance(Transform& vehicle, const Transform& node, float drive, float brake,
                         float mass, float dt) {
     speed_ = TrafficLod::NextSpeed(speed_, drive, brake, mass, dt);
@@ -209,11 +220,24 @@ VehiclesAhead::VehiclesAhead(const GameObject& self, const Vector3& centre, floa
         }
         const Transform* t = box->transform();
         const float within = reach + glm::length(box->size) * 0.5f;
-        const Vector3 d = t->position() + t->rotation() * box->center - centre;
+        const Vector3 origin = t->position() - centre;
+        // Most are far off: the box's offset from its origin only matters near by.
+        const float offset = glm::length(box->center);
+        if (glm::dot(origin, origin) >= (within + offset) * (within + offset)) {
+            continue;
+        }
+        const Vector3 d = origin + t->rotation() * box->center;
         if (glm::dot(d, d) < within * within && count_ < kMost) {
             near_[count_++] = box;
         }
     }
+}
+
+VehiclesAhead VehiclesAhead::InReach(const GameObject& self, float sensorLength) {
+    // The sensors stand a little ahead of the vehicle's origin.
+    const float reach = sensorLength * 0.5f + 3.0f;
+    const Transform* t = self.transform();
+    return VehiclesAhead(self, t->position() + t->forward() * reach, reach);
 }
 
 bool VehiclesAhead::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

@@ -109,6 +109,10 @@ public:
     void Leave(Rigidbody& body, std::span<WheelCollider* const> wheels);
     // Dynamic, wheels on, where it stands and at the speed it had.
     void Return(Rigidbody& body, std::span<WheelCollider* const> wheels);
+    // Choose, then leave or return as chosen; the driver sets its wheels' torques again on a
+    // return, since they still hold those of the moment the vehicle left them.
+    Switch Settle(Rigidbody& body, std::span<WheelCollider* const> wheels, const Transform& node,
+                  float dt);
     // Speed after `dt` under its driver's `drive` and `brake` forces, then along the link to
     // `node`, never nearer than the kept gap to the vehicle ahead. Returns the speed, m/s.
     float Advance(Transform& vehicle, const Transform& node, float drive, float brake, float mass,
@@ -144,6 +148,8 @@ class VehiclesAhead {
 public:
     // Vehicles whose boxes come within `reach` of `centre`, `self` left out.
     VehiclesAhead(const GameObject& self, const Vector3& centre, float reach);
+    // Those that sensors of `sensorLength` at the front of `self` may meet.
+    static VehiclesAhead InReach(const GameObject& self, float sensorLength);
 
     // The nearest vehicle box along the ray within `length`, filled in as a physics ray hit.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

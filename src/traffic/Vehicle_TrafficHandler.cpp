@@ -123,10 +123,15 @@ void Vehicle_TrafficHandler::Sighted(const Transform& sensor) {
 }
 
 void Vehicle_TrafficHandler::CheckRayCastForDetection() {
-    for (Transform* sensor : {F_MidSensor, F_LeftSensor, F_RightSensor}) {
-        if (sensor && Physics::Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {
-            Sighted(*sensor);
-            return;
+    const std::array<Transform*, 3> sensors{F_MidSensor, F_LeftSensor, F_RightSensor};
+    // Whatever else a ray meets first leaves the road clear, as meeting nothing does.
+    if (sensed_.MayMeet(*gameObject(), sensors, SensorLength)) {
+        for (Transform* sensor : sensors) {
+            if (sensor &&
+                Physics::Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {
+                Sighted(*sensor);
+                return;
+            }
         }
     }
     CurrentTorque = MaxTorque;
@@ -136,9 +141,7 @@ void Vehicle_TrafficHandler::CheckRayCastForDetection() {
 // The same three rays in the same order, against the vehicles about the car only; every ray is
 // cast, so the car never moves into a vehicle that a later ray sees nearer.
 void Vehicle_TrafficHandler::SenseFromBodies() {
-    const Transform* car = transform();
-    const Vector3 reachCentre = car->position() + car->forward() * (SensorLength * 0.5f + 3.0f);
-    const VehiclesAhead ahead(*gameObject(), reachCentre, SensorLength * 0.5f + 3.0f);
+    const VehiclesAhead ahead = VehiclesAhead::InReach(*gameObject(), SensorLength);
     lod_.gap = std::numeric_limits<float>::infinity();
     bool decided = false;
     for (Transform* sensor : {F_MidSensor, F_LeftSensor, F_RightSensor}) {
@@ -198,17 +201,8 @@ void Vehicle_TrafficHandler::ChooseDetail() {
         return;
     }
     const std::array<WheelCollider*, 4> wheels{WC_FL, WC_FR, WC_BL, WC_BR};
-    switch (lod_.Choose(*gameObject(), *CurrentNode, Time::deltaTime())) {
-        case FarDrive::Switch::Leave:
-            lod_.Leave(*rBody, wheels);
-            break;
-        case FarDrive::Switch::Return:
-            lod_.Return(*rBody, wheels);
-            // The wheels still hold the torques of the moment the car left them.
-            Move();
-            break;
-        case FarDrive::Switch::Stay:
-            break;
+    if (lod_.Settle(*rBody, wheels, *CurrentNode, Time::deltaTime()) == FarDrive::Switch::Return) {
+        Move();
     }
 }
 

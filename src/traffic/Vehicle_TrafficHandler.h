@@ -2,6 +2,7 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
+#include "traffic/SensedSolids.h"
 #include "traffic/TrafficLod.h"
 
 namespace kerbside {
@@ -84,6 +85,7 @@ private:
 
     bool enabledBefore_ = false;
     FarDrive lod_;
+    SensedSolids sensed_;
 };
 
 // The trigger in front of a traffic car, awake only in the 0.3 s after the pool puts the car

@@ -119,14 +119,13 @@ struct PendingEvent {
 
 // Every component of the collider's object and of its body's object, as ids, so that
 // callbacks that destroy things cannot leave us holding a dangling pointer.
-void Receivers(Collider* c, std::vector<ObjectId>& out) {
+void Receivers(const GameObject* self, const GameObject* body, std::vector<ObjectId>& out) {
     out.clear();
-    for (Component* comp : c->gameObject()->GetComponents<Component>()) {
+    for (Component* comp : self->GetComponents<Component>()) {
         out.push_back(comp->GetInstanceID());
     }
-    Rigidbody* rb = c->attachedRigidbody();
-    if (rb && rb->gameObject() != c->gameObject()) {
-        for (Component* comp : rb->gameObject()->GetComponents<Component>()) {
+    if (body && body != self) {
+        for (Component* comp : body->GetComponents<Component>()) {
             out.push_back(comp->GetInstanceID());
         }
     }
@@ -214,7 +213,8 @@ void PhysicsWorldImpl::GatherAndDeliver() {
             if (!self || !other) {
                 break;
             }
-            Receivers(self, receivers);
+            Receivers(self->gameObject(), self->body_ ? self->body_->gameObject() : nullptr,
+                      receivers);
             for (ObjectId id : receivers) {
                 auto* comp = static_cast<Component*>(Object::Find(id));
                 if (!comp || !comp->gameObject()->activeInHierarchy()) {

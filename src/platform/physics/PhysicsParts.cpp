@@ -18,8 +18,12 @@ namespace {
 
 constexpr float kMinMass = 1e-4f;
 
-// Pose of `node` in the axes of `ancestor` (position before the ancestor's own scale), or
-// false when `node` is not below `ancestor`.
+Vector3 AbsScale(const Vector3& s) {
+    return glm::abs(s);
+}
+
+}  // namespace
+
 bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& position,
                   Quaternion& rotation, Vector3& scale) {
     position = Vec3::zero;
@@ -35,12 +39,6 @@ bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& pos
     }
     return true;
 }
-
-Vector3 AbsScale(const Vector3& s) {
-    return glm::abs(s);
-}
-
-}  // namespace
 
 // Registration ---------------------------------------------------------------------------------
 
@@ -114,6 +112,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
     bodies_.pop_back();
     rb->registeredIndex_ = -1;
     rb->wheelGround_.reset();
+    rb->meshReach_.reset();
     // Colliders that moved with it become static or join another body.
     for (Collider* c : colliders_) {
         if (c->body_ == rb) {
@@ -194,6 +193,7 @@ void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
     if (c->object_) {
         world_->removeCollisionObject(c->object_.get());
         c->object_.reset();
+        riders_.erase(std::remove(riders_.begin(), riders_.end(), c), riders_.end());
     }
     if (c->childIndex_ >= 0 && c->body_ && c->body_->compound_) {
         Rigidbody* rb = c->body_;
@@ -279,6 +279,9 @@ void PhysicsWorldImpl::RebuildCollider(Collider* c) {
     world_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter,
                                btBroadphaseProxy::AllFilter);
     c->object_ = std::move(object);
+    if (rb) {
+        riders_.push_back(c);
+    }
 }
 
 void PhysicsWorldImpl::RebuildBody(Rigidbody* rb) {
@@ -595,7 +598,7 @@ void PhysicsWorldImpl::WriteBack() {
         rb->syncedVersion_ = t->worldVersion();
     }
     // Triggers and meshes that ride on bodies follow them at once.
-    for (Collider* c : colliders_) {
+    for (Collider* c : riders_) {
         if (c->body_ && c->object_ && !c->dirty_) {
             Transform* t = c->transform();
             if (t->worldVersion() != c->syncedVersion_) {

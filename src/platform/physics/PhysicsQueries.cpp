@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -329,38 +327,58 @@ struct ObjectsInBox : btBroadphaseAabbCallback {
     }
 };
 
-template <class Triangle>
 struct TrianglesInBox : btTriangleCallback {
-    explicit TrianglesInBox(std::vector<Triangle>& out) : out(out) {}
-    std::vector<Triangle>& out;
+    explicit TrianglesInBox(std::vector<WheelTriangle>& out) : out(out) {}
+    std::vector<WheelTriangle>& out;
     void processTriangle(btVector3* corners, int, int index) override {
-        btVector3 lo = corners[0], hi = corners[0];
-        for (int i = 1; i < 3; ++i) {
-            lo.setMin(corners[i]);
-            hi.setMax(corners[i]);
+        WheelTriangle t;
+        t.lo = t.hi = corners[0];
+        for (int i = 0; i < 3; ++i) {
+            t.corners[i] = corners[i];
+            t.lo.setMin(corners[i]);
+            t.hi.setMax(corners[i]);
         }
-        out.push_back({{corners[0], corners[1], corners[2]}, lo, hi, index});
+        t.normal = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
+        t.plane = corners[0].dot(t.normal);
+        t.edgeTolerance = t.normal.length2() * btScalar(-0.0001);
+        t.index = index;
+        out.push_back(t);
     }
 };
 
-// A ray against triangles gathered from a mesh, reported as Bullet's own mesh ray test does.
-struct TriangleRay : btTriangleRaycastCallback {
-    TriangleRay(const btVector3& from, const btVector3& to,
-                btCollisionWorld::RayResultCallback& result, const btCollisionObject* object)
-        : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object) {
-        m_hitFraction = result.m_closestHitFraction;
+// Bullet's ray test against one triangle (btTriangleRaycastCallback, both faces, the normal
+// turned toward the ray's start), on the plane worked out when the triangle was gathered.
+// True when the ray from `from` to `to` crosses it nearer than `nearest`.
+bool RayTriangle(const WheelTriangle& t, const btVector3& from, const btVector3& to,
+                 btScalar nearest, btScalar& fraction, btVector3& normal) {
+    const btScalar a = t.normal.dot(from) - t.plane;
+    const btScalar b = t.normal.dot(to) - t.plane;
+    if (a * b >= btScalar(0)) {
+        return false;
     }
-    btCollisionWorld::RayResultCallback& result;
-    const btCollisionObject* object;
-    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int index) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = part;
-        info.m_triangleIndex = index;
-        btCollisionWorld::LocalRayResult hit(
-            object, &info, object->getWorldTransform().getBasis() * normal, fraction);
-        return result.addSingleResult(hit, true);
+    const btScalar distance = a / (a - b);
+    if (!(distance < nearest)) {
+        return false;
     }
-};
+    btVector3 point;
+    point.setInterpolate3(from, to, distance);
+    const btVector3 v0p = t.corners[0] - point;
+    const btVector3 v1p = t.corners[1] - point;
+    if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) {
+        return false;
+    }
+    const btVector3 v2p = t.corners[2] - point;
+    if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance) ||
+        !(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) {
+        return false;
+    }
+    fraction = distance;
+    normal = t.normal.normalized();
+    if (a <= btScalar(0)) {
+        normal = -normal;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -435,7 +453,7 @@ void PhysicsWorldImpl::GatherWheelGround(Rigidbody* rb, const Vector3& lo, const
             btVector3 meshLo, meshHi;
             BoxInto(toMesh, cache.lo, cache.hi, meshLo, meshHi);
             const int first = int(cache.triangles.size());
-            TrianglesInBox<WheelTriangle> triangles(cache.triangles);
+            TrianglesInBox triangles(cache.triangles);
             static_cast<const btConcaveShape*>(shape)->processAllTriangles(
                 &triangles, meshLo - slack, meshHi + slack);
             WheelGroundCache::Mesh mesh{obj,   obj->getWorldTransform(),           toMesh, {}, {},
@@ -471,23 +489,33 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
         }
         // Cast as a mesh's own ray test would, on the triangles gathered.
         const WheelGroundCache::Mesh& mesh = wheelCache_->meshes[ground.mesh];
-        walk.MeshInPieces(mesh.boxLo, mesh.boxHi,
-                          [&](const btTransform& a, const btTransform& b,
-                              btCollisionWorld::RayResultCallback& part) {
-                              const btVector3 from = mesh.toMesh * a.getOrigin(),
-                                              to = mesh.toMesh * b.getOrigin();
-                              btVector3 lo = from, hi = from;
-                              lo.setMin(to);
-                              hi.setMax(to);
-                              TriangleRay ray(from, to, part, ground.object);
-                              for (int i = 0; i < mesh.triangleCount; ++i) {
-                                  WheelTriangle& t = wheelCache_->triangles[mesh.firstTriangle + i];
-                                  // Only a triangle whose box meets the ray's can be hit.
-                                  if (Overlap(t.lo, t.hi, lo, hi)) {
-                                      ray.processTriangle(t.corners, 0, t.index);
-                                  }
-                              }
-                          });
+        walk.MeshInPieces(
+            mesh.boxLo, mesh.boxHi,
+            [&](const btTransform& a, const btTransform& b,
+                btCollisionWorld::RayResultCallback& part) {
+                const btVector3 from = mesh.toMesh * a.getOrigin(),
+                                to = mesh.toMesh * b.getOrigin();
+                btVector3 lo = from, hi = from;
+                lo.setMin(to);
+                hi.setMax(to);
+                const btMatrix3x3& basis = ground.object->getWorldTransform().getBasis();
+                btScalar nearest = part.m_closestHitFraction;
+                for (int i = 0; i < mesh.triangleCount; ++i) {
+                    const WheelTriangle& t = wheelCache_->triangles[mesh.firstTriangle + i];
+                    btScalar fraction;
+                    btVector3 normal;
+                    // Only a triangle whose box meets the ray's can be hit.
+                    if (Overlap(t.lo, t.hi, lo, hi) &&
+                        RayTriangle(t, from, to, nearest, fraction, normal)) {
+                        btCollisionWorld::LocalShapeInfo info;
+                        info.m_shapePart = 0;
+                        info.m_triangleIndex = t.index;
+                        btCollisionWorld::LocalRayResult hit(ground.object, &info, basis * normal,
+                                                             fraction);
+                        nearest = part.addSingleResult(hit, true);
+                    }
+                }
+            });
     }
     if (!cb.hasHit()) {
         return out;

@@ -4,7 +4,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/debug/DebugLines.h"
+#include "platform/object/GameObject.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/DebugView.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
@@ -42,7 +44,8 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphas
 PhysicsWorldImpl::PhysicsWorldImpl() {
     matrix_.fill(~0u);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<WorldDispatcher>(config_.get(), this);
+    dispatcher_->setNearCallback(&PhysicsWorldImpl::NearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -90,8 +93,19 @@ void PhysicsWorldImpl::Step(float dt) {
     GatherAndDeliver();
 }
 
+// Every collider is looked at every step, and they lie all over the heap: waiting on memory
+// for each in turn is most of the cost, so each is asked for a few colliders ahead, and its
+// object (layer and transform) once the collider has come in.
 void PhysicsWorldImpl::SyncColliders() {
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = colliders_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) {
+            Prefetch(colliders_[i + 2 * kAhead], sizeof(Collider) + 32);
+        }
+        if (i + kAhead < count) {
+            Prefetch(colliders_[i + kAhead]->gameObject(), sizeof(GameObject));
+        }
         SyncColliderFromTransform(colliders_[i]);
     }
     Prepare();

@@ -15,6 +15,7 @@ namespace kerbside {
 
 class Collider;
 class Rigidbody;
+class Transform;
 class WheelCollider;
 
 // Tags kept on every Bullet object of ours (user index 1); user index 2 holds its layer and
@@ -42,6 +43,19 @@ struct LayerPairFilter : btOverlapFilterCallback {
     const std::array<std::uint32_t, 32>* matrix = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
+
+// Brings the lines of `bytes` at `p` toward the cache, for loops over parts that lie all
+// over the heap.
+inline void Prefetch(const void* p, std::size_t bytes) {
+    for (std::size_t at = 0; at < bytes; at += 64) {
+        __builtin_prefetch(static_cast<const char*>(p) + at);
+    }
+}
+
+// Pose of `node` in the axes of `ancestor` (position before the ancestor's own scale), or
+// false when `node` is not below `ancestor`.
+bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& position,
+                  Quaternion& rotation, Vector3& scale);
 
 // What a wheel's ray found.
 struct WheelRay {
@@ -84,6 +98,10 @@ struct WheelWork {
 struct WheelTriangle {
     btVector3 corners[3];
     btVector3 lo, hi;  // its box
+    // Its plane, as Bullet's triangle ray test works it out for every ray: the unnormalised
+    // normal, the plane's offset along it and the tolerance at the edges.
+    btVector3 normal;
+    btScalar plane, edgeTolerance;
     int index;
 };
 
@@ -102,6 +120,29 @@ struct WheelGroundCache {
     unsigned meshEpoch = 0;
     std::vector<Mesh> meshes;
     std::vector<WheelTriangle> triangles;
+};
+
+// Boxes of a body's nearby triangles in each static mesh, over a region in the mesh's axes
+// somewhat larger than the body's shape, kept while the shape stays inside it and the mesh
+// stays in the world.
+struct MeshReachCache {
+    struct Box {
+        btVector3 lo, hi;
+    };
+    struct Mesh {
+        const btCollisionObject* object = nullptr;
+        unsigned meshEpoch = 0;
+        btVector3 lo{0, 0, 0}, hi{-1, -1, -1};
+        std::vector<Box> boxes;
+    };
+    std::vector<Mesh> meshes;
+};
+
+// Bullet's dispatcher, with the world its near callback asks which pairs it may pass over.
+struct WorldDispatcher : btCollisionDispatcher {
+    WorldDispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* world)
+        : btCollisionDispatcher(config), world(world) {}
+    PhysicsWorldImpl* world;
 };
 
 class PhysicsWorldImpl {
@@ -211,17 +252,25 @@ private:
     // The nearest body in the world at or above `t`.
     static Rigidbody* BodyAbove(const Transform* t);
     Collision MakeCollision(Collider* self, Collider* other, const PairRecord& pair) const;
+    // Bullet's near callback, passing over the pairs MeshPairAtRest finds.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    bool MeshPairAtRest(const btBroadphasePair& pair);
+    bool TrianglesNear(Rigidbody* rb, const btCollisionObject* mesh, const btVector3& lo,
+                       const btVector3& hi);
 
     // Declared before the Bullet parts that point at them, so they go last.
     std::array<std::uint32_t, 32> matrix_;
     LayerPairFilter filter_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<WorldDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<Collider*> colliders_;
+    // Those with an object of their own that follows a body (triggers and meshes on it).
+    std::vector<Collider*> riders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     unsigned nextSerial_ = 1;
@@ -238,6 +287,7 @@ private:
     std::vector<const btCollisionObject*> wheelCandidates_;
     std::vector<WheelGround> wheelGround_;
     WheelGroundCache* wheelCache_ = nullptr;  // of the body being solved
+    btManifoldArray manifolds_;               // reused by MeshPairAtRest
     // Moves whenever a triangle mesh leaves the world, so no cache holds a freed one.
     unsigned meshEpoch_ = 0;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.

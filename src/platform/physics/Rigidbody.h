@@ -15,6 +15,7 @@ namespace kerbside {
 class Collider;
 class PhysicsWorldImpl;
 class WheelCollider;
+struct MeshReachCache;
 struct WheelGroundCache;
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
@@ -102,6 +103,7 @@ private:
     bool builtKinematic_ = false;
     int builtLayer_ = -1;
     std::unique_ptr<WheelGroundCache> wheelGround_;
+    std::unique_ptr<MeshReachCache> meshReach_;
     // Wheel sub-stepping, per body.
     float substepSpeedThreshold_ = 5.0f;
     int substepsBelow_ = 3;

@@ -58,17 +58,24 @@ struct Chassis {
     }
 };
 
-float GroundAlong(const WheelWork& k, const Vector3& dir) {
-    if (!k.ground) {
-        return 0.0f;
-    }
-    btVector3 rel = ToBt(k.point) - k.ground->getCenterOfMassPosition();
-    return glm::dot(FromBt(k.ground->getVelocityInLocalPoint(rel)), dir);
+float BodyAlong(const btRigidBody& ground, const Vector3& point, const Vector3& dir) {
+    btVector3 rel = ToBt(point) - ground.getCenterOfMassPosition();
+    return glm::dot(FromBt(ground.getVelocityInLocalPoint(rel)), dir);
 }
 
-void PushGround(const WheelWork& k, const Vector3& dir, float j) {
+void PushBody(btRigidBody& ground, const Vector3& point, const Vector3& dir, float j) {
+    ground.applyImpulse(ToBt(-dir * j), ToBt(point) - ground.getCenterOfMassPosition());
+}
+
+// Most wheels stand on static ground; the test stays in the solve's loops, the body's part
+// out of them.
+inline float GroundAlong(const WheelWork& k, const Vector3& dir) {
+    return k.ground ? BodyAlong(*k.ground, k.point, dir) : 0.0f;
+}
+
+inline void PushGround(const WheelWork& k, const Vector3& dir, float j) {
     if (k.ground && j != 0.0f) {
-        k.ground->applyImpulse(ToBt(-dir * j), ToBt(k.point) - k.ground->getCenterOfMassPosition());
+        PushBody(*k.ground, k.point, dir, j);
     }
 }
 
@@ -130,6 +137,12 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
     const glm::mat3 invI = ToGlm(body->getInvInertiaTensorWorld());
     const Vector3 bodyForward = FromBt(body->getWorldTransform().getBasis() * btVector3(0, 0, 1));
 
+    // Wheels are placed from the body's pose and their own local poses under it: the body's
+    // object moved this step, so reading each wheel's world pose would rebuild its matrix.
+    const Transform* bodyTransform = rb->transform();
+    const Vector3 bodyPosition = bodyTransform->position();
+    const Quaternion bodyRotation = bodyTransform->rotation();
+    const Vector3 bodyScale = bodyTransform->lossyScale();
     wheelWork_.assign(rb->wheels_.size(), WheelWork{});
     Vector3 reachMin(std::numeric_limits<float>::max());
     Vector3 reachMax(-std::numeric_limits<float>::max());
@@ -137,10 +150,18 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         WheelCollider* w = rb->wheels_[i];
         WheelWork& k = wheelWork_[i];
         k.wheel = w;
-        const Transform* t = w->transform();
-        const Quaternion q = t->rotation();
+        Vector3 local, scale;
+        Quaternion q;
+        Vector3 origin;
+        if (RelativePose(w->transform(), bodyTransform, local, q, scale)) {
+            origin = bodyPosition + bodyRotation * (bodyScale * (local + q * (scale * w->center)));
+            q = bodyRotation * q;
+        } else {
+            // Moved out from under its body since the world last looked.
+            q = w->transform()->rotation();
+            origin = w->transform()->TransformPoint(w->center);
+        }
         k.up = q * Vec3::up;
-        const Vector3 origin = t->TransformPoint(w->center);
         k.radius = std::max(w->radius, 0.01f);
         k.inertia = std::max(0.5f * w->mass * k.radius * k.radius, 1e-3f);
         k.invInertia = 1.0f / k.inertia;
@@ -168,7 +189,9 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         if (ray.hit) {
             k.travel = k.maxTravel + k.radius - ray.distance;
             k.normal = ray.normal;
-            Vector3 heading = q * (Quat::AngleAxis(w->steerAngle, Vec3::up) * Vec3::forward);
+            // Forward turned about the wheel's up axis by the steer angle.
+            const float steer = glm::radians(w->steerAngle);
+            Vector3 heading = q * Vector3(std::sin(steer), 0.0f, std::cos(steer));
             Vector3 f = heading - k.normal * glm::dot(heading, k.normal);
             if (glm::dot(f, f) < 1e-8f) {
                 f = glm::cross(q * Vec3::right, k.normal);

@@ -364,6 +364,16 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      2.2f,
                      10.0f},
+        // Floating clear of the wall, then the wall slides into its side from metres away.
+        MeshMeetCase{"WallMovedIntoItsSide",
+                     {0, 1.5f, 0},
+                     {0, 0, 0},
+                     true,
+                     [](MeshCollider* m) {
+                         m->transform()->SetPosition({-9.55f, 0, 0});
+                     },
+                     0.0f,
+                     0.0f},
         // Floating clear above the floor, then the mesh becomes a floor through it.
         MeshMeetCase{"MeshRebuiltThroughIt",
                      {0, 2, 0},
