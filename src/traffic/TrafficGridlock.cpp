@@ -176,10 +176,16 @@ void TrafficGridlock::Look() {
         if (!v->activeInHierarchy()) {
             continue;
         }
-        // Only standing while trying to drive counts: a car that waited long at a red line or
-        // in a queue is not stuck in the second it may go.
+        // Only trying to drive counts: a car that waited long at a red line or in a queue is
+        // not stuck in the second it may go.
         Track& t = tracks_[v];
-        t.stuck = Standing(*v) > 0.0f && WantsToMove(*v) ? t.stuck + 1.0f : 0.0f;
+        const Vector3 p = v->transform()->position();
+        if (WantsToMove(*v) && Vec3::Distance(p, t.spot) <= StuckReach) {
+            t.stuck += 1.0f;
+        } else {
+            t.spot = p;
+            t.stuck = 0.0f;
+        }
         const float limit =
             v->GetComponent<Vehicle_Traffic_OverTake>() ? OvertakerStuckSeconds : StuckSeconds;
         if (rescue && t.stuck >= limit && rescue->PutAhead(*v)) {

@@ -16,10 +16,11 @@ class GameObject;
 //   nose to nose after one ran wide in a turn, four round a junction): once all of it has
 //   stood `StandingSeconds` the first of the pool's cars in it goes back to the pool, as a
 //   car put down in another's way does;
-// - a vehicle standing still with nothing ahead holding it and no red line (pressed against
-//   a kerb or wall after a swerve, or knocked out of the line whose red it keeps): after
-//   `StuckSeconds` of that (`OvertakerStuckSeconds` for an overtaking car) the road rescue puts
-//   it on a free node ahead on its way, clear of the spot;
+// - a vehicle getting nowhere with nothing ahead holding it and no red line (pressed against
+//   a kerb or wall after a swerve, backing and filling there, or knocked out of the line whose
+//   red it keeps): after `StuckSeconds` of that (`OvertakerStuckSeconds` for an overtaking car)
+//   within `StuckReach` of one spot, the road rescue puts it on a free node ahead on its way,
+//   clear of the spot;
 // - a junction held by vehicles standing in it, whatever holds them (a knot the rings miss,
 //   with an overtaking car backing and filling in it): nobody waits inside a junction, its
 //   lines are open and its stop lines outside it, so once two have stood there
@@ -37,6 +38,9 @@ public:
     // An overtaking car waits for nothing (it heeds no lines and queues behind nobody), so
     // standing still it is stuck, often across the way of others.
     float OvertakerStuckSeconds = 5.0f;
+    // Metres a vehicle must get from a spot to be on its way: one that backs off and noses in
+    // again moves every second and still gets nowhere.
+    float StuckReach = 5.0f;
     float JunctionSeconds = 30.0f;
     int broken = 0;  // rings and junction knots broken so far
 
@@ -50,7 +54,8 @@ private:
     struct Track {
         Vector3 last{0.0f};
         float standing = 0.0f;
-        float stuck = 0.0f;  // of that, seconds trying to drive
+        float stuck = 0.0f;  // seconds trying to drive within `StuckReach` of `spot`
+        Vector3 spot{0.0f};
         int look = 0;
     };
     float Standing(const GameObject& vehicle);

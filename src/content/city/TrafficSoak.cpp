@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <string>
+
+#include <spdlog/spdlog.h>
 
 #include "audio/GameSounds.h"
 #include "bus/SimpleCarController.h"
@@ -24,6 +27,7 @@
 #include "platform/services/Application.h"
 #include "platform/time/Time.h"
 #include "traffic/RoadRescue.h"
+#include "traffic/TrafficGridlock.h"
 #include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -187,6 +191,24 @@ struct CarTrack {
 
 // Farther than this from every lane a car is off the road: half a lane plus a little.
 constexpr float kOffLane = 2.5f;
+// A queue at a red line clears within a signal cycle; standing this long on green, a car is
+// held by something else, which the log names.
+constexpr double kLongStand = 60.0;
+
+// The car and the queue ahead of it, each vehicle to the one its sight waits for.
+void LogLongStand(const GameObject& car, const Vehicle_TrafficHandler& driver, int second) {
+    const Vector3 p = car.transform()->position();
+    std::string ahead;
+    const GameObject* v = TrafficGridlock::Blocker(car);
+    for (int i = 0; v && v != &car && i < 12; ++i, v = TrafficGridlock::Blocker(*v)) {
+        const Vector3 q = v->transform()->position();
+        ahead += fmt::format(" behind {} at ({:.1f}, {:.1f})", v->name(), q.x, q.z);
+    }
+    spdlog::info("At {} s {} stood {} s on green at ({:.1f}, {:.1f}), {}, torque {}, brake {}:{}",
+                 second, car.name(), kLongStand, p.x, p.z,
+                 driver.simulatedInFull() ? "full" : "far", driver.CurrentTorque,
+                 driver.CurrentBrakeTorque, ahead.empty() ? " nothing ahead" : ahead);
+}
 
 }  // namespace
 
@@ -306,8 +328,12 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
                     ++standingIn[j];
                 }
             }
-            if (car->GetComponent<Vehicle_TrafficHandler>()->IsSignalOpen) {
+            const auto* handler = car->GetComponent<Vehicle_TrafficHandler>();
+            if (handler->IsSignalOpen) {
                 f.longestStandOnGreen = std::max(f.longestStandOnGreen, t.standing);
+                if (t.standing == kLongStand) {
+                    LogLongStand(*car, *handler, second);
+                }
             }
         }
         for (std::size_t j = 0; j < junctions; ++j) {

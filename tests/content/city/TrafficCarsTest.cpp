@@ -193,15 +193,19 @@ TEST(TrafficCars, CarsStandingLongInAJunctionAreAKnotThatIsUntied) {
 
 // A car that ran into a wall keeps pushing against it with nothing ahead to wait for: it is
 // put back on the lane nearest to it, heading along it. An overtaking car waits for nothing
-// (it heeds no lines and queues behind nobody), so it is put back after a few seconds.
+// (it heeds no lines and queues behind nobody), so it is put back after a few seconds, also
+// one that rocks to and fro on the spot (backing off and nosing in again), moving every second.
 TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
     struct Case {
         const char* what;
         bool overtaker;
+        bool rocks;    // moved a metre aside and back again, a second each way
         float notYet;  // seconds pushing with no rescue yet
         float by;      // seconds by which it is rescued
     };
-    const Case cases[] = {{"pool car", false, 10.0f, 25.0f}, {"overtaking car", true, 3.0f, 8.0f}};
+    const Case cases[] = {{"pool car", false, false, 10.0f, 25.0f},
+                          {"overtaking car", true, false, 3.0f, 8.0f},
+                          {"overtaking car rocking on the spot", true, true, 3.0f, 8.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
@@ -244,9 +248,20 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
         } else {
             car = s.pool->CarsInPool[0];
         }
-        RunFor(engine, c.notYet);
+        float rocking = 1.0f;
+        auto run = [&](float seconds) {
+            for (int second = 0; second < static_cast<int>(seconds); ++second) {
+                if (c.rocks && rescue->rescues == 0) {
+                    car->transform()->SetPosition(car->transform()->position() +
+                                                  Vector3(rocking, 0.0f, 0.0f));
+                    rocking = -rocking;
+                }
+                RunFor(engine, 1.0f);
+            }
+        };
+        run(c.notYet);
         EXPECT_EQ(rescue->rescues, 0) << "pushing, not yet stuck for long";
-        RunFor(engine, c.by - c.notYet);
+        run(c.by - c.notYet);
         EXPECT_EQ(rescue->rescues, 1);
         EXPECT_TRUE(car->activeSelf());
         EXPECT_NEAR(car->transform()->position().z, -8.0f, 1.0f) << "on the lane";
