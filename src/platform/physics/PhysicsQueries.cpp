@@ -412,60 +412,117 @@ bool Within(const btVector3& lo, const btVector3& hi, const btVector3& outerLo,
 
 }  // namespace
 
+void PhysicsWorldImpl::ListMovingSolids() {
+    movingSolids_.clear();
+    widestMoving_ = 0;
+    auto list = [&](const btCollisionObject* obj) {
+        auto* proxy = static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle());
+        if (!proxy || !obj->hasContactResponse()) {
+            return;
+        }
+        // The box the broadphase keeps, grown along the motion, as Bullet's own search meets.
+        const btDbvtVolume& box = proxy->leaf->volume;
+        movingSolids_.push_back({box.Mins(), box.Maxs(), obj});
+        widestMoving_ = std::max(widestMoving_, box.Maxs().x() - box.Mins().x());
+    };
+    for (const Rigidbody* rb : bodies_) {
+        if (rb->body_) {
+            list(rb->body_.get());
+        }
+    }
+    for (const Collider* c : riders_) {
+        if (c->object_) {
+            list(c->object_.get());
+        }
+    }
+    std::sort(movingSolids_.begin(), movingSolids_.end(),
+              [](const MovingSolid& a, const MovingSolid& b) { return a.lo.x() < b.lo.x(); });
+}
+
+int PhysicsWorldImpl::WheelMesh(const btCollisionObject* obj) {
+    WheelGroundCache& cache = *wheelCache_;
+    auto kept = std::find_if(cache.meshes.begin(), cache.meshes.end(), [&](const auto& m) {
+        return m.object == obj && m.pose == obj->getWorldTransform();
+    });
+    if (kept == cache.meshes.end()) {
+        // The box in the mesh's own axes.
+        const btTransform toMesh = obj->getWorldTransform().inverse();
+        btVector3 meshLo, meshHi;
+        BoxInto(toMesh, cache.lo, cache.hi, meshLo, meshHi);
+        const int first = int(cache.triangles.size());
+        TrianglesInBox triangles(cache.triangles);
+        const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+        static_cast<const btConcaveShape*>(obj->getCollisionShape())
+            ->processAllTriangles(&triangles, meshLo - slack, meshHi + slack);
+        WheelGroundCache::Mesh mesh{obj,   obj->getWorldTransform(),           toMesh, {}, {},
+                                    first, int(cache.triangles.size()) - first};
+        MeshBox(obj, mesh.boxLo, mesh.boxHi);
+        cache.meshes.push_back(mesh);
+        kept = cache.meshes.end() - 1;
+    }
+    // A mesh with no triangle in the box cannot be hit; most of the city's solid mesh is far
+    // from any one car.
+    return kept->triangleCount > 0 ? int(kept - cache.meshes.begin()) : -1;
+}
+
 void PhysicsWorldImpl::GatherWheelGround(Rigidbody* rb, const Vector3& lo, const Vector3& hi) {
     wheelGround_.clear();
-    wheelCandidates_.clear();
-    ObjectsInBox box(wheelCandidates_);
     const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
-    broadphase_->aabbTest(ToBt(lo) - slack, ToBt(hi) + slack, box);
-    // Meshes are gathered over a box a metre wider, so a body rolling on finds its triangles
-    // there for a few steps before it must look again. Every triangle a wheel ray can hit is
-    // among them, met in the same order, so the rays find what they would have found.
+    const btVector3 boxLo = ToBt(lo) - slack, boxHi = ToBt(hi) + slack;
+    // Static solids and meshes are gathered over a box a metre wider, so a body rolling on
+    // finds them there for a few steps before it must look again. Every triangle a wheel ray
+    // can hit is among them, met in the same order, so the rays find what they would have
+    // found.
     if (!rb->wheelGround_) {
         rb->wheelGround_ = std::make_unique<WheelGroundCache>();
     }
     WheelGroundCache& cache = *rb->wheelGround_;
-    const btVector3 from = ToBt(lo), to = ToBt(hi);
-    if (!Within(from, to, cache.lo, cache.hi) || cache.meshEpoch != meshEpoch_) {
+    wheelCache_ = &cache;
+    if (!Within(ToBt(lo), ToBt(hi), cache.lo, cache.hi) || cache.meshEpoch != meshEpoch_ ||
+        cache.staticEpoch != staticEpoch_) {
         const btVector3 margin(1.0f, 1.0f, 1.0f);
-        cache.lo = from - margin;
-        cache.hi = to + margin;
+        cache.lo = ToBt(lo) - margin;
+        cache.hi = ToBt(hi) + margin;
         cache.meshEpoch = meshEpoch_;
+        cache.staticEpoch = staticEpoch_;
+        cache.statics.clear();
         cache.meshes.clear();
         cache.triangles.clear();
+        wheelCandidates_.clear();
+        ObjectsInBox box(wheelCandidates_);
+        broadphase_->aabbTest(cache.lo - slack, cache.hi + slack, box);
+        for (const btCollisionObject* obj : wheelCandidates_) {
+            if (!IsOurs(obj) || !obj->hasContactResponse() || BodySerialOf(obj) != 0) {
+                continue;
+            }
+            int mesh = -1;
+            if (obj->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+                (mesh = WheelMesh(obj)) < 0) {
+                continue;
+            }
+            const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+            cache.statics.push_back({obj, proxy->m_aabbMin, proxy->m_aabbMax, mesh});
+        }
     }
-    wheelCache_ = &cache;
-    for (const btCollisionObject* obj : wheelCandidates_) {
-        if (!IsOurs(obj) || !obj->hasContactResponse()) {
+    for (const WheelGroundCache::Solid& solid : cache.statics) {
+        if (Overlap(solid.lo, solid.hi, boxLo, boxHi)) {
+            wheelGround_.push_back({solid.object, solid.mesh});
+        }
+    }
+    // Other bodies under the wheels; the body's own rays never meet it.
+    const int own = BodySerialOf(rb->body_.get());
+    auto moving =
+        std::lower_bound(movingSolids_.begin(), movingSolids_.end(), boxLo.x() - widestMoving_,
+                         [](const MovingSolid& m, btScalar x) { return m.lo.x() < x; });
+    for (; moving != movingSolids_.end() && moving->lo.x() <= boxHi.x(); ++moving) {
+        const btCollisionObject* obj = moving->object;
+        if (BodySerialOf(obj) == own || !Overlap(moving->lo, moving->hi, boxLo, boxHi)) {
             continue;
         }
-        const btCollisionShape* shape = obj->getCollisionShape();
-        if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        if (obj->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
             wheelGround_.push_back({obj, -1});
-            continue;
-        }
-        auto kept = std::find_if(cache.meshes.begin(), cache.meshes.end(), [&](const auto& m) {
-            return m.object == obj && m.pose == obj->getWorldTransform();
-        });
-        if (kept == cache.meshes.end()) {
-            // The box in the mesh's own axes.
-            const btTransform toMesh = obj->getWorldTransform().inverse();
-            btVector3 meshLo, meshHi;
-            BoxInto(toMesh, cache.lo, cache.hi, meshLo, meshHi);
-            const int first = int(cache.triangles.size());
-            TrianglesInBox triangles(cache.triangles);
-            static_cast<const btConcaveShape*>(shape)->processAllTriangles(
-                &triangles, meshLo - slack, meshHi + slack);
-            WheelGroundCache::Mesh mesh{obj,   obj->getWorldTransform(),           toMesh, {}, {},
-                                        first, int(cache.triangles.size()) - first};
-            MeshBox(obj, mesh.boxLo, mesh.boxHi);
-            cache.meshes.push_back(mesh);
-            kept = cache.meshes.end() - 1;
-        }
-        // A mesh with no triangle in the box cannot be hit; most of the city's solid mesh is
-        // far from any one car.
-        if (kept->triangleCount > 0) {
-            wheelGround_.push_back({obj, int(kept - cache.meshes.begin())});
+        } else if (const int mesh = WheelMesh(obj); mesh >= 0) {
+            wheelGround_.push_back({obj, mesh});
         }
     }
 }
