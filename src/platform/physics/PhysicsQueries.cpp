@@ -90,6 +90,68 @@ bool IsExactShape(const btCollisionShape* shape) {
     return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
 }
 
+// One piece of a ray: fractions are mapped to and from the whole ray.
+struct RayPiece : btCollisionWorld::RayResultCallback {
+    RayPiece(btCollisionWorld::RayResultCallback& whole, btScalar start, btScalar end)
+        : whole(whole), start(start), span(end - start) {
+        m_closestHitFraction = 1;
+        m_flags = whole.m_flags;
+    }
+    btCollisionWorld::RayResultCallback& whole;
+    btScalar start, span;
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        r.m_hitFraction = start + r.m_hitFraction * span;
+        if (r.m_hitFraction < whole.m_closestHitFraction) {
+            whole.addSingleResult(r, normalInWorld);
+            hit = true;
+        }
+        m_closestHitFraction =
+            std::clamp((whole.m_closestHitFraction - start) / span, btScalar(0), btScalar(1));
+        return m_closestHitFraction;
+    }
+};
+
+// Bullet walks a triangle mesh along the whole ray and only then keeps the nearest hit, so a
+// long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest first,
+// stops at the first piece that hits. The ray from `from` to `to` is clipped to the mesh's box
+// lo..hi, and `testPiece(a, b, part)` casts each piece from a to b.
+template <class TestPiece>
+void WalkMeshInPieces(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& result, const btVector3& lo,
+                      const btVector3& hi, TestPiece testPiece) {
+    btVector3 d = to - from;
+    btScalar enter = 0, leave = result.m_closestHitFraction;
+    for (int k = 0; k < 3; ++k) {
+        if (btFabs(d[k]) < btScalar(1e-12)) {
+            if (from[k] < lo[k] || from[k] > hi[k]) {
+                return;
+            }
+            continue;
+        }
+        btScalar t1 = (lo[k] - from[k]) / d[k];
+        btScalar t2 = (hi[k] - from[k]) / d[k];
+        enter = std::max(enter, std::min(t1, t2));
+        leave = std::min(leave, std::max(t1, t2));
+    }
+    if (enter > leave) {
+        return;
+    }
+    const btScalar length = d.length();
+    const btScalar span = (leave - enter) * length;
+    const btScalar piece = span > 2 * kRayPiece ? kRayPiece / length : leave - enter;
+    // Pieces overlap by a millimetre, so no triangle falls between two of them.
+    const btScalar overlap = length > 0 ? btScalar(0.001) / length : 0;
+    for (btScalar start = enter; start < leave; start += piece) {
+        btScalar end = std::min(start + piece + overlap, leave);
+        RayPiece part(result, start, end);
+        testPiece(from + d * start, from + d * end, part);
+        if (part.hit) {
+            return;
+        }
+    }
+}
+
 // Walks the broadphase along the ray like Bullet's own ray test, but answers boxes, spheres
 // and compounds of them exactly; everything else goes to Bullet.
 struct RayWalk : btBroadphaseRayCallback {
@@ -146,79 +208,20 @@ struct RayWalk : btBroadphaseRayCallback {
         return true;
     }
 
-    // Bullet walks a triangle mesh along the whole ray and only then keeps the nearest hit, so
-    // a long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest
-    // first, stops at the first piece that hits.
     void MeshInPieces(const btCollisionObject* obj) {
         btVector3 lo, hi;
         MeshBox(obj, lo, hi);
-        MeshInPieces(lo, hi, [&](const btTransform& a, const btTransform& b, Piece& part) {
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
-                                            obj->getCollisionShape(), obj->getWorldTransform(),
-                                            part);
-        });
+        WalkMeshInPieces(
+            from, to, result, lo, hi,
+            [&](const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& part) {
+                btTransform at = fromT, bt = toT;
+                at.setOrigin(a);
+                bt.setOrigin(b);
+                btCollisionWorld::rayTestSingle(at, bt, const_cast<btCollisionObject*>(obj),
+                                                obj->getCollisionShape(), obj->getWorldTransform(),
+                                                part);
+            });
     }
-
-    // The same over the mesh's box lo..hi, with `testPiece(a, b, part)` casting each piece
-    // from a to b.
-    template <class TestPiece>
-    void MeshInPieces(const btVector3& lo, const btVector3& hi, TestPiece testPiece) {
-        btVector3 d = to - from;
-        btScalar enter = 0, leave = result.m_closestHitFraction;
-        for (int k = 0; k < 3; ++k) {
-            if (btFabs(d[k]) < btScalar(1e-12)) {
-                if (from[k] < lo[k] || from[k] > hi[k]) {
-                    return;
-                }
-                continue;
-            }
-            btScalar t1 = (lo[k] - from[k]) / d[k];
-            btScalar t2 = (hi[k] - from[k]) / d[k];
-            enter = std::max(enter, std::min(t1, t2));
-            leave = std::min(leave, std::max(t1, t2));
-        }
-        if (enter > leave) {
-            return;
-        }
-        const btScalar length = d.length();
-        const btScalar span = (leave - enter) * length;
-        const btScalar piece = span > 2 * kRayPiece ? kRayPiece / length : leave - enter;
-        // Pieces overlap by a millimetre, so no triangle falls between two of them.
-        const btScalar overlap = length > 0 ? btScalar(0.001) / length : 0;
-        for (btScalar start = enter; start < leave; start += piece) {
-            btScalar end = std::min(start + piece + overlap, leave);
-            Piece part(result, start, end);
-            btTransform a = fromT, b = toT;
-            a.setOrigin(from + d * start);
-            b.setOrigin(from + d * end);
-            testPiece(a, b, part);
-            if (part.hit) {
-                return;
-            }
-        }
-    }
-
-    // One piece of the ray: fractions are mapped to and from the whole ray.
-    struct Piece : btCollisionWorld::RayResultCallback {
-        Piece(btCollisionWorld::RayResultCallback& whole, btScalar start, btScalar end)
-            : whole(whole), start(start), span(end - start) {
-            m_closestHitFraction = 1;
-            m_flags = whole.m_flags;
-        }
-        btCollisionWorld::RayResultCallback& whole;
-        btScalar start, span;
-        bool hit = false;
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            r.m_hitFraction = start + r.m_hitFraction * span;
-            if (r.m_hitFraction < whole.m_closestHitFraction) {
-                whole.addSingleResult(r, normalInWorld);
-                hit = true;
-            }
-            m_closestHitFraction =
-                std::clamp((whole.m_closestHitFraction - start) / span, btScalar(0), btScalar(1));
-            return m_closestHitFraction;
-        }
-    };
 
     void Report(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& xf,
                 int child) {
@@ -533,7 +536,6 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + direction * length);
     WheelRayCallback cb(from, to, matrix_[layer & 31], ignore ? BodySerialOf(ignore) : -1);
-    RayWalk walk(from, to, cb);
     for (const WheelGround& ground : wheelGround_) {
         btBroadphaseProxy* proxy =
             const_cast<btCollisionObject*>(ground.object)->getBroadphaseHandle();
@@ -541,24 +543,24 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
             continue;
         }
         if (ground.mesh < 0) {
-            walk.process(proxy);
+            // Other bodies and static boxes, fewer than the meshes most wheels stand on alone.
+            RayWalk(from, to, cb).process(proxy);
             continue;
         }
         // Cast as a mesh's own ray test would, on the triangles gathered.
         const WheelGroundCache::Mesh& mesh = wheelCache_->meshes[ground.mesh];
-        walk.MeshInPieces(
-            mesh.boxLo, mesh.boxHi,
-            [&](const btTransform& a, const btTransform& b,
-                btCollisionWorld::RayResultCallback& part) {
-                const btVector3 from = mesh.toMesh * a.getOrigin(),
-                                to = mesh.toMesh * b.getOrigin();
+        const btMatrix3x3& basis = ground.object->getWorldTransform().getBasis();
+        const WheelTriangle* triangles = wheelCache_->triangles.data() + mesh.firstTriangle;
+        WalkMeshInPieces(
+            from, to, cb, mesh.boxLo, mesh.boxHi,
+            [&](const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& part) {
+                const btVector3 from = mesh.toMesh * a, to = mesh.toMesh * b;
                 btVector3 lo = from, hi = from;
                 lo.setMin(to);
                 hi.setMax(to);
-                const btMatrix3x3& basis = ground.object->getWorldTransform().getBasis();
                 btScalar nearest = part.m_closestHitFraction;
                 for (int i = 0; i < mesh.triangleCount; ++i) {
-                    const WheelTriangle& t = wheelCache_->triangles[mesh.firstTriangle + i];
+                    const WheelTriangle& t = triangles[i];
                     btScalar fraction;
                     btVector3 normal;
                     // Only a triangle whose box meets the ray's can be hit.
