@@ -288,19 +288,54 @@ constexpr float kOffLane = 2.5f;
 // held by something else, which the log names.
 constexpr double kLongStand = 60.0;
 
-// The car and the queue ahead of it, each vehicle to the one its sight waits for.
+// What holds a pool car that no vehicle ahead holds: the red it keeps, the lines at its nose
+// and what its rays last met.
+std::string Held(const GameObject& vehicle) {
+    const auto* car = vehicle.GetComponent<Vehicle_TrafficHandler>();
+    if (!car || !car->F_MidSensor) {
+        return "";
+    }
+    std::string lines;
+    for (Collider* c : Physics::OverlapSphere(car->F_MidSensor->position(), 0.6f)) {
+        const GameObject* line = c->gameObject();
+        const auto* signal = line->GetComponent<TrafficSignal>();
+        if (signal && line->CompareTag("SignalEnemy")) {
+            const bool facing =
+                glm::dot(vehicle.transform()->forward(), line->transform()->up()) < 0.0f;
+            lines +=
+                fmt::format(" {} {}", signal->IsRed ? "red" : "open", facing ? "facing" : "passed");
+        }
+    }
+    std::string met = "nothing";
+    if (car->Hit.collider) {
+        const GameObject* o =
+            car->Hit.rigidbody ? car->Hit.rigidbody->gameObject() : car->Hit.collider->gameObject();
+        met = fmt::format("{} at {:.1f} m", o->name(),
+                          Vec3::Distance(car->Hit.point, car->F_MidSensor->position()));
+    }
+    return fmt::format(" ({}, {}, torque {}, lines at its nose:{}, its rays last met {})",
+                       car->IsSignalOpen ? "open" : "keeps a red",
+                       car->simulatedInFull() ? "full" : "far", car->CurrentTorque,
+                       lines.empty() ? " none" : lines, met);
+}
+
+// The car and the queue ahead of it, each vehicle to the one its sight waits for, and what
+// holds the first of them.
 void LogLongStand(const GameObject& car, const Vehicle_TrafficHandler& driver, int second) {
     const Vector3 p = car.transform()->position();
     std::string ahead;
     const GameObject* v = TrafficGridlock::Blocker(car);
+    const GameObject* first = &car;
     for (int i = 0; v && v != &car && i < 12; ++i, v = TrafficGridlock::Blocker(*v)) {
         const Vector3 q = v->transform()->position();
         ahead += fmt::format(" behind {} at ({:.1f}, {:.1f})", v->name(), q.x, q.z);
+        first = v;
     }
+    ahead = ahead.empty() ? " nothing ahead" + Held(car) : ahead + Held(*first);
     spdlog::info("At {} s {} stood {} s on green at ({:.1f}, {:.1f}), {}, torque {}, brake {}:{}",
                  second, car.name(), kLongStand, p.x, p.z,
                  driver.simulatedInFull() ? "full" : "far", driver.CurrentTorque,
-                 driver.CurrentBrakeTorque, ahead.empty() ? " nothing ahead" : ahead);
+                 driver.CurrentBrakeTorque, ahead);
 }
 
 }  // namespace
