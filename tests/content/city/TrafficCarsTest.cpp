@@ -194,18 +194,21 @@ TEST(TrafficCars, CarsStandingLongInAJunctionAreAKnotThatIsUntied) {
 // A car that ran into a wall keeps pushing against it with nothing ahead to wait for: it is
 // put back on the lane nearest to it, heading along it. An overtaking car waits for nothing
 // (it heeds no lines and queues behind nobody), so it is put back after a few seconds, also
-// one that rocks to and fro on the spot (backing off and nosing in again), moving every second.
+// one that rocks to and fro on the spot (backing off and nosing in again), moving every second,
+// and one whose ray last met a car that has driven off since.
 TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
     struct Case {
         const char* what;
         bool overtaker;
-        bool rocks;    // moved a metre aside and back again, a second each way
-        float notYet;  // seconds pushing with no rescue yet
-        float by;      // seconds by which it is rescued
+        bool rocks;     // moved a metre aside and back again, a second each way
+        bool staleHit;  // its ray's last hit is the pool car, far off now
+        float notYet;   // seconds pushing with no rescue yet
+        float by;       // seconds by which it is rescued
     };
-    const Case cases[] = {{"pool car", false, false, 10.0f, 25.0f},
-                          {"overtaking car", true, false, 3.0f, 8.0f},
-                          {"overtaking car rocking on the spot", true, true, 3.0f, 8.0f}};
+    const Case cases[] = {{"pool car", false, false, false, 10.0f, 25.0f},
+                          {"overtaking car", true, false, false, 3.0f, 8.0f},
+                          {"overtaking car rocking on the spot", true, true, false, 3.0f, 8.0f},
+                          {"overtaking car that last saw a car", true, false, true, 3.0f, 8.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
@@ -251,6 +254,12 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
         float rocking = 1.0f;
         auto run = [&](float seconds) {
             for (int second = 0; second < static_cast<int>(seconds); ++second) {
+                if (c.staleHit) {
+                    RaycastHit& hit = car->GetComponent<Vehicle_Traffic_OverTake>()->Hit;
+                    hit.rigidbody = s.pool->CarsInPool[0]->GetComponent<Rigidbody>();
+                    hit.collider = hit.rigidbody->GetComponent<BoxCollider>();
+                    hit.point = car->transform()->position() + Vector3(0.0f, 0.0f, 3.0f);
+                }
                 if (c.rocks && rescue->rescues == 0) {
                     car->transform()->SetPosition(car->transform()->position() +
                                                   Vector3(rocking, 0.0f, 0.0f));
