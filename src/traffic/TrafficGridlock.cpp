@@ -183,14 +183,16 @@ void TrafficGridlock::Look() {
             continue;
         }
         // Only trying to drive counts: a car that waited long at a red line or in a queue is
-        // not stuck in the second it may go.
+        // not stuck in the second it may go. A second held only pauses the count, so a vehicle
+        // crossing in front for a moment does not start it again; getting away from the spot
+        // does.
         Track& t = tracks_[v];
         const Vector3 p = v->transform()->position();
-        if (WantsToMove(*v) && Vec3::Distance(p, t.spot) <= StuckReach) {
-            t.stuck += 1.0f;
-        } else {
+        if (Vec3::Distance(p, t.spot) > StuckReach) {
             t.spot = p;
             t.stuck = 0.0f;
+        } else if (WantsToMove(*v)) {
+            t.stuck += 1.0f;
         }
         const float limit =
             v->GetComponent<Vehicle_Traffic_OverTake>() ? OvertakerStuckSeconds : StuckSeconds;
