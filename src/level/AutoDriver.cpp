@@ -29,10 +29,12 @@ constexpr float kSideGrip = 1.6f;     // m/s² of cornering the driver allows it
 constexpr float kStopCreep = 6.0f;    // km/h into a station, safely below its limit of 10
 constexpr float kQueueGap = 5.0f;     // metres kept to the vehicle ahead
 constexpr float kPatience = 12.0f;    // seconds in a queue that does not move
+constexpr float kSamePlace = 3.0f;    // metres within which the bus is where it was
 constexpr float kPullAway = 0.6f;     // m/s², what the bus gains from rest to 20 km/h
 // Past a line's junction edge by this much the bus's tail has left its trigger.
 constexpr float kLineClearance = 1.0f;
 constexpr float kClearMargin = 1.0f;  // seconds a line must stay open beyond that
+constexpr float kJustOpened = 1.0f;   // seconds after it is seen turn green
 
 // The speed (km/h) from which the bus can slow to `end` within `distance` metres.
 float SpeedToSlowIn(float distance, float end, float braking) {
@@ -274,14 +276,14 @@ float AutoDriver::SpeedForBends(float s) const {
 // it goes on only if that happens before the line closes; otherwise, and at green while
 // traffic still crosses the junction, it stops with its nose at the traffic's stop line, or
 // where it stands once over it, unless it is too close to stop before leaving the line.
-// `redAhead` tells whether one of them is closed to it, wherever the bus stands.
+// `redAhead` tells whether one of them is red, wherever the bus stands.
 float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed, float s,
                                   float cruise, bool& redAhead) {
     float limit = 1e9f;
     redAhead = false;
     const float v = speed / kKmh;
     const float stopping = v * v / (2.0f * kHardBraking);
-    for (const Line& line : lines_) {
+    for (Line& line : lines_) {
         // Where it stands first: most lines are far away.
         const Vector3 rel = line.transform->position() - nose;
         const float along = rel.x * forward.x + rel.z * forward.z;
@@ -309,34 +311,59 @@ float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, f
         for (float at = s + halfLength_; at < s + halfLength_ + leave; at += 4.0f) {
             top = std::min(top, BendSpeed(at));
         }
-        const bool closed = line.signal->IsRed ||
-                            SecondsOpen(line) < SecondsToCover(leave, v, top / kKmh) + kClearMargin;
-        redAhead = redAhead || closed;
+        // A line that has just opened is taken whatever the estimate says: waiting for the next
+        // green brings no longer one.
+        const float now = Time::time();
+        if (line.signal->IsRed) {
+            line.redSeenAt = now;
+        }
+        const bool closed =
+            line.signal->IsRed ||
+            (now > line.redSeenAt + kJustOpened &&
+             SecondsOpen(line) < SecondsToCover(leave, v, top / kKmh) + kClearMargin);
+        redAhead = redAhead || line.signal->IsRed;
         const bool canStop = toStop > 0.0f && stopping <= toStop + 0.5f;
-        if (closed && !canStop && stopping <= toExit - 0.5f) {
+        const bool canHold = stopping <= toExit - 0.5f;
+        if (!closed && (toStop > 14.0f || !(canStop || canHold) || !CrossTraffic(edge, forward))) {
+            continue;
+        }
+        if (canStop) {
+            limit = std::min(limit, toStop < 0.5f ? 0.0f : SpeedToSlowIn(toStop, 0.0f, kBraking));
+        } else if (canHold) {
             limit = 0.0f;  // over the stop line already: wait there
-            continue;
         }
-        if (!canStop || (!closed && (toStop > 14.0f || !CrossTraffic(edge, forward)))) {
-            continue;
-        }
-        limit = std::min(limit, toStop < 0.5f ? 0.0f : SpeedToSlowIn(toStop, 0.0f, kBraking));
     }
     return limit;
 }
 
 // A traffic vehicle moving in or into the junction beyond `edge` other than along the bus's
-// own way: crossing, turning, or coming the other way (and maybe turning across the bus).
+// own way: crossing, turning, or coming the other way (and maybe turning across the bus), or,
+// heeding no signals, coming at it too fast to stop short of it.
 bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) {
     constexpr float kReach = 9.0f;
-    for (const auto* vehicle : traffic_.Near(edge + forward * kReach, kReach + 4.0f)) {
+    constexpr float kArea = kReach + 4.0f;
+    constexpr float kLook = 40.0f;
+    constexpr float kTheirBraking = 3.0f;  // m/s², a car braking firmly
+    const Vector3 centre = edge + forward * kReach;
+    for (const auto* vehicle : traffic_.Near(centre, kLook)) {
         const Rigidbody* body = vehicle->box->attachedRigidbody();
         if (!body) {
             continue;
         }
-        const Vector3 v = body->velocity();
-        if (std::hypot(v.x, v.z) > 1.0f &&
-            glm::dot(FlatDirection(body->transform()->forward()), forward) < 0.7f) {
+        const Vector3 v{body->velocity().x, 0.0f, body->velocity().z};
+        const float speed = std::hypot(v.x, v.z);
+        if (speed <= 1.0f ||
+            glm::dot(FlatDirection(body->transform()->forward()), forward) >= 0.7f) {
+            continue;
+        }
+        const Vector3 at = body->transform()->position();
+        const float out = FlatDistance(at, centre) - kArea;
+        if (out <= 0.0f) {
+            return true;
+        }
+        const float closing = glm::dot(v, FlatDirection(centre - at));
+        if (!vehicle->heedsSignals && closing > 0.0f &&
+            closing * closing / (2.0f * kTheirBraking) > out) {
             return true;
         }
     }
@@ -657,9 +684,16 @@ void AutoDriver::FixedUpdate() {
     if (g->Accelerate && speed < 0.5f) {
         stuck_ += Time::fixedDeltaTime();
         if (stuck_ > kPatience * 0.5f) {
-            // Against something the rays do not see: back off a little and plan again.
+            // Against something the rays do not see: back off a little and plan again. Planned
+            // again, the way leads back to the same place; the second time there, a point only
+            // to be passed is given up, or the bus would back off and return for good.
             stuck_ = 0.0f;
             reverseUntil_ = Time::time() + 2.5f;
+            const bool again = FlatDistance(t->position(), stuckAt_) < kSamePlace;
+            stuckAt_ = t->position();
+            if (again && goal.kind == DriveGoal::Kind::Pass) {
+                Advance();
+            }
         }
     } else {
         stuck_ = 0.0f;

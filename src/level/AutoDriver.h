@@ -80,6 +80,7 @@ private:
         const TrafficSignalManager* manager = nullptr;
         const SemaphoreCycle* cycle = nullptr;
         const TLGraphicsControlMY* lamp = nullptr;
+        float redSeenAt = -1e9f;  // game time the bus last saw it red, close enough to heed it
     };
 
     void Release();
@@ -121,6 +122,7 @@ private:
     const GameObject* passing_ = nullptr;  // the vehicle being overtaken
     float stuck_ = 0.0f;                   // seconds without moving while the pedal is down
     float reverseUntil_ = 0.0f;
+    Vector3 stuckAt_{1e9f};  // where the bus last backed off from something unseen
     float driven_ = 0.0f;
     bool reported_ = false;
     Vector3 last_{0.0f};
