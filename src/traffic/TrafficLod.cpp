@@ -24,7 +24,7 @@ constexpr float kVehicleRadius = 3.0f;
 
 }  // namespace
 
-bool InSight(const Camera& camera, const Vector3& centre, float radius) {
+bool InSight(const Camera& camera, const Vector3& centre, float radius, float aspect) {
     const Transform* eye = camera.transform();
     const Vector3 d = centre - eye->position();
     const Vector3 forward = eye->forward();
@@ -34,7 +34,6 @@ bool InSight(const Camera& camera, const Vector3& centre, float radius) {
     }
     // The cone round the frustum's corners.
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
-    const float aspect = camera.aspect();
     const float half = std::atan(tanHalf * std::sqrt(1.0f + aspect * aspect));
     const float side = glm::length(d - forward * along);
     return side * std::cos(half) - along * std::sin(half) <= radius;
@@ -57,7 +56,7 @@ bool WantsFull(const Vector3& position, bool fullNow) {
     const Camera* camera = Camera::current();
     return camera &&
            Vec3::Distance(position, camera->transform()->position()) < kSightDistance + slack &&
-           InSight(*camera, position, kVehicleRadius + slack);
+           InSight(*camera, position, kVehicleRadius + slack, kReferenceAspect);
 }
 
 bool OtherTrafficNear(const GameObject& vehicle, bool fullNow) {

@@ -28,6 +28,9 @@ namespace TrafficLod {
 inline constexpr float kNearBus = 60.0f;
 // Within this of the camera and inside its view, in full: its wheels and sway would show.
 inline constexpr float kSightDistance = 150.0f;
+// The view the rule looks through: the camera's pose and field of view at this aspect, whatever
+// the window's shape, so a run goes the same way in any window and headless.
+inline constexpr float kReferenceAspect = 16.0f / 9.0f;
 // A far vehicle waits for a straight link before it goes back on its wheels, so it never
 // takes over a turn half way, unless the bus comes this near first.
 inline constexpr float kBusTooNearToWait = 30.0f;
@@ -49,8 +52,9 @@ inline constexpr float kKeepGap = 1.0f;
 // wheels brakes with its back wheels locked, so it stops within a red line as that car does.
 inline constexpr float kGrip = 8.0f;
 
-// Whether a sphere lies in the cone of the camera's view (its frustum and a little more).
-bool InSight(const Camera& camera, const Vector3& centre, float radius);
+// Whether a sphere lies in the cone of the camera's view (its frustum at `aspect` and a little
+// more).
+bool InSight(const Camera& camera, const Vector3& centre, float radius, float aspect);
 
 // Whether a vehicle at `position` should be simulated in full, given whether it is now: near
 // the bus or in the camera's sight. With no bus in the scene (no pool or no player) every
