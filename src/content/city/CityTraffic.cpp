@@ -1,8 +1,10 @@
 #include "content/city/CityTraffic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "content/city/CityPlaces.h"
 #include "content/city/CitySurfaces.h"
 
 namespace kerbside {
@@ -24,6 +26,29 @@ Vector3 Bezier(const Vector3& a, const Vector3& b, const Vector3& c, const Vecto
 
 Vector3 RightOf(const Vector3& heading) {
     return {heading.z, 0.0f, -heading.x};
+}
+
+// Half the longest traffic car and a little room.
+constexpr float kCarRoom = 3.0f;
+
+// The places the bus is put down at a level's start: a car put on a spawn point inside one at
+// the same moment would start inside the bus, and neither could drive off.
+std::vector<CityPlace> BusStarts(const CityPlan& plan) {
+    std::vector<CityPlace> starts{RoadPlacePose(plan, plan.description.start, "")};
+    for (const CityRoadPlace& place : plan.description.starts) {
+        starts.push_back(RoadPlacePose(plan, place, ""));
+    }
+    return starts;
+}
+
+bool UnderBus(const std::vector<CityPlace>& starts, const Vector3& p, const Vector3& heading) {
+    return std::any_of(starts.begin(), starts.end(), [&](const CityPlace& start) {
+        const Vector3 forward = start.rotation * Vec3::forward;
+        const Vector3 d = p - start.position;
+        return glm::dot(forward, heading) > 0.9f &&
+               std::abs(glm::dot(d, start.rotation * Vec3::right)) < start.size.x * 0.5f &&
+               std::abs(glm::dot(d, forward)) < start.size.z * 0.5f + kCarRoom;
+    });
 }
 
 }  // namespace
@@ -72,18 +97,23 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
         return chain;
     };
 
+    const std::vector<CityPlace> busStarts = BusStarts(plan);
     for (std::size_t si = 0; si < plan.segments.size(); ++si) {
         const CitySegment& s = plan.segments[si];
         for (int dir = 0; dir < 2; ++dir) {
             for (int lane = 0; lane < s.lanesPerDirection(); ++lane) {
                 LaneChain chain = laneOf(s, dir == 0, lane);
-                // One spawn point half way along each lane.
-                const int mid = chain.nodes[chain.nodes.size() / 2];
-                CitySpawn spawn;
-                spawn.position = net.nodes[chain.nodes[chain.nodes.size() / 2 - 1]].position;
                 const Vector3 heading = dir == 0 ? s.direction : -s.direction;
+                // One spawn point half way along each lane, or on along it past a bus start.
+                std::size_t at = chain.nodes.size() / 2 - 1;
+                while (at + 2 < chain.nodes.size() &&
+                       UnderBus(busStarts, net.nodes[chain.nodes[at]].position, heading)) {
+                    ++at;
+                }
+                CitySpawn spawn;
+                spawn.position = net.nodes[chain.nodes[at]].position;
                 spawn.rotation = Quat::LookRotation(heading);
-                spawn.firstNode = mid;
+                spawn.firstNode = chain.nodes[at + 1];
                 spawn.segment = static_cast<int>(si);
                 net.spawns.push_back(spawn);
                 chains[{static_cast<int>(si), dir, lane}] = std::move(chain);

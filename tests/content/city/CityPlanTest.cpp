@@ -373,6 +373,46 @@ TEST(CityPlan, PlacesLevelsNameLieOnTheirRoadsFacingTheTraffic) {
               city.places.Find("start:depot")->position + Vector3(0.0f, 0.05f, 0.0f));
 }
 
+// The ground-plane box of `size` (across, along) at `at`, turned by `rotation` about the up
+// axis; exact for the city's roads, which run along x or z.
+Box2 Footprint(const Vector3& at, const Quaternion& rotation, const Vector2& size) {
+    const Vector3 across = rotation * Vec3::right * (size.x * 0.5f);
+    const Vector3 along = rotation * Vec3::forward * (size.y * 0.5f);
+    const Vector2 half{std::abs(across.x) + std::abs(along.x),
+                       std::abs(across.z) + std::abs(along.z)};
+    const Vector2 c{at.x, at.z};
+    return {c - half, c + half};
+}
+
+// A car the pool puts down at a level's start stands clear of the bus put down there: one on a
+// spawn point 6 m ahead of the harbour start began inside the bus's front, and neither could
+// drive off until the car was rescued.
+TEST(CityPlan, NoSpawnPointLiesWhereTheBusStartsALevel) {
+    const CityDescription d = GameCity();
+    const CityLayout city = LayOutCity(d);
+    // The longest traffic car, the van.
+    const Vector2 car{2.0f, 5.2f};
+    std::vector<CityRoadPlace> starts = d.starts;
+    starts.push_back(d.start);
+    for (const CityRoadPlace& start : starts) {
+        const CityPlace* place = city.places.Find("start:" + start.name);
+        ASSERT_NE(place, nullptr) << start.name;
+        const Box2 bus =
+            Footprint(place->position, place->rotation, {place->size.x, place->size.z});
+        for (const CitySpawn& spawn : city.traffic.spawns) {
+            EXPECT_FALSE(Footprint(spawn.position, spawn.rotation, car).Overlaps(bus, 0.0f))
+                << start.name << ": spawn point at " << spawn.position.x << ", "
+                << spawn.position.z;
+        }
+    }
+    // Each spawn point heads for the next node along its lane.
+    for (const CitySpawn& spawn : city.traffic.spawns) {
+        const Vector3 to = city.traffic.nodes[spawn.firstNode].position - spawn.position;
+        EXPECT_GT(glm::dot(to, spawn.rotation * Vec3::forward), 0.0f);
+        EXPECT_LE(glm::length(to), kLaneNodeSpacing + 0.01f);
+    }
+}
+
 // A bay a bus can park in: inside its car park, clear of every solid thing, with a parked
 // vehicle in each bay the file says is taken and at both ends of every kerb bay.
 TEST(CityPlan, CarParkBaysAreClearExceptWhereVehiclesAreParked) {
