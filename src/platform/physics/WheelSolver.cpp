@@ -118,11 +118,14 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
     const bool kinematic = rb->kinematic_;
     if (!kinematic && !body->isActive()) {
         bool input = false;
-        // Drive, steering, a released brake or a new spring target wake the body.
+        // Drive, steering, a released brake or a new spring target wake the body, and so does
+        // a wheel still spinning: the body can fall asleep pressed against a wall while its
+        // motor spins the wheels, and left asleep they would read that speed for good.
         for (WheelCollider* w : rb->wheels_) {
             input = input || w->motorTorque != 0.0f || w->steerAngle != w->lastSteerAngle_ ||
                     w->brakeTorque < w->lastBrakeTorque_ ||
-                    w->suspensionSpring.targetPosition != w->lastTarget_;
+                    w->suspensionSpring.targetPosition != w->lastTarget_ ||
+                    std::abs(w->angularVelocity_) * w->radius > kStaticSpeed;
         }
         if (!input) {
             return;  // parked and asleep: the last results still hold
