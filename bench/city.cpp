@@ -24,6 +24,7 @@
 #include "content/city/TrafficCars.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
+#include "core/Random.h"
 #include "level/AutoDriver.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -252,11 +253,13 @@ std::vector<DriveGoal> Tour(const CityPlan& plan, const std::vector<std::string>
 
 // Free drive headless, a frame per fixed step, the pool placing seven cars per gate, while the
 // test driver tours the ring road (through the tunnel) and the avenues. The counter
-// x_real_time is game seconds simulated per wall second.
+// x_real_time is game seconds simulated per wall second, over 1000 s of game time.
 void BM_CityFreeDrive(benchmark::State& state) {
     if (!LoadData(state)) {
         return;
     }
+    // The same drive and traffic on every run, so the two cases and two builds time one drive.
+    Random::InitState(5489u);
     AutoDriver::Enable(true);
     auto engine = BootFreeDrive(true);
     AutoDriver::Enable(false);
@@ -313,7 +316,7 @@ BENCHMARK(BM_CityFreeDrive)
     ->Arg(0)
     ->ArgName("traffic")
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(20.0)
+    ->Iterations(1000)
     ->UseRealTime();
 
 }  // namespace

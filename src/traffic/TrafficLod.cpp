@@ -24,7 +24,7 @@ constexpr float kVehicleRadius = 3.0f;
 
 }  // namespace
 
-bool InSight(const Camera& camera, const Vector3& centre, float radius) {
+bool InSight(const Camera& camera, const Vector3& centre, float radius, float aspect) {
     const Transform* eye = camera.transform();
     const Vector3 d = centre - eye->position();
     const Vector3 forward = eye->forward();
@@ -34,7 +34,6 @@ bool InSight(const Camera& camera, const Vector3& centre, float radius) {
     }
     // The cone round the frustum's corners.
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
-    const float aspect = camera.aspect();
     const float half = std::atan(tanHalf * std::sqrt(1.0f + aspect * aspect));
     const float side = glm::length(d - forward * along);
     return side * std::cos(half) - along * std::sin(half) <= radius;
@@ -57,7 +56,7 @@ bool WantsFull(const Vector3& position, bool fullNow) {
     const Camera* camera = Camera::current();
     return camera &&
            Vec3::Distance(position, camera->transform()->position()) < kSightDistance + slack &&
-           InSight(*camera, position, kVehicleRadius + slack);
+           InSight(*camera, position, kVehicleRadius + slack, kReferenceAspect);
 }
 
 bool OtherTrafficNear(const GameObject& vehicle, bool fullNow) {
@@ -66,6 +65,18 @@ bool OtherTrafficNear(const GameObject& vehicle, bool fullNow) {
     for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
         const Rigidbody* body = other->body();
         if (!other->pooled && other->gameObject() != &vehicle && body && !body->isKinematic() &&
+            Vec3::Distance(other->transform()->position(), at) < reach) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MovingTrafficNear(const GameObject& vehicle, float reach) {
+    const Vector3 at = vehicle.transform()->position();
+    for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
+        const Rigidbody* body = other->body();
+        if (!other->far && body && body->simulated() && other->gameObject() != &vehicle &&
             Vec3::Distance(other->transform()->position(), at) < reach) {
             return true;
         }
@@ -138,8 +149,8 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
                        glm::dot(t->up(), Vec3::up) > 0.9f &&
                        TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane;
-    const bool full = TrafficLod::WantsFull(at, !far_) ||
-                      TrafficLod::OtherTrafficNear(vehicle, !far_) || (!far_ && !ready);
+    wantsFull_ = TrafficLod::WantsFull(at, !far_) || TrafficLod::OtherTrafficNear(vehicle, !far_);
+    const bool full = wantsFull_ || (!far_ && !ready);
     if (full != far_) {
         return Switch::Stay;
     }
@@ -150,6 +161,19 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     const bool wait = n && TrafficLod::TurnsAt(laneFrom_, *n) &&
                       !TrafficLod::BusWithin(at, TrafficLod::kBusTooNearToWait);
     return wait ? Switch::Stay : Switch::Return;
+}
+
+void FarDrive::OnWheels() {
+    far_ = false;
+    onWheels_ = 0.0f;
+    if (traffic) {
+        traffic->far = false;
+    }
+}
+
+void FarDrive::InWorld(Rigidbody& body) {
+    body.SetSimulated(true);
+    parked_ = false;
 }
 
 void FarDrive::Leave(Rigidbody& body, std::span<WheelCollider* const> wheels) {
@@ -163,10 +187,14 @@ void FarDrive::Leave(Rigidbody& body, std::span<WheelCollider* const> wheels) {
         }
     }
     far_ = true;
+    if (traffic) {
+        traffic->far = true;
+    }
 }
 
 void FarDrive::Return(Rigidbody& body, std::span<WheelCollider* const> wheels) {
     OnWheels();
+    InWorld(body);
     body.SetKinematic(false);
     for (WheelCollider* w : wheels) {
         if (w) {
@@ -186,6 +214,14 @@ FarDrive::Switch FarDrive::Settle(Rigidbody& body, std::span<WheelCollider* cons
         Leave(body, wheels);
     } else if (chosen == Switch::Return) {
         Return(body, wheels);
+    }
+    if (far_) {
+        const float reach = TrafficLod::kMeetReach + (parked_ ? 0.0f : TrafficLod::kHysteresis);
+        const bool park = !wantsFull_ && !TrafficLod::MovingTrafficNear(*body.gameObject(), reach);
+        if (park != parked_) {
+            parked_ = park;
+            body.SetSimulated(!park);
+        }
     }
     return chosen;
 }

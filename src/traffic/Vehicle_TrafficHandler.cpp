@@ -44,6 +44,7 @@ void Vehicle_TrafficHandler::Start() {
         enginesound = GetComponent<AudioSource>();
     }
     starthappened = true;
+    lod_.traffic = GetComponent<TrafficBody>();
     HeadForSpawnNode();
     if (enginesound) {
         enginesound->volume = 1.0f;
@@ -67,6 +68,7 @@ void Vehicle_TrafficHandler::OnEnable() {
     // The window's end puts the car back on its wheels.
     lod_.OnWheels();
     if (rBody) {
+        lod_.InWorld(*rBody);
         rBody->SetKinematic(true);
     }
     SwitchWheels(false);
@@ -225,6 +227,27 @@ void Vehicle_TrafficHandler::Righting(float dt) {
     }
 }
 
+// Out of the physics world a far car meets its stop lines by their boxes, and hears of them in
+// the step the physics would have told it.
+void Vehicle_TrafficHandler::FixedUpdate() {
+    if (!lod_.parked()) {
+        lineVisits_.Forget();
+        return;
+    }
+    const StopLines& lines = gameObject()->world().shared<StopLines>();
+    StopLines::Touches now, staying;
+    int count = 0;
+    for (const BoxCollider* box : {bodyCollider, signalProbe}) {
+        if (box && box->enabled() && box->gameObject()->activeInHierarchy()) {
+            count = lines.Touching(*box, now, count);
+        }
+    }
+    const int stays = lineVisits_.Staying(now, count, staying);
+    for (int i = 0; i < stays; ++i) {
+        OnTriggerStay(staying[i].line);
+    }
+}
+
 void Vehicle_TrafficHandler::Update() {
     if (lod_.far()) {
         SenseFromBodies();
@@ -280,7 +303,8 @@ void Traffic_WheelMovement::LateUpdate() {
     // drawn.
     const Camera* camera = Camera::current();
     if (TargetCollider && TargetCollider->enabled() &&
-        (!camera || TrafficLod::InSight(*camera, TargetCollider->transform()->position(), 2.0f))) {
+        (!camera || TrafficLod::InSight(*camera, TargetCollider->transform()->position(), 2.0f,
+                                        camera->aspect()))) {
         TargetCollider->GetWorldPose(WheelPos, WheelRot);
         transform()->SetPositionAndRotation(WheelPos, WheelRot);
     }

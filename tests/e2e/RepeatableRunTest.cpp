@@ -9,6 +9,7 @@
 
 #include "content/RunState.h"
 #include "core/Random.h"
+#include "platform/services/Application.h"
 #include "support/LevelScene.h"
 
 namespace kerbside {
@@ -47,6 +48,37 @@ TEST(RepeatableRun, ALevelPlayedTwiceGoesTheSameWayAtEveryStep) {
             << "\n  " << second[i].ToString();
     }
     EXPECT_EQ(first.size(), second.size()) << "one run ended sooner";
+}
+
+// The first minute of a level in a window of `width` by `height`, its state taken every second.
+std::vector<RunState> FirstMinute(int width, int height) {
+    Random::InitState(5489u);
+    Screen::SetSize(width, height);
+    LevelScene scene(1, 2, true);
+    scene.Open();
+    std::vector<RunState> states;
+    for (int second = 0; second < 60; ++second) {
+        scene.Run(1.0f);
+        states.push_back(CurrentRunState(scene.engine));
+    }
+    Screen::SetSize(1920, 1080);
+    return states;
+}
+
+// Which traffic runs on its wheels never depends on the window's shape, so a drive recorded in a
+// window plays the same headless. What is laid out on the screen moves with it; the bodies,
+// draws and traffic do not.
+TEST(RepeatableRun, ALevelGoesTheSameWayInAWideAndASquareWindow) {
+    const std::vector<RunState> wide = FirstMinute(2400, 1000);
+    const std::vector<RunState> square = FirstMinute(1000, 1000);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const RunState& a = wide[i];
+        const RunState& b = square[i];
+        ASSERT_TRUE(a.bodies == b.bodies && a.contacts == b.contacts && a.random == b.random &&
+                    a.traffic == b.traffic)
+            << "the runs part by second " << i + 1 << ":\n  " << a.ToString() << "\n  "
+            << b.ToString();
+    }
 }
 
 // The game's --state-hash lines of one run, each from a fresh folder.

@@ -287,6 +287,7 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     auto* probeBox = probe->AddComponent<BoxCollider>();
     probeBox->isTrigger = true;
     probeBox->size = {d.size.x * 0.5f, 0.4f, 0.2f};
+    driver->signalProbe = probeBox;
     KeepSignalLayerApart();
     // The safety trigger reaches from 6 m behind the tail to 4 m past the nose: a car put down
     // on top of another or just ahead of one coming up behind, not only just behind one, goes

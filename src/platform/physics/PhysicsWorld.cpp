@@ -120,6 +120,9 @@ void PhysicsWorldImpl::SyncBodies() {
 
 void PhysicsWorldImpl::ApplyGravityAndDrag(float dt) {
     for (Rigidbody* rb : bodies_) {
+        if (!rb->builtSimulated_) {
+            continue;
+        }
         btRigidBody* body = rb->body_.get();
         rb->velocityBefore_ = FromBt(body->getLinearVelocity());
         bool wheelsCarry = !rb->wheels_.empty() && !rb->kinematic_;

@@ -210,6 +210,9 @@ public:
     // Applies a body's mass, inertia and centre of mass after a change.
     void ApplyMassProperties(Rigidbody* rb);
     void ApplyKinematic(Rigidbody* rb);
+    // Takes a body and the triggers and meshes riding on it out of Bullet, or puts them back
+    // at their Transforms' poses, as its simulated switch asks.
+    void ApplySimulated(Rigidbody* rb);
 
     std::vector<PhysicsDebugLine> DebugLines();
     PhysicsState State() const;

@@ -106,7 +106,7 @@ int NeededSubsteps(float dt, const std::vector<WheelWork>& wheels) {
 void PhysicsWorldImpl::RunWheels(float dt) {
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* rb = bodies_[i];
-        if (!rb->wheels_.empty() && rb->body_) {
+        if (!rb->wheels_.empty() && rb->body_ && rb->builtSimulated_) {
             SimulateWheels(rb, dt);
         }
     }
