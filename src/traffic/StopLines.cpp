@@ -39,6 +39,7 @@ StopLines::Index StopLines::Gather(const World& world) {
         for (BoxCollider* box : o->GetComponents<BoxCollider>()) {
             if (box->isTrigger) {
                 out.lines.push_back({box, WorldBox(*box), o->layer()});
+                out.layers |= 1u << o->layer();
             }
         }
     }
@@ -83,7 +84,12 @@ StopLines::Index StopLines::Gather(const World& world) {
 int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
     const World& world = box.gameObject()->world();
     const Index& index = index_.Get(world, [&world] { return Gather(world); });
-    if (index.lines.empty()) {
+    const int layer = box.gameObject()->layer();
+    bool meets = false;
+    for (int l = 0; l < Physics::kLayerCount && !meets; ++l) {
+        meets = (index.layers >> l & 1u) && !Physics::GetIgnoreLayerCollision(layer, l);
+    }
+    if (!meets) {
         return count;
     }
     const OrientedBox shape = WorldBox(box);
@@ -95,7 +101,6 @@ int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
     // Lines over two cells are met twice; the lowest index first keeps them in their order.
     std::array<int, kMost> found{};
     int n = 0;
-    const int layer = box.gameObject()->layer();
     for (int r = std::max(r0, 0); r <= std::min(r1, index.rows - 1); ++r) {
         for (int c = std::max(c0, 0); c <= std::min(c1, index.columns - 1); ++c) {
             const std::size_t cell = static_cast<std::size_t>(r) * index.columns + c;

@@ -39,6 +39,7 @@ private:
     };
     struct Index {
         std::vector<Line> lines;
+        std::uint32_t layers = 0;  // a bit for each layer a line is on
         // Cells of kCell metres from (x0, z0), columns by rows; each cell's lines are
         // lineOf[first[c], first[c + 1]).
         float x0 = 0.0f, z0 = 0.0f;

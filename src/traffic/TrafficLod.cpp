@@ -59,29 +59,26 @@ bool WantsFull(const Vector3& position, bool fullNow) {
            InSight(*camera, position, kVehicleRadius + slack, kReferenceAspect);
 }
 
-bool OtherTrafficNear(const GameObject& vehicle, bool fullNow) {
-    const float reach = kNearOtherTraffic + (fullNow ? kHysteresis * 0.5f : 0.0f);
+TrafficAbout Around(const GameObject& vehicle, float swervingReach, float movingReach) {
+    TrafficAbout about;
     const Vector3 at = vehicle.transform()->position();
+    const float swerving2 = swervingReach * swervingReach;
+    const float moving2 = movingReach * movingReach;
     for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
         const Rigidbody* body = other->body();
-        if (!other->pooled && other->gameObject() != &vehicle && body && !body->isKinematic() &&
-            Vec3::Distance(other->transform()->position(), at) < reach) {
-            return true;
+        if (!body || other->gameObject() == &vehicle) {
+            continue;
+        }
+        const Vector3 d = other->transform()->position() - at;
+        const float d2 = glm::dot(d, d);
+        about.swerving =
+            about.swerving || (!other->pooled && !body->isKinematic() && d2 < swerving2);
+        about.moving = about.moving || (!other->far && body->simulated() && d2 < moving2);
+        if (about.swerving && about.moving) {
+            break;
         }
     }
-    return false;
-}
-
-bool MovingTrafficNear(const GameObject& vehicle, float reach) {
-    const Vector3 at = vehicle.transform()->position();
-    for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
-        const Rigidbody* body = other->body();
-        if (!other->far && body && body->simulated() && other->gameObject() != &vehicle &&
-            Vec3::Distance(other->transform()->position(), at) < reach) {
-            return true;
-        }
-    }
-    return false;
+    return about;
 }
 
 float NextSpeed(float speed, float drive, float brake, float mass, float dt) {
@@ -149,7 +146,11 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
                        glm::dot(t->up(), Vec3::up) > 0.9f &&
                        TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane;
-    wantsFull_ = TrafficLod::WantsFull(at, !far_) || TrafficLod::OtherTrafficNear(vehicle, !far_);
+    const TrafficLod::TrafficAbout about = TrafficLod::Around(
+        vehicle, TrafficLod::kNearOtherTraffic + (far_ ? 0.0f : TrafficLod::kHysteresis * 0.5f),
+        TrafficLod::kMeetReach + (parked_ ? 0.0f : TrafficLod::kHysteresis));
+    wantsFull_ = TrafficLod::WantsFull(at, !far_) || about.swerving;
+    alone_ = !about.moving;
     const bool full = wantsFull_ || (!far_ && !ready);
     if (full != far_) {
         return Switch::Stay;
@@ -216,8 +217,7 @@ FarDrive::Switch FarDrive::Settle(Rigidbody& body, std::span<WheelCollider* cons
         Return(body, wheels);
     }
     if (far_) {
-        const float reach = TrafficLod::kMeetReach + (parked_ ? 0.0f : TrafficLod::kHysteresis);
-        const bool park = !wantsFull_ && !TrafficLod::MovingTrafficNear(*body.gameObject(), reach);
+        const bool park = !wantsFull_ && alone_;
         if (park != parked_) {
             parked_ = park;
             body.SetSimulated(!park);

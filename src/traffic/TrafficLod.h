@@ -69,13 +69,15 @@ bool WantsFull(const Vector3& position, bool fullNow);
 // Whether the bus is within `distance` of `position`; false with no bus in the scene.
 bool BusWithin(const Vector3& position, float distance);
 
-// Whether a vehicle on its wheels that may push `vehicle` aside is near it: an overtaking car
-// or a bike, which swerve rather than queue.
-bool OtherTrafficNear(const GameObject& vehicle, bool fullNow);
-
-// Whether a traffic vehicle that the physics world moves, or one being put down, is within
-// `reach` of `vehicle`: one that is neither far nor out of the world.
-bool MovingTrafficNear(const GameObject& vehicle, float reach);
+// What moves about a vehicle, from one look over the traffic list: an overtaking car or a bike
+// on its wheels within `swervingReach`, which may push it aside (those swerve rather than
+// queue), and any traffic vehicle that the physics world moves, or one being put down, within
+// `movingReach`: one that is neither far nor out of the world.
+struct TrafficAbout {
+    bool swerving = false;
+    bool moving = false;
+};
+TrafficAbout Around(const GameObject& vehicle, float swervingReach, float movingReach);
 
 // Speed after `dt` of a vehicle of `mass` pushed by `drive` and held by `brake` (newtons),
 // both within the tyres' grip; braking never turns it backwards.
@@ -139,7 +141,10 @@ public:
 private:
     bool far_ = false;
     bool parked_ = false;
-    bool wantsFull_ = true;    // as the last choice found
+    // As the last choice found: near the bus, in sight or near swerving traffic; and with
+    // nothing near that the physics moves.
+    bool wantsFull_ = true;
+    bool alone_ = false;
     float speed_ = 0.0f;       // m/s along the lane while far
     float rideHeight_ = 0.0f;  // of the root above the road when it left its wheels
     float onWheels_ = 0.0f;    // seconds since it last came onto its wheels
