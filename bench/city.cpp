@@ -184,7 +184,8 @@ BENCHMARK(BM_CityJunctionFrame)
     ->Unit(benchmark::kMillisecond);
 
 // One physics step of the bus and 200 traffic cars driving off from spawn points all over
-// the city, on its ground and solid meshes; every 250 steps (untimed) they start again.
+// the city, on its ground and solid meshes; every 250 steps (untimed) they start again. A
+// fixed count of four such drives, so every build is timed over the same steps.
 void BM_CityFleetStep(benchmark::State& state) {
     if (!LoadData(state)) {
         return;
@@ -227,7 +228,7 @@ void BM_CityFleetStep(benchmark::State& state) {
     }
     state.counters["vehicles"] = static_cast<double>(vehicles.size());
 }
-BENCHMARK(BM_CityFleetStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFleetStep)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // The kerb-lane points of a loop through `junctions`, each road entered and left.
 std::vector<DriveGoal> Tour(const CityPlan& plan, const std::vector<std::string>& junctions) {

@@ -36,6 +36,8 @@ void BM_TrafficSoakThirtyMinutes(benchmark::State& state) {
         state.counters["off_lane_car_s"] = f.offLaneCarSeconds;
         state.counters["junction_lock_s"] = f.longestJunctionLock;
         state.counters["stand_on_green_s"] = f.longestStandOnGreen;
+        state.counters["overtaker_red_crossings"] = f.overtakerRedCrossings;
+        state.counters["bike_red_crossings"] = f.bikeRedCrossings;
         state.counters["active_cars_end"] = f.activeCarsAtEnd;
         state.counters["bus_km"] = f.busKm;
         state.counters["rss_mb_warm"] = f.residentMbAfterWarmUp;

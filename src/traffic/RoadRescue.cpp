@@ -65,11 +65,29 @@ bool RoadRescue::Taken(const Transform& node, const GameObject& vehicle) const {
     });
 }
 
-Traffic_Node* RoadRescue::NearestFree(const Vector3& from, const GameObject& vehicle, float apart,
+Transform* RoadRescue::Heading(const GameObject& vehicle) const {
+    if (const auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
+        return driver->CurrentNode;
+    }
+    if (const auto* overtaker = vehicle.GetComponent<Vehicle_Traffic_OverTake>()) {
+        return overtaker->CurrentNode;
+    }
+    if (const auto* bike = vehicle.GetComponent<Bike_TrafficHandler>()) {
+        return bike->CurrentNode;
+    }
+    return nullptr;
+}
+
+const std::vector<Transform*>& RoadRescue::WayOf(const Transform* heading) const {
+    return heading && ring_.count(heading) ? RingNodes : Nodes;
+}
+
+Traffic_Node* RoadRescue::NearestFree(const std::vector<Transform*>& nodes, const Vector3& from,
+                                      const GameObject& vehicle, float apart,
                                       const Vector3& ahead) const {
     Traffic_Node* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (Transform* node : Nodes) {
+    for (Transform* node : nodes) {
         auto* n = node->gameObject()->GetComponent<Traffic_Node>();
         const float d = FlatDistance(node->position(), from);
         if (!n || n->NextNodes.empty() || d >= bestDistance || d < apart ||
@@ -80,6 +98,14 @@ Traffic_Node* RoadRescue::NearestFree(const Vector3& from, const GameObject& veh
         bestDistance = d;
     }
     return best;
+}
+
+void RoadRescue::LookUpPlaces() {
+    if (places_.size() != Nodes.size() + RingNodes.size()) {
+        places_ = {Nodes.begin(), Nodes.end()};
+        places_.insert(RingNodes.begin(), RingNodes.end());
+        ring_ = {RingNodes.begin(), RingNodes.end()};
+    }
 }
 
 void RoadRescue::Place(GameObject& vehicle, Traffic_Node& best, const Vector3& was,
@@ -118,7 +144,8 @@ bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
             ? was
             : Vector3((MapMin.x + MapMax.x) * 0.5f, 0.0f, (MapMin.y + MapMax.y) * 0.5f);
     GatherVehicles();
-    Traffic_Node* best = NearestFree(from, vehicle, 0.0f, Vec3::zero);
+    LookUpPlaces();
+    Traffic_Node* best = NearestFree(WayOf(Heading(vehicle)), from, vehicle, 0.0f, Vec3::zero);
     if (!best) {
         return false;
     }
@@ -128,18 +155,10 @@ bool RoadRescue::PutBack(GameObject& vehicle, const char* why) {
 
 bool RoadRescue::PutAhead(GameObject& vehicle) {
     const Vector3 was = vehicle.transform()->position();
-    Transform* heading = nullptr;
-    if (const auto* driver = vehicle.GetComponent<Vehicle_TrafficHandler>()) {
-        heading = driver->CurrentNode;
-    } else if (const auto* overtaker = vehicle.GetComponent<Vehicle_Traffic_OverTake>()) {
-        heading = overtaker->CurrentNode;
-    } else if (const auto* bike = vehicle.GetComponent<Bike_TrafficHandler>()) {
-        heading = bike->CurrentNode;
-    }
+    Transform* heading = Heading(vehicle);
     GatherVehicles();
-    if (places_.size() != Nodes.size()) {
-        places_ = {Nodes.begin(), Nodes.end()};
-    }
+    LookUpPlaces();
+    const std::vector<Transform*>& way = WayOf(heading);
     Traffic_Node* best = nullptr;
     Traffic_Node* n = heading ? heading->gameObject()->GetComponent<Traffic_Node>() : nullptr;
     for (int step = 0; n && !n->NextNodes.empty() && step < kLookAhead &&
@@ -154,10 +173,11 @@ bool RoadRescue::PutAhead(GameObject& vehicle) {
         n = n->NextNodes.front()->gameObject()->GetComponent<Traffic_Node>();
     }
     if (!best) {
-        best = NearestFree(was, vehicle, kClearance, FlatDirection(vehicle.transform()->forward()));
+        best = NearestFree(way, was, vehicle, kClearance,
+                           FlatDirection(vehicle.transform()->forward()));
     }
     if (!best) {
-        best = NearestFree(was, vehicle, kClearance, Vec3::zero);
+        best = NearestFree(way, was, vehicle, kClearance, Vec3::zero);
     }
     if (!best) {
         return false;

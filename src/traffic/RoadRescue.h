@@ -23,7 +23,10 @@ public:
     static RoadRescue* Instance;
 
     std::vector<Transform*> Nodes;  // where vehicles may be put: lane nodes with a Traffic_Node
-    Vector2 MapMin{-1000.0f};       // x and z inside which vehicles belong
+    // The ring road's nodes, apart from the streets: a vehicle heading for one of them is put
+    // back only on them, and no other vehicle is.
+    std::vector<Transform*> RingNodes;
+    Vector2 MapMin{-1000.0f};  // x and z inside which vehicles belong
     Vector2 MapMax{1000.0f};
     float LowestGround = -3.0f;  // below this a vehicle has fallen through
     int rescues = 0;
@@ -44,18 +47,24 @@ public:
 private:
     // Every vehicle on the road now: the bus and all active traffic.
     void GatherVehicles();
+    // Fills the look-up sets from `Nodes` and `RingNodes` when they have changed.
+    void LookUpPlaces();
     // Whether a vehicle other than `vehicle` stands near `node`.
     bool Taken(const Transform& node, const GameObject& vehicle) const;
     void Place(GameObject& vehicle, Traffic_Node& node, const Vector3& was, const char* why);
-    // The nearest node with a way on that no other vehicle stands near, farther than `apart`
-    // from `from` and not behind it along `ahead` (zero: anywhere).
-    Traffic_Node* NearestFree(const Vector3& from, const GameObject& vehicle, float apart,
-                              const Vector3& ahead) const;
+    // The node `vehicle` heads for, and the nodes of the way it keeps to.
+    Transform* Heading(const GameObject& vehicle) const;
+    const std::vector<Transform*>& WayOf(const Transform* heading) const;
+    // The nearest of `nodes` with a way on that no other vehicle stands near, farther than
+    // `apart` from `from` and not behind it along `ahead` (zero: anywhere).
+    Traffic_Node* NearestFree(const std::vector<Transform*>& nodes, const Vector3& from,
+                              const GameObject& vehicle, float apart, const Vector3& ahead) const;
 
     Ref<GameObject> player_;
     std::vector<GameObject*> watched_;             // this frame's vehicles, reused
     std::vector<GameObject*> vehicles_;            // the road's vehicles at a rescue, reused
-    std::unordered_set<const Transform*> places_;  // `Nodes`, looked up
+    std::unordered_set<const Transform*> places_;  // `Nodes` and `RingNodes`, looked up
+    std::unordered_set<const Transform*> ring_;    // `RingNodes`, looked up
 };
 
 }  // namespace kerbside

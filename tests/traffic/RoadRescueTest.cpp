@@ -9,6 +9,7 @@
 #include "traffic/RoadRescue.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -162,6 +163,52 @@ TEST(RoadRescue, AStuckCarGoesAheadToTheFirstFreeNodeClearOfItsSpot) {
         EXPECT_NEAR(p.z, c.putAt.z, 1e-3f);
         EXPECT_EQ(driver->CurrentNode->position().x, c.putAt.x + 10.0f)
             << "heads on along the lane";
+    }
+}
+
+// A ring road apart from the streets, a loop along z = 40: a vehicle that keeps to it is put
+// back only on it, however near a street lies, and a vehicle of the streets never on it.
+TEST(RoadRescue, AVehicleOnTheRingRoadGoesBackOnTheRingAndNoOtherVehicleDoes) {
+    struct Case {
+        const char* what;
+        bool overtaker;  // else one of the pool's cars
+        bool stuck;      // else lost below the ground
+        Vector3 at;
+        Vector3 putAt;
+    };
+    const Case cases[] = {
+        {"an overtaking car stuck by a street", true, true, {2.0f, 0.0f, 1.0f}, {0, 0, 40}},
+        {"an overtaking car fallen through by a street",
+         true,
+         false,
+         {2.0f, -8.0f, 1.0f},
+         {0, 0, 40}},
+        {"a street car fallen through by the ring", false, false, {-9.0f, -8.0f, 39.0f}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        const Map map = OpenMap(engine);
+        map.bus->transform()->SetPosition({0.0f, 0.0f, -60.0f});
+        std::vector<Transform*> ring;
+        for (int i = 0; i < 4; ++i) {
+            ring.push_back(Node({10.0f * i, 0.0f, 40.0f}));
+        }
+        Chain(ring);
+        ring.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes.push_back(ring.front());
+        map.rescue->RingNodes = ring;
+        GameObject* car = GameObject::Create("Car");
+        car->transform()->SetPositionAndRotation(c.at, Quat::LookRotation(Vec3::right));
+        if (c.overtaker) {
+            car->AddComponent<Vehicle_Traffic_OverTake>()->CurrentNode = ring[0];
+        } else {
+            car->AddComponent<Vehicle_TrafficHandler>()->CurrentNode = map.east[3];
+        }
+        engine.Step(0.01f);
+        ASSERT_TRUE(c.stuck ? map.rescue->PutAhead(*car) : map.rescue->PutBack(*car));
+        const Vector3 p = car->transform()->position();
+        EXPECT_NEAR(p.x, c.putAt.x, 1e-3f);
+        EXPECT_NEAR(p.z, c.putAt.z, 1e-3f);
     }
 }
 

@@ -249,4 +249,29 @@ CityPlan PlanCity(const CityDescription& d) {
     return plan;
 }
 
+CityRing RingRoad(const CityPlan& plan) {
+    CityRing ring;
+    const Vector2 lo = plan.boundary.min + Vector2(kRingInset);
+    const Vector2 hi = plan.boundary.max - Vector2(kRingInset);
+    const Vector2 middle = (lo + hi) * 0.5f;
+    const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    for (int k = 0; k < 4; ++k) {
+        const Vector2 a = corners[k];
+        const Vector2 b = corners[(k + 1) % 4];
+        CitySegment s;
+        s.from = s.to = -1;
+        s.laneWidth = plan.description.laneWidth;
+        s.direction = Vec3::Normalized(Vector3(b.x - a.x, 0.0f, b.y - a.y));
+        s.start = Vector3(a.x, 0.0f, a.y) + s.direction * kRingBend;
+        s.end = Vector3(b.x, 0.0f, b.y) - s.direction * kRingBend;
+        ring.straights.push_back(s);
+        // Out to the road's outer edge, in to where the straights start.
+        const Vector2 in = glm::sign(middle - a);
+        const Vector2 outer = a - in * (s.width() * 0.5f);
+        const Vector2 inner = a + in * kRingBend;
+        ring.corners.push_back({glm::min(outer, inner), glm::max(outer, inner)});
+    }
+    return ring;
+}
+
 }  // namespace kerbside

@@ -92,6 +92,18 @@ struct CityPlan {
 
 CityPlan PlanCity(const CityDescription& description);
 
+// The road round the city just inside its wall. It meets no street, so no junction or signal
+// line stands on it: the cars that heed no signals keep to it. Two lanes; its straights (south,
+// east, north, west, each forward the way round that turns left at the corners) run between
+// squares of asphalt at the corners, across which the lanes bend.
+struct CityRing {
+    std::vector<CitySegment> straights;
+    std::vector<CityRect> corners;  // each at the start of the straight of the same index
+};
+inline constexpr float kRingInset = 7.5f;  // from the wall to the ring's centre line
+inline constexpr float kRingBend = 14.0f;  // radius of the centre line round a corner
+CityRing RingRoad(const CityPlan& plan);
+
 // A marked bay of a car park. A nose-in bay's far end (where a bus parked nose first stops) is
 // toward the block's edge; a kerb bay lies along the south wall, facing east, the wall on its
 // right.

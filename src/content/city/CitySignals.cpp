@@ -237,6 +237,11 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
     auto* rescue = GameObject::Create("RoadRescue", parent)->AddComponent<RoadRescue>();
     // Lane nodes only: a vehicle is never put down inside a junction.
     rescue->Nodes.assign(nodes.begin(), nodes.begin() + net.laneNodes);
+    for (const std::vector<int>& loop : net.ringLoops) {
+        for (int n : loop) {
+            rescue->RingNodes.push_back(nodes[n]);
+        }
+    }
     // A little past the wall, so a vehicle pressed against it is not taken for one beyond it.
     rescue->MapMin = city.plan.boundary.min - Vector2(5.0f);
     rescue->MapMax = city.plan.boundary.max + Vector2(5.0f);

@@ -147,8 +147,17 @@ CityStreetLifePlan PlanCityStreetLife(const CityPlan& plan, const CityTrafficNet
             life.stopNodes.push_back(n);
         }
     }
+    // Spread over the ring road, alternately each way round: no signal line stands on it.
+    for (int i = 0; i < kCityOvertakers; ++i) {
+        const std::vector<int>& loop = net.ringLoops[static_cast<std::size_t>(i % 2)];
+        const std::size_t n = loop.size();
+        const std::size_t at = (static_cast<std::size_t>(i / 2) * n * 2 / kCityOvertakers +
+                                n * static_cast<std::size_t>(i % 2) / kCityOvertakers) %
+                               n;
+        life.overtakers.push_back({loop[at], loop[(at + 1) % n]});
+    }
     // Two nodes past each kerb-lane spawn point, so the pool's cars start behind, not on top.
-    std::vector<CityLanePlacement> avenues, streets;
+    std::vector<CityLanePlacement> streets;
     for (const CitySpawn& spawn : net.spawns) {
         const CitySegment& s = plan.segments[spawn.segment];
         if (s.tunnel || !KerbLane(s, spawn.position)) {
@@ -161,7 +170,9 @@ CityStreetLifePlan PlanCityStreetLife(const CityPlan& plan, const CityTrafficNet
             net.nodes[next].next.size() != 1) {
             continue;
         }
-        (s.lanes >= 4 ? avenues : streets).push_back({at, next});
+        if (s.lanes < 4) {
+            streets.push_back({at, next});
+        }
     }
     auto spread = [&](const std::vector<CityLanePlacement>& from, int count,
                       std::vector<CityLanePlacement>& into) {
@@ -174,7 +185,6 @@ CityStreetLifePlan PlanCityStreetLife(const CityPlan& plan, const CityTrafficNet
             into.push_back(from[k]);
         }
     };
-    spread(avenues, kCityOvertakers, life.overtakers);
     spread(streets, kCityBikes, life.bikes);
 
     for (std::size_t ji = 0; ji < plan.junctions.size(); ++ji) {

@@ -31,7 +31,7 @@ struct CityWalker {
 // What lives in the streets besides the pooled traffic.
 struct CityStreetLifePlan {
     std::vector<int> stopNodes;                 // where bikes halt: every lane's end at a junction
-    std::vector<CityLanePlacement> overtakers;  // kerb lanes of the four-lane roads
+    std::vector<CityLanePlacement> overtakers;  // the ring road, both ways round
     std::vector<CityLanePlacement> bikes;       // two-lane roads
     // Round each semaphore junction over its crossings, both ways; round blocks near the middle.
     std::vector<CityWalker> walkers;

@@ -77,7 +77,9 @@ void Approach(std::vector<CityPaint>& paints, const Vector3& edge, const Vector3
          kLine});
 }
 
-void Road(CityGeometry& g, const CityPlan& plan, const CitySegment& s) {
+// A road's surface and lines; `lead` and `tail` clear its dashes back from a signalled
+// junction at its start or end, where an approach's crossing and stop line lie instead.
+void Road(CityGeometry& g, const CitySegment& s, float lead, float tail) {
     const float w = s.width();
     const Vector3 r = s.right();
     const float length = s.length();
@@ -88,9 +90,6 @@ void Road(CityGeometry& g, const CityPlan& plan, const CitySegment& s) {
     };
     line(-w * 0.5f + 0.35f, 0.15f, kLine);
     line(w * 0.5f - 0.35f, 0.15f, kLine);
-    // Dashes stop short of the stop lines, so none is cut in half by a crossing.
-    const float lead = plan.junctions[s.from].signalled ? kStopLineOut : 0.0f;
-    const float tail = plan.junctions[s.to].signalled ? kStopLineOut : 0.0f;
     const Vector3 dashesFrom = s.start + s.direction * lead;
     const float dashed = length - lead - tail;
     if (s.lanes == 2) {
@@ -232,7 +231,16 @@ void Block(CityGeometry& g, const CityPlan& plan, const CityBlock& b) {
 CityGeometry BuildCitySurfaces(const CityPlan& plan) {
     CityGeometry g(plan.description.cellSize);
     for (const CitySegment& s : plan.segments) {
-        Road(g, plan, s);
+        // Dashes stop short of the stop lines, so none is cut in half by a crossing.
+        Road(g, s, plan.junctions[s.from].signalled ? kStopLineOut : 0.0f,
+             plan.junctions[s.to].signalled ? kStopLineOut : 0.0f);
+    }
+    const CityRing ring = RingRoad(plan);
+    for (const CitySegment& s : ring.straights) {
+        Road(g, s, 0.0f, 0.0f);
+    }
+    for (const CityRect& corner : ring.corners) {
+        Lay(g, corner, {}, 0.0f);
     }
     for (const CityJunction& j : plan.junctions) {
         Junction(g, plan, j);

@@ -15,7 +15,7 @@ inline constexpr float kWalkLine = 1.4f;
 // The ground of the city: roads with their markings (at a signalled junction, on each
 // approach, a crossing and a stop line, and none of the road's own lines over them), plain
 // junction squares, raised pavements with kerbs, the car park, grass out to the boundary and
-// beyond it.
+// beyond it, and the ring road on the grass inside the wall.
 CityGeometry BuildCitySurfaces(const CityPlan& plan);
 
 }  // namespace kerbside

@@ -36,24 +36,47 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
         return static_cast<int>(net.nodes.size()) - 1;
     };
     auto link = [&](int a, int b) { net.nodes[a].next.push_back(b); };
+    // Nodes along a curve from `from` to `to`, leaving along `heading` and arriving along
+    // `leaving`: a quarter circle for a right-angled turn.
+    auto bend = [&](int from, int to, const Vector3& heading, const Vector3& leaving) {
+        const Vector3 a = net.nodes[from].position;
+        const Vector3 d = net.nodes[to].position;
+        const float gap = Vec3::Distance(a, d);
+        const float reach = gap * 0.38f;
+        const Vector3 b = a + heading * reach;
+        const Vector3 c = d - leaving * reach;
+        const int steps = std::max(2, static_cast<int>(gap * 1.2f / kTurnNodeSpacing));
+        int prev = from;
+        for (int k = 1; k < steps; ++k) {
+            const int n = addNode(Bezier(a, b, c, d, static_cast<float>(k) / steps));
+            link(prev, n);
+            prev = n;
+        }
+        link(prev, to);
+    };
+    // Nodes along a lane of `s` at the lane spacing, linked in driving order.
+    auto laneOf = [&](const CitySegment& s, bool forward, int lane) {
+        const int count =
+            std::max(2, static_cast<int>(std::ceil(s.length() / kLaneNodeSpacing)) + 1);
+        LaneChain chain;
+        for (int i = 0; i < count; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(count - 1);
+            const int n = addNode(s.LanePoint(forward, lane, t));
+            if (!chain.nodes.empty()) {
+                link(chain.nodes.back(), n);
+            }
+            chain.nodes.push_back(n);
+        }
+        chain.first = chain.nodes.front();
+        chain.last = chain.nodes.back();
+        return chain;
+    };
 
     for (std::size_t si = 0; si < plan.segments.size(); ++si) {
         const CitySegment& s = plan.segments[si];
-        const float length = s.length();
-        const int count = std::max(2, static_cast<int>(std::ceil(length / kLaneNodeSpacing)) + 1);
         for (int dir = 0; dir < 2; ++dir) {
             for (int lane = 0; lane < s.lanesPerDirection(); ++lane) {
-                LaneChain chain;
-                for (int i = 0; i < count; ++i) {
-                    const float t = static_cast<float>(i) / static_cast<float>(count - 1);
-                    const int n = addNode(s.LanePoint(dir == 0, lane, t));
-                    if (!chain.nodes.empty()) {
-                        link(chain.nodes.back(), n);
-                    }
-                    chain.nodes.push_back(n);
-                }
-                chain.first = chain.nodes.front();
-                chain.last = chain.nodes.back();
+                LaneChain chain = laneOf(s, dir == 0, lane);
                 // One spawn point half way along each lane.
                 const int mid = chain.nodes[chain.nodes.size() / 2];
                 CitySpawn spawn;
@@ -118,20 +141,33 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
                         link(prev, to);
                         continue;
                     }
-                    const float reach = gap * 0.38f;
-                    const Vector3 b = a + heading * reach;
-                    const Vector3 c = d - leaving * reach;
-                    const int steps = std::max(2, static_cast<int>(gap * 1.2f / kTurnNodeSpacing));
-                    int prev = from;
-                    for (int k = 1; k < steps; ++k) {
-                        const int n = addNode(Bezier(a, b, c, d, static_cast<float>(k) / steps));
-                        link(prev, n);
-                        prev = n;
-                    }
-                    link(prev, to);
+                    bend(from, to, heading, leaving);
                 }
             }
         }
+    }
+
+    // The ring road: a loop of its kerb lane each way round.
+    const CityRing ring = RingRoad(plan);
+    for (bool forward : {true, false}) {
+        std::vector<LaneChain> chains;
+        std::vector<Vector3> headings;
+        for (std::size_t k = 0; k < ring.straights.size(); ++k) {
+            const CitySegment& s = ring.straights[forward ? k : ring.straights.size() - 1 - k];
+            chains.push_back(laneOf(s, forward, 0));
+            headings.push_back(forward ? s.direction : -s.direction);
+        }
+        std::vector<int> loop;
+        for (std::size_t k = 0; k < chains.size(); ++k) {
+            const std::size_t next = (k + 1) % chains.size();
+            const std::size_t bendFrom = net.nodes.size();
+            bend(chains[k].last, chains[next].first, headings[k], headings[next]);
+            loop.insert(loop.end(), chains[k].nodes.begin(), chains[k].nodes.end());
+            for (std::size_t n = bendFrom; n < net.nodes.size(); ++n) {
+                loop.push_back(static_cast<int>(n));
+            }
+        }
+        net.ringLoops.push_back(std::move(loop));
     }
 
     // A gate half way along every road; its points lie on the roads beyond each end,

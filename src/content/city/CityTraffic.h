@@ -48,8 +48,12 @@ struct CitySignalLine {
 };
 
 struct CityTrafficNetwork {
-    std::vector<CityTrafficNode> nodes;  // the lanes' first, then those across the junctions
+    // The lanes' first, then those across the junctions, then the ring road's.
+    std::vector<CityTrafficNode> nodes;
     int laneNodes = 0;
+    // The ring road's kerb lane each way round, forward first: its nodes in driving order. No
+    // street leads onto it.
+    std::vector<std::vector<int>> ringLoops;
     std::vector<CitySpawn> spawns;
     std::vector<CityGate> gates;
     std::vector<CitySignalLine> lines;  // grouped by junction, in junction order
@@ -65,8 +69,9 @@ inline constexpr float kTurnNodeSpacing = 4.0f;
 inline constexpr float kSignalLineDepth = 5.8f;
 inline constexpr float kBusLineDepth = 10.0f;
 
-// Nodes along every lane (traffic on the right), turn links across every junction, spawn
-// points on every lane, a gate on every road and the signal lines of signalled junctions.
+// Nodes along every lane (traffic on the right), turn links across every junction, the ring
+// road's loops, spawn points on every lane, a gate on every road and the signal lines of
+// signalled junctions.
 CityTrafficNetwork BuildCityTraffic(const CityPlan& plan);
 
 }  // namespace kerbside

@@ -21,16 +21,21 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
 #include "platform/time/Time.h"
+#include "signals/TrafficSignal.h"
+#include "traffic/Bike_TrafficHandler.h"
 #include "traffic/RoadRescue.h"
 #include "traffic/TrafficGridlock.h"
 #include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Vehicle_TrafficHandler.h"
+#include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
 namespace {
@@ -183,6 +188,94 @@ float FromLanes(const CityTrafficNetwork& net, const Vector3& p) {
     return best;
 }
 
+// Counts the overtaking cars and bikes that drive into a junction's square from an approach
+// whose traffic line is closed, looked at every step.
+class RedCrossings {
+public:
+    explicit RedCrossings(const CityLayout& city) : plan_(city.plan) {
+        approaches_.resize(plan_.junctions.size());
+        for (const CitySignalLine& l : city.traffic.lines) {
+            for (Collider* c : Physics::OverlapSphere(l.position, 0.5f)) {
+                const GameObject* o = c->gameObject();
+                const auto* signal = o->GetComponent<TrafficSignal>();
+                if (signal && o->CompareTag("SignalEnemy") &&
+                    Vec3::Distance(o->transform()->position(), l.position) < 0.01f) {
+                    approaches_[l.junction].push_back({l.rotation * Vec3::up, signal});
+                }
+            }
+        }
+        if (GameObject* life = GameObject::Find("StreetLife")) {
+            for (int i = 0; i < life->transform()->childCount(); ++i) {
+                GameObject* v = life->transform()->GetChild(i)->gameObject();
+                if (v->GetComponent<Vehicle_Traffic_OverTake>()) {
+                    vehicles_.push_back({v, &overtakers});
+                } else if (v->GetComponent<Bike_TrafficHandler>()) {
+                    vehicles_.push_back({v, &bikes});
+                }
+            }
+        }
+    }
+
+    void Look() {
+        for (Vehicle& v : vehicles_) {
+            const Transform* t = v.object->transform();
+            const Vector3 p = t->position();
+            const int in = JunctionAt(p);
+            if (in >= 0 && in != v.in && ClosedBehind(in, v.outside, t->forward())) {
+                ++*v.count;
+                spdlog::info("At {:.0f} s {} drove into junction {} on red", Time::time(),
+                             v.object->name(), plan_.junctions[in].name);
+            }
+            v.in = in;
+            if (in < 0) {
+                v.outside = p;
+            }
+        }
+    }
+
+    int overtakers = 0;
+    int bikes = 0;
+
+private:
+    struct Approach {
+        Vector3 out;  // along the road, away from the junction
+        const TrafficSignal* signal;
+    };
+    struct Vehicle {
+        const GameObject* object;
+        int* count;
+        int in = -1;            // the junction whose square it is in
+        Vector3 outside{0.0f};  // where it was last outside every square
+    };
+
+    int JunctionAt(const Vector3& p) const {
+        for (std::size_t j = 0; j < plan_.junctions.size(); ++j) {
+            const CityJunction& junction = plan_.junctions[j];
+            if (std::abs(p.x - junction.position.x) < junction.half &&
+                std::abs(p.z - junction.position.z) < junction.half) {
+                return static_cast<int>(j);
+            }
+        }
+        return -1;
+    }
+
+    // Whether the line of the approach `from` lies on, facing the way in, is closed.
+    bool ClosedBehind(int junction, const Vector3& from, const Vector3& forward) const {
+        const Vector3 away = from - plan_.junctions[junction].position;
+        const Approach* best = nullptr;
+        for (const Approach& a : approaches_[junction]) {
+            if (!best || glm::dot(a.out, away) > glm::dot(best->out, away)) {
+                best = &a;
+            }
+        }
+        return best && best->signal->IsRed && glm::dot(forward, best->out) < 0.0f;
+    }
+
+    const CityPlan& plan_;
+    std::vector<std::vector<Approach>> approaches_;
+    std::vector<Vehicle> vehicles_;
+};
+
 // Per car, what the watch remembers between its once-a-second looks.
 struct CarTrack {
     Vector3 last{0.0f};
@@ -195,19 +288,54 @@ constexpr float kOffLane = 2.5f;
 // held by something else, which the log names.
 constexpr double kLongStand = 60.0;
 
-// The car and the queue ahead of it, each vehicle to the one its sight waits for.
+// What holds a pool car that no vehicle ahead holds: the red it keeps, the lines at its nose
+// and what its rays last met.
+std::string Held(const GameObject& vehicle) {
+    const auto* car = vehicle.GetComponent<Vehicle_TrafficHandler>();
+    if (!car || !car->F_MidSensor) {
+        return "";
+    }
+    std::string lines;
+    for (Collider* c : Physics::OverlapSphere(car->F_MidSensor->position(), 0.6f)) {
+        const GameObject* line = c->gameObject();
+        const auto* signal = line->GetComponent<TrafficSignal>();
+        if (signal && line->CompareTag("SignalEnemy")) {
+            const bool facing =
+                glm::dot(vehicle.transform()->forward(), line->transform()->up()) < 0.0f;
+            lines +=
+                fmt::format(" {} {}", signal->IsRed ? "red" : "open", facing ? "facing" : "passed");
+        }
+    }
+    std::string met = "nothing";
+    if (car->Hit.collider) {
+        const GameObject* o =
+            car->Hit.rigidbody ? car->Hit.rigidbody->gameObject() : car->Hit.collider->gameObject();
+        met = fmt::format("{} at {:.1f} m", o->name(),
+                          Vec3::Distance(car->Hit.point, car->F_MidSensor->position()));
+    }
+    return fmt::format(" ({}, {}, torque {}, lines at its nose:{}, its rays last met {})",
+                       car->IsSignalOpen ? "open" : "keeps a red",
+                       car->simulatedInFull() ? "full" : "far", car->CurrentTorque,
+                       lines.empty() ? " none" : lines, met);
+}
+
+// The car and the queue ahead of it, each vehicle to the one its sight waits for, and what
+// holds the first of them.
 void LogLongStand(const GameObject& car, const Vehicle_TrafficHandler& driver, int second) {
     const Vector3 p = car.transform()->position();
     std::string ahead;
     const GameObject* v = TrafficGridlock::Blocker(car);
+    const GameObject* first = &car;
     for (int i = 0; v && v != &car && i < 12; ++i, v = TrafficGridlock::Blocker(*v)) {
         const Vector3 q = v->transform()->position();
         ahead += fmt::format(" behind {} at ({:.1f}, {:.1f})", v->name(), q.x, q.z);
+        first = v;
     }
+    ahead = ahead.empty() ? " nothing ahead" + Held(car) : ahead + Held(*first);
     spdlog::info("At {} s {} stood {} s on green at ({:.1f}, {:.1f}), {}, torque {}, brake {}:{}",
                  second, car.name(), kLongStand, p.x, p.z,
                  driver.simulatedInFull() ? "full" : "far", driver.CurrentTorque,
-                 driver.CurrentBrakeTorque, ahead.empty() ? " nothing ahead" : ahead);
+                 driver.CurrentBrakeTorque, ahead);
 }
 
 }  // namespace
@@ -270,6 +398,7 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
     driver->loop = true;
 
     CarContacts::Tally contacts;
+    RedCrossings reds(city);
     for (GameObject* car : pool->CarsInPool) {
         car->AddComponent<CarContacts>()->tally = &contacts;
     }
@@ -291,6 +420,7 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
         for (int s = 0; s < stepsPerSecond; ++s) {
             engine.Step(kDt);
             TouchesOfKinematicVehicles(contacts);
+            reds.Look();
         }
         const Vector3 busAt = bus->transform()->position();
         f.busKm += FlatDistance(busAt, busLast) / 1000.0;
@@ -354,6 +484,8 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
     }
     f.carCollisions = contacts.pool;
     f.otherTrafficCollisions = contacts.others;
+    f.overtakerRedCrossings = reds.overtakers;
+    f.bikeRedCrossings = reds.bikes;
     f.rescues = rescue ? rescue->rescues - rescuesBefore : 0;
     f.residentMbAtEnd = SystemInfo::residentMemoryMb();
     f.objectsAtEnd = engine.world().objects().size();

@@ -33,6 +33,10 @@ struct TrafficSoakFigures {
     double longestJunctionLock = 0.0;
     // Longest time one car stood still with its signal open.
     double longestStandOnGreen = 0.0;
+    // Overtaking cars and bikes (which heed no signals) driving into a junction from an approach
+    // whose line is closed.
+    int overtakerRedCrossings = 0;
+    int bikeRedCrossings = 0;
     int activeCarsAtEnd = 0;
     int carsInPool = 0;
     double busKm = 0.0;

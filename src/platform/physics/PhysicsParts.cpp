@@ -156,6 +156,8 @@ void PhysicsWorldImpl::Remove(WheelCollider* w) {
     w->registeredIndex_ = -1;
     w->body_ = nullptr;
     w->grounded_ = false;
+    // A wheel that comes back (a pool car placed again) starts its tyre solve afresh.
+    w->tyreForward_ = w->tyreSide_ = w->brakeHeld_ = 0.0f;
     wheelsDirty_ = true;
     prepareNeeded_ = true;
 }

@@ -90,6 +90,9 @@ struct WheelWork {
     btRigidBody* ground = nullptr;
     float load = 0.0f;
     float jx = 0.0f, jy = 0.0f, jb = 0.0f;
+    // Along, across and brake of the last sub-step's solve, per second: the next one starts
+    // from them.
+    float fx = 0.0f, fy = 0.0f, fb = 0.0f;
     float limitX = 0.0f, limitY = 0.0f, peakX = 0.0f, peakY = 0.0f;
     float impulseSum = 0.0f;
     float slipX = 0.0f, slipY = 0.0f;

@@ -99,6 +99,11 @@ private:
     float lastSteerAngle_ = 0.0f;
     float lastBrakeTorque_ = 0.0f;
     float lastTarget_ = 0.0f;
+    // Tyre forces along and across and the brake's torque at the end of the last step, where
+    // the next step's tyre solve starts.
+    float tyreForward_ = 0.0f;
+    float tyreSide_ = 0.0f;
+    float brakeHeld_ = 0.0f;
     // Ray start and axes of the last step, for the pose and the debug view.
     Vector3 origin_{0.0f};
     Vector3 up_{0.0f, 1.0f, 0.0f};

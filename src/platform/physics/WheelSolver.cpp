@@ -166,6 +166,9 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         k.inertia = std::max(0.5f * w->mass * k.radius * k.radius, 1e-3f);
         k.invInertia = 1.0f / k.inertia;
         k.omega = w->angularVelocity_;
+        k.fx = w->tyreForward_;
+        k.fy = w->tyreSide_;
+        k.fb = w->brakeHeld_;
         k.maxTravel = std::max(w->suspensionDistance, 0.0f);
         k.restTravel = std::clamp(w->suspensionSpring.targetPosition, 0.0f, 1.0f) * k.maxTravel;
         w->lastSteerAngle_ = w->steerAngle;
@@ -288,6 +291,23 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             }
             continue;
         }
+        // The solve starts from the last sub-step's impulses, within what the tyres and brakes
+        // give now: from one sub-step to the next they change little, so the passes that would
+        // build them up from nothing are mostly saved.
+        for (WheelWork& k : wheelWork_) {
+            if (!k.grounded) {
+                continue;
+            }
+            const float brakeMax = std::max(k.wheel->brakeTorque, 0.0f) * h;
+            k.jx = std::clamp(k.fx * h, -k.limitX, k.limitX);
+            k.jb = std::clamp(k.fb * h, -brakeMax, brakeMax);
+            k.jy = std::clamp(k.fy * h, -k.limitY, k.limitY);
+            ch.Push(k.forward, k.iForward, k.jx);
+            PushGround(k, k.forward, k.jx);
+            ch.Push(k.side, k.iSide, k.jy);
+            PushGround(k, k.side, k.jy);
+            k.omega += (k.jb - k.jx * k.radius) * k.invInertia;
+        }
         const int count = int(wheelWork_.size());
         for (int pass = 0; pass < kIterations; ++pass) {
             // Sweeping back and forth keeps left and right wheels on an equal footing; a pass
@@ -345,6 +365,9 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
             if (k.grounded) {
                 k.travel -= (ch.Along(k.up, k.aUp) - GroundAlong(k, k.up)) * h;
             }
+            k.fx = k.jx / h;
+            k.fy = k.jy / h;
+            k.fb = k.jb / h;
         }
     }
 
@@ -362,6 +385,10 @@ void PhysicsWorldImpl::SimulateWheels(Rigidbody* rb, float dt) {
         w->angularVelocity_ = k.omega;
         w->spinAngle_ = Mathf::Repeat(w->spinAngle_ + k.omega * dt * Mathf::Rad2Deg, 360.0f);
         w->grounded_ = k.grounded;
+        const bool held = k.grounded && !kinematic;
+        w->tyreForward_ = held ? k.fx : 0.0f;
+        w->tyreSide_ = held ? k.fy : 0.0f;
+        w->brakeHeld_ = held ? k.fb : 0.0f;
         if (k.grounded) {
             w->compression_ =
                 std::clamp(k.maxTravel + k.radius - glm::dot(w->origin_ - w->hit_.point, k.up),

@@ -44,9 +44,13 @@ std::vector<Box2> Footprints(const CityCollision& solid, float leastArea) {
     return out;
 }
 
+// The streets' carriageways and junction squares, and the ring road's straights and corners.
 std::vector<Box2> Carriageways(const CityPlan& plan) {
     std::vector<Box2> out;
-    for (const CitySegment& s : plan.segments) {
+    const CityRing ring = RingRoad(plan);
+    std::vector<CitySegment> roads = plan.segments;
+    roads.insert(roads.end(), ring.straights.begin(), ring.straights.end());
+    for (const CitySegment& s : roads) {
         const Vector3 r = s.right() * (s.width() * 0.5f);
         const Vector3 a = s.start + r, b = s.end - r;
         out.push_back(
@@ -55,6 +59,9 @@ std::vector<Box2> Carriageways(const CityPlan& plan) {
     for (const CityJunction& j : plan.junctions) {
         const Vector2 c{j.position.x, j.position.z};
         out.push_back({c - Vector2(j.half), c + Vector2(j.half)});
+    }
+    for (const CityRect& corner : ring.corners) {
+        out.push_back({corner.min, corner.max});
     }
     return out;
 }
@@ -175,6 +182,33 @@ TEST(CityPlan, TheCityIsWalledInAndTheGroundReachesPastTheWall) {
     }
     EXPECT_EQ(sides, 4);
     EXPECT_GE(plan.description.wallHeight, 1.5f);
+    // The ring road runs all round on the grass between the city's outer pavement and the
+    // wall, a car's width clear of each.
+    const CityRect city{plan.roads.min - Vector2(kPavementWidth),
+                        plan.roads.max + Vector2(kPavementWidth)};
+    const CityRect inside{plan.boundary.min + Vector2(2.5f), plan.boundary.max - Vector2(2.5f)};
+    const CityRing ring = RingRoad(plan);
+    ASSERT_EQ(ring.straights.size(), 4u);
+    for (std::size_t k = 0; k < ring.straights.size(); ++k) {
+        const CitySegment& s = ring.straights[k];
+        const CitySegment& next = ring.straights[(k + 1) % 4];
+        EXPECT_NEAR(glm::dot(next.direction, s.right()), -1.0f, 1e-4f)
+            << "forward turns left at each corner";
+        for (float side : {-0.5f, 0.5f}) {
+            for (const Vector3& end : {s.start, s.end}) {
+                const Vector3 edge = end + s.right() * (side * s.width());
+                EXPECT_TRUE(inside.Contains({edge.x, edge.z}));
+                EXPECT_GT(std::max({city.min.x - edge.x, edge.x - city.max.x, city.min.y - edge.z,
+                                    edge.z - city.max.y}),
+                          2.5f);
+            }
+        }
+        const CityRect& corner = ring.corners[(k + 1) % 4];
+        EXPECT_TRUE(corner.Contains({s.end.x, s.end.z}) &&
+                    corner.Contains({next.start.x, next.start.z}))
+            << "the corner square joins the straights";
+        EXPECT_TRUE(inside.Contains(corner.min) && inside.Contains(corner.max));
+    }
 }
 
 TEST(CityPlan, PlacesLevelsNameLieOnTheirRoadsFacingTheTraffic) {

@@ -58,6 +58,77 @@ TEST(CityStreetLife, StopNodesEndLanesAtJunctionsAndTheSceneVehiclesStandApartOn
     }
 }
 
+// The ring road is a loop each way round that no street leads onto and that leads nowhere
+// else, on the right of its centre line, so the overtaking cars, which heed no signals, keep
+// to it: from where each starts, every node its way reaches lies far from every signal line.
+TEST(CityStreetLife, OvertakingCarsKeepToTheRingRoadFarFromEverySignalLine) {
+    const CityLayout city = LayOutCity(CityCatalog());
+    const CityTrafficNetwork& net = city.traffic;
+    const CityRing ring = RingRoad(city.plan);
+    ASSERT_EQ(net.ringLoops.size(), 2u);
+    std::set<int> onRing;
+    for (std::size_t l = 0; l < net.ringLoops.size(); ++l) {
+        const std::vector<int>& loop = net.ringLoops[l];
+        ASSERT_GT(loop.size(), 100u);
+        const Vector2 middle = city.plan.boundary.center();
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+            const CityTrafficNode& node = net.nodes[loop[k]];
+            const Vector3& next = net.nodes[loop[(k + 1) % loop.size()]].position;
+            ASSERT_EQ(node.next, std::vector<int>{loop[(k + 1) % loop.size()]});
+            EXPECT_TRUE(onRing.insert(loop[k]).second) << "the loops share no node";
+            // The wall lies on the right of the forward way round, the city on its left.
+            const Vector3 along = next - node.position;
+            const Vector3 right{along.z, 0.0f, -along.x};
+            const Vector3 toMiddle = Vector3(middle.x, 0.0f, middle.y) - node.position;
+            EXPECT_EQ(glm::dot(right, toMiddle) < 0.0f, l == 0);
+            const bool onStraight = std::any_of(
+                ring.straights.begin(), ring.straights.end(), [&](const CitySegment& s) {
+                    const float t = glm::dot(node.position - s.start, s.direction);
+                    const float off = std::abs(glm::dot(node.position - s.start, s.right()));
+                    return t >= -0.01f && t <= s.length() + 0.01f && std::abs(off - 1.75f) < 0.01f;
+                });
+            const bool inCorner =
+                std::any_of(ring.corners.begin(), ring.corners.end(), [&](const CityRect& c) {
+                    return c.Contains({node.position.x, node.position.z});
+                });
+            EXPECT_TRUE(onStraight || inCorner)
+                << "node at " << node.position.x << "," << node.position.z;
+        }
+    }
+    for (std::size_t n = 0; n < net.nodes.size(); ++n) {
+        if (onRing.count(static_cast<int>(n))) {
+            continue;
+        }
+        for (int next : net.nodes[n].next) {
+            EXPECT_FALSE(onRing.count(next)) << "a street leads onto the ring";
+        }
+    }
+    const CityStreetLifePlan life = PlanCityStreetLife(city.plan, net);
+    ASSERT_EQ(life.overtakers.size(), static_cast<std::size_t>(kCityOvertakers));
+    int eachWay[2] = {0, 0};
+    for (const CityLanePlacement& p : life.overtakers) {
+        ASSERT_TRUE(onRing.count(p.at) && onRing.count(p.next));
+        eachWay[std::count(net.ringLoops[0].begin(), net.ringLoops[0].end(), p.at) ? 0 : 1]++;
+        std::set<int> reached{p.next};
+        std::vector<int> open{p.next};
+        while (!open.empty()) {
+            const int n = open.back();
+            open.pop_back();
+            EXPECT_TRUE(onRing.count(n));
+            for (const CitySignalLine& line : net.lines) {
+                EXPECT_GT(Vec3::Distance(net.nodes[n].position, line.position), 30.0f);
+            }
+            for (int next : net.nodes[n].next) {
+                if (reached.insert(next).second) {
+                    open.push_back(next);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(eachWay[0], kCityOvertakers / 2);
+    EXPECT_EQ(eachWay[1], kCityOvertakers / 2);
+}
+
 // Whether a ground point lies on a carriageway or a junction square.
 bool OnTheRoad(const CityPlan& plan, const Vector3& p) {
     for (const CityJunction& j : plan.junctions) {

@@ -19,8 +19,12 @@
 #include "platform/services/AdService.h"
 #include "signals/SemaphorePeopleMY.h"
 #include "signals/SemaphoreSimulatorMY.h"
+#include "signals/TrafficSignal.h"
 #include "support/DrawingTest.h"
 #include "traffic/Bike_TrafficHandler.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/Traffic_Node.h"
+#include "traffic/Vehicle_TrafficHandler.h"
 #include "traffic/Vehicle_Traffic_OverTake.h"
 
 namespace kerbside {
@@ -171,6 +175,72 @@ TEST_F(StreetLifeScreens, BikesAndAnOvertake) {
     ASSERT_NE(overtaking, nullptr) << "the car sees the bike and swerves";
     Run(0.8f);
     Shoot("Overtake", overtaking, {1.5f, 7.0f, -11.0f});
+}
+
+// The node of the network nearest `p` that `fits`.
+Transform* NearestNode(const Vector3& p, const std::function<bool(const Vector3&)>& fits) {
+    Transform* network = GameObject::Find("TrafficNetwork")->transform();
+    Transform* best = nullptr;
+    for (int i = 0; i < network->childCount(); ++i) {
+        Transform* n = network->GetChild(i);
+        if (n->gameObject()->GetComponent<Traffic_Node>() && fits(n->position()) &&
+            (!best || Vec3::Distance(n->position(), p) < Vec3::Distance(best->position(), p))) {
+            best = n;
+        }
+    }
+    return best;
+}
+
+// An overtaking car on the ring road drives past the signalled junction at the city's south
+// edge while cars queue at its red line, and never turns toward it.
+TEST_F(StreetLifeScreens, AnOvertakingCarPassesASignalledJunctionOnTheRingRoad) {
+    if (!OpenCity()) {
+        return;
+    }
+    Run(1.0f);
+    // The junction's east approach, westbound: three of the pool's cars come up to its line
+    // while it is red.
+    const Vector3 junction{55.0f, 0.0f, -250.0f};
+    TrafficSignal* line = nullptr;
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("SignalEnemy")) {
+        const Vector3 p = o->transform()->position();
+        // The outermost of the lines there: the stop line's, not the open one inside it.
+        if (std::abs(p.z - (junction.z + 1.75f)) < 1.0f && p.x > junction.x &&
+            p.x < junction.x + 30.0f && o->transform()->up().x > 0.5f &&
+            (!line || p.x > line->transform()->position().x)) {
+            line = o->GetComponent<TrafficSignal>();
+        }
+    }
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(RunUntil(40.0f, [&] { return line->IsRed ? line->gameObject() : nullptr; }), nullptr);
+    std::vector<GameObject*> queue;
+    for (GameObject* car : TrafficPool::Instance->CarsInPool) {
+        if (car->activeSelf() && queue.size() < 3) {
+            queue.push_back(car);
+        }
+    }
+    ASSERT_EQ(queue.size(), 3u);
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const Vector3 at = line->transform()->position() + Vector3(4.0f + 8.0f * i, -1.2f, 0.0f);
+        queue[i]->transform()->SetPositionAndRotation(at, Quat::LookRotation(Vec3::left));
+        queue[i]->GetComponent<Vehicle_TrafficHandler>()->CurrentNode = NearestNode(
+            at, [&](const Vector3& n) { return std::abs(n.z - at.z) < 0.5f && n.x < at.x - 2.0f; });
+    }
+    // The first overtaking car, put on the ring straight south of the junction, heading east.
+    auto* car = Drivers<Vehicle_Traffic_OverTake>().front();
+    Transform* from =
+        NearestNode({junction.x - 30.0f, 0.0f, -293.0f}, [](const Vector3&) { return true; });
+    Transform* next = from->gameObject()->GetComponent<Traffic_Node>()->NextNodes.front();
+    ASSERT_GT(next->position().x, from->position().x) << "the ring's forward way heads east here";
+    car->transform()->SetPositionAndRotation(from->position() + Vector3(0.0f, 0.3f, 0.0f),
+                                             Quat::LookRotation(Vec3::right));
+    car->CurrentNode = next;
+    Run(3.5f);
+    EXPECT_TRUE(line->IsRed) << "the queue still waits";
+    ShootAt("OvertakerByASignalledJunction",
+            car->transform()->position() + Vector3(-4.0f, 55.0f, -28.0f),
+            car->transform()->position() + Vector3(0.0f, 0.0f, 5.0f), {car->gameObject()}, 0.002f);
+    EXPECT_LT(car->transform()->position().z, junction.z - 30.0f) << "it keeps to the ring";
 }
 
 // Pedestrians gather at the kerbs of a semaphore junction while the cars have green, and all
