@@ -1,4 +1,5 @@
 #include "content/city/TrafficCars.h"
+#include "content/TriggerLayers.h"
 
 #include <array>
 #include <string>
@@ -202,6 +203,8 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     Chassis c;
     c.root = GameObject::Create(name, parent);
     c.root->SetTag("TrafficVehicle");
+    c.root->SetLayer(kTrafficLayer);
+    KeepTrafficOffPlayerTriggers();
     c.body = c.root->AddComponent<Rigidbody>();
     c.body->SetMass(d.mass);
     c.box = c.root->AddComponent<BoxCollider>();
