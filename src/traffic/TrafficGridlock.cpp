@@ -26,16 +26,22 @@ constexpr float kStill = 0.3f;
 constexpr int kLongestRing = 8;
 // A car's red line lies within this of its front bumper while it waits there.
 constexpr float kLineReach = 0.6f;
+// A vehicle's origin lies at most this far beyond where a ray meets it: half a bus.
+constexpr float kHalfLongest = 7.0f;
 
 // The vehicle `hit` found, if it is still where the ray met it: the overtaking car and the bike
-// keep their last hit when their rays meet nothing. The bus counts when traffic queues behind
-// it; one facing or crossing it may be what the bus waits for, and is not held by it.
+// keep their last hit when their rays meet nothing, and the vehicle may have driven off since.
+// The bus counts when traffic queues behind it; one facing or crossing it may be what the bus
+// waits for, and is not held by it.
 GameObject* VehicleHit(const RaycastHit& hit, const GameObject& from, float reach) {
-    if (!hit.rigidbody || !hit.collider ||
-        Vec3::Distance(hit.point, from.transform()->position()) > reach + 3.0f) {
+    const Vector3 at = from.transform()->position();
+    if (!hit.rigidbody || !hit.collider || Vec3::Distance(hit.point, at) > reach + 3.0f) {
         return nullptr;
     }
     GameObject* other = hit.rigidbody->gameObject();
+    if (Vec3::Distance(other->transform()->position(), at) > reach + 3.0f + kHalfLongest) {
+        return nullptr;
+    }
     const bool bus =
         other->CompareTag("Player") || hit.collider->gameObject()->CompareTag("PlayerFollow");
     const bool queued =
@@ -177,14 +183,16 @@ void TrafficGridlock::Look() {
             continue;
         }
         // Only trying to drive counts: a car that waited long at a red line or in a queue is
-        // not stuck in the second it may go.
+        // not stuck in the second it may go. A second held only pauses the count, so a vehicle
+        // crossing in front for a moment does not start it again; getting away from the spot
+        // does.
         Track& t = tracks_[v];
         const Vector3 p = v->transform()->position();
-        if (WantsToMove(*v) && Vec3::Distance(p, t.spot) <= StuckReach) {
-            t.stuck += 1.0f;
-        } else {
+        if (Vec3::Distance(p, t.spot) > StuckReach) {
             t.spot = p;
             t.stuck = 0.0f;
+        } else if (WantsToMove(*v)) {
+            t.stuck += 1.0f;
         }
         const float limit =
             v->GetComponent<Vehicle_Traffic_OverTake>() ? OvertakerStuckSeconds : StuckSeconds;

@@ -257,18 +257,24 @@ TEST(TrafficCars, CarsStandingLongInAJunctionAreAKnotThatIsUntied) {
 // A car that ran into a wall keeps pushing against it with nothing ahead to wait for: it is
 // put back on the lane nearest to it, heading along it. An overtaking car waits for nothing
 // (it heeds no lines and queues behind nobody), so it is put back after a few seconds, also
-// one that rocks to and fro on the spot (backing off and nosing in again), moving every second.
+// one that rocks to and fro on the spot (backing off and nosing in again), moving every second,
+// and one whose ray last met a car that has driven off since.
 TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
     struct Case {
         const char* what;
         bool overtaker;
-        bool rocks;    // moved a metre aside and back again, a second each way
-        float notYet;  // seconds pushing with no rescue yet
-        float by;      // seconds by which it is rescued
+        bool rocks;     // moved a metre aside and back again, a second each way
+        bool staleHit;  // its ray's last hit is the pool car, far off now
+        bool glimpses;  // every third second its ray meets the pool car, beside it then
+        float notYet;   // seconds pushing with no rescue yet
+        float by;       // seconds by which it is rescued
     };
-    const Case cases[] = {{"pool car", false, false, 10.0f, 25.0f},
-                          {"overtaking car", true, false, 3.0f, 8.0f},
-                          {"overtaking car rocking on the spot", true, true, 3.0f, 8.0f}};
+    const Case cases[] = {
+        {"pool car", false, false, false, false, 10.0f, 25.0f},
+        {"overtaking car", true, false, false, false, 3.0f, 8.0f},
+        {"overtaking car rocking on the spot", true, true, false, false, 3.0f, 8.0f},
+        {"overtaking car that last saw a car", true, false, true, false, 3.0f, 8.0f},
+        {"overtaking car glimpsing a car now and then", true, false, false, true, 3.0f, 9.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
@@ -279,9 +285,11 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
             c.overtaker ? [] { return std::vector<Transform*>{Spawn({60.0f, 0.3f, 60.0f})}; }
                         : SpawnAtOrigin,
             [&] {
+                // Low enough for the ray of a car that glimpses others to pass over it.
+                const float height = c.glimpses ? 0.5f : 2.0f;
                 GameObject* wall = GameObject::Create("Wall");
-                wall->transform()->SetPosition({0.0f, 1.0f, 4.0f});
-                wall->AddComponent<BoxCollider>()->size = {6.0f, 2.0f, 0.5f};
+                wall->transform()->SetPosition({0.0f, height * 0.5f, 4.0f});
+                wall->AddComponent<BoxCollider>()->size = {6.0f, height, 0.5f};
                 std::vector<Transform*> lane;
                 for (int i = 0; i < 4; ++i) {
                     GameObject* node = GameObject::Create("Node");
@@ -312,8 +320,21 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
             car = s.pool->CarsInPool[0];
         }
         float rocking = 1.0f;
+        int clock = 0;
         auto run = [&](float seconds) {
-            for (int second = 0; second < static_cast<int>(seconds); ++second) {
+            for (int second = 0; second < static_cast<int>(seconds); ++second, ++clock) {
+                const bool glimpse = c.glimpses && clock % 3 == 2;
+                if (c.glimpses) {
+                    s.pool->CarsInPool[0]->transform()->SetPosition(
+                        glimpse ? car->transform()->position() + Vector3(4.0f, 0.0f, 1.0f)
+                                : Vector3(60.0f, 0.3f, 60.0f));
+                }
+                if (c.staleHit || glimpse) {
+                    RaycastHit& hit = car->GetComponent<Vehicle_Traffic_OverTake>()->Hit;
+                    hit.rigidbody = s.pool->CarsInPool[0]->GetComponent<Rigidbody>();
+                    hit.collider = hit.rigidbody->GetComponent<BoxCollider>();
+                    hit.point = car->transform()->position() + Vector3(0.0f, 0.0f, 3.0f);
+                }
                 if (c.rocks && rescue->rescues == 0) {
                     car->transform()->SetPosition(car->transform()->position() +
                                                   Vector3(rocking, 0.0f, 0.0f));
