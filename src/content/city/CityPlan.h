@@ -94,11 +94,12 @@ CityPlan PlanCity(const CityDescription& description);
 
 // The road round the city just inside its wall. It meets no street, so no junction or signal
 // line stands on it: the cars that heed no signals keep to it. Two lanes; its straights (south,
-// east, north, west, each forward the way round that turns left at the corners) run between
-// squares of asphalt at the corners, across which the lanes bend.
+// east, north, west, each forward the way round that turns left at the corners) meet in
+// quarter-circle bends.
 struct CityRing {
     std::vector<CitySegment> straights;
-    std::vector<CityRect> corners;  // each at the start of the straight of the same index
+    // The square each bend lies in, the one at the start of the straight of the same index.
+    std::vector<CityRect> corners;
 };
 inline constexpr float kRingInset = 7.5f;  // from the wall to the ring's centre line
 inline constexpr float kRingBend = 14.0f;  // radius of the centre line round a corner

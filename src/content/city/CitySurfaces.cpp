@@ -1,6 +1,8 @@
 #include "content/city/CitySurfaces.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace kerbside {
 namespace {
@@ -118,6 +120,41 @@ void Road(CityGeometry& g, const CitySegment& s, float lead, float tail) {
     }
     const CityRect area = Bounds(s.start, s.end, s.direction, w);
     Lay(g, area, paints, 0.0f);
+}
+
+// A two-lane road bending a quarter turn round `centre`, from the end of one straight to the
+// start of the next, with its edge lines and centre dashes carried round.
+void Bend(CityGeometry& g, const Vector3& centre, const Vector3& from, const Vector3& to,
+          float width) {
+    constexpr int kSteps = 16;
+    const float a0 = std::atan2(from.z - centre.z, from.x - centre.x);
+    float sweep = std::atan2(to.z - centre.z, to.x - centre.x) - a0;
+    sweep = std::remainder(sweep, 2.0f * Mathf::PI);
+    const float r = Vec3::Distance(from, centre);
+    const float h = width * 0.5f;
+    // Across the road from its inner edge: asphalt, edge line, asphalt, centre line, asphalt,
+    // edge line, asphalt; the lines where the straights have theirs.
+    const float bands[] = {r - h,      r - h + 0.275f, r - h + 0.425f, r - 0.075f,
+                           r + 0.075f, r + h - 0.425f, r + h - 0.275f, r + h};
+    const int labels[] = {kRoad, kLine, kRoad, kLine, kRoad, kLine, kRoad};
+    auto at = [&](float radius, float angle) {
+        return centre + Vector3(std::cos(angle), 0.0f, std::sin(angle)) * radius;
+    };
+    for (int i = 0; i < kSteps; ++i) {
+        const float t0 = a0 + sweep * static_cast<float>(i) / kSteps;
+        const float t1 = a0 + sweep * static_cast<float>(i + 1) / kSteps;
+        for (int b = 0; b < 7; ++b) {
+            // The centre line is dashed: every other pair of steps.
+            const int label = b == 3 && (i / 2) % 2 == 1 ? kRoad : labels[b];
+            const std::array<Vector3, 4> p{at(bands[b], t0), at(bands[b + 1], t0),
+                                           at(bands[b + 1], t1), at(bands[b], t1)};
+            std::array<Vector2, 4> uv;
+            for (int k = 0; k < 4; ++k) {
+                uv[k] = Vector2(p[k].x, p[k].z) / 4.0f;
+            }
+            g.Quad(CitySurface::Asphalt, p, Vec3::up, uv, ColourOf(label));
+        }
+    }
 }
 
 CityRect JunctionSquare(const CityPlan& plan, const CityJunction& j) {
@@ -239,8 +276,11 @@ CityGeometry BuildCitySurfaces(const CityPlan& plan) {
     for (const CitySegment& s : ring.straights) {
         Road(g, s, 0.0f, 0.0f);
     }
-    for (const CityRect& corner : ring.corners) {
-        Lay(g, corner, {}, 0.0f);
+    for (std::size_t k = 0; k < ring.straights.size(); ++k) {
+        const CitySegment& before =
+            ring.straights[(k + ring.straights.size() - 1) % ring.straights.size()];
+        const CitySegment& after = ring.straights[k];
+        Bend(g, after.start - before.direction * kRingBend, before.end, after.start, after.width());
     }
     for (const CityJunction& j : plan.junctions) {
         Junction(g, plan, j);

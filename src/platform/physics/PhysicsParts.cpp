@@ -22,6 +22,10 @@ Vector3 AbsScale(const Vector3& s) {
     return glm::abs(s);
 }
 
+bool IsStaticSolid(const btCollisionObject* o) {
+    return BodySerialOf(o) == 0 && o->hasContactResponse();
+}
+
 }  // namespace
 
 bool RelativePose(const Transform* node, const Transform* ancestor, Vector3& position,
@@ -193,6 +197,7 @@ void PhysicsWorldImpl::RemoveColliderObject(Collider* c) {
         ++meshEpoch_;
     }
     if (c->object_) {
+        staticEpoch_ += IsStaticSolid(c->object_.get());
         world_->removeCollisionObject(c->object_.get());
         c->object_.reset();
         riders_.erase(std::remove(riders_.begin(), riders_.end(), c), riders_.end());
@@ -282,6 +287,7 @@ void PhysicsWorldImpl::RebuildCollider(Collider* c) {
         world_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter,
                                    btBroadphaseProxy::AllFilter);
     }
+    staticEpoch_ += IsStaticSolid(object.get());
     c->object_ = std::move(object);
     if (rb) {
         riders_.push_back(c);
@@ -563,6 +569,7 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
     Vector3 center = t->position() + t->rotation() * (c->ShapeCenter() * t->lossyScale());
     c->object_->setWorldTransform(ToBt(center, t->rotation()));
     world_->updateSingleAabb(c->object_.get());
+    staticEpoch_ += IsStaticSolid(c->object_.get());
 }
 
 void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb) {

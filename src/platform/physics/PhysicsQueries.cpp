@@ -90,6 +90,68 @@ bool IsExactShape(const btCollisionShape* shape) {
     return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
 }
 
+// One piece of a ray: fractions are mapped to and from the whole ray.
+struct RayPiece : btCollisionWorld::RayResultCallback {
+    RayPiece(btCollisionWorld::RayResultCallback& whole, btScalar start, btScalar end)
+        : whole(whole), start(start), span(end - start) {
+        m_closestHitFraction = 1;
+        m_flags = whole.m_flags;
+    }
+    btCollisionWorld::RayResultCallback& whole;
+    btScalar start, span;
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        r.m_hitFraction = start + r.m_hitFraction * span;
+        if (r.m_hitFraction < whole.m_closestHitFraction) {
+            whole.addSingleResult(r, normalInWorld);
+            hit = true;
+        }
+        m_closestHitFraction =
+            std::clamp((whole.m_closestHitFraction - start) / span, btScalar(0), btScalar(1));
+        return m_closestHitFraction;
+    }
+};
+
+// Bullet walks a triangle mesh along the whole ray and only then keeps the nearest hit, so a
+// long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest first,
+// stops at the first piece that hits. The ray from `from` to `to` is clipped to the mesh's box
+// lo..hi, and `testPiece(a, b, part)` casts each piece from a to b.
+template <class TestPiece>
+void WalkMeshInPieces(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& result, const btVector3& lo,
+                      const btVector3& hi, TestPiece testPiece) {
+    btVector3 d = to - from;
+    btScalar enter = 0, leave = result.m_closestHitFraction;
+    for (int k = 0; k < 3; ++k) {
+        if (btFabs(d[k]) < btScalar(1e-12)) {
+            if (from[k] < lo[k] || from[k] > hi[k]) {
+                return;
+            }
+            continue;
+        }
+        btScalar t1 = (lo[k] - from[k]) / d[k];
+        btScalar t2 = (hi[k] - from[k]) / d[k];
+        enter = std::max(enter, std::min(t1, t2));
+        leave = std::min(leave, std::max(t1, t2));
+    }
+    if (enter > leave) {
+        return;
+    }
+    const btScalar length = d.length();
+    const btScalar span = (leave - enter) * length;
+    const btScalar piece = span > 2 * kRayPiece ? kRayPiece / length : leave - enter;
+    // Pieces overlap by a millimetre, so no triangle falls between two of them.
+    const btScalar overlap = length > 0 ? btScalar(0.001) / length : 0;
+    for (btScalar start = enter; start < leave; start += piece) {
+        btScalar end = std::min(start + piece + overlap, leave);
+        RayPiece part(result, start, end);
+        testPiece(from + d * start, from + d * end, part);
+        if (part.hit) {
+            return;
+        }
+    }
+}
+
 // Walks the broadphase along the ray like Bullet's own ray test, but answers boxes, spheres
 // and compounds of them exactly; everything else goes to Bullet.
 struct RayWalk : btBroadphaseRayCallback {
@@ -146,79 +208,20 @@ struct RayWalk : btBroadphaseRayCallback {
         return true;
     }
 
-    // Bullet walks a triangle mesh along the whole ray and only then keeps the nearest hit, so
-    // a long ray costs as much as every triangle box it crosses. Walking it in pieces, nearest
-    // first, stops at the first piece that hits.
     void MeshInPieces(const btCollisionObject* obj) {
         btVector3 lo, hi;
         MeshBox(obj, lo, hi);
-        MeshInPieces(lo, hi, [&](const btTransform& a, const btTransform& b, Piece& part) {
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj),
-                                            obj->getCollisionShape(), obj->getWorldTransform(),
-                                            part);
-        });
+        WalkMeshInPieces(
+            from, to, result, lo, hi,
+            [&](const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& part) {
+                btTransform at = fromT, bt = toT;
+                at.setOrigin(a);
+                bt.setOrigin(b);
+                btCollisionWorld::rayTestSingle(at, bt, const_cast<btCollisionObject*>(obj),
+                                                obj->getCollisionShape(), obj->getWorldTransform(),
+                                                part);
+            });
     }
-
-    // The same over the mesh's box lo..hi, with `testPiece(a, b, part)` casting each piece
-    // from a to b.
-    template <class TestPiece>
-    void MeshInPieces(const btVector3& lo, const btVector3& hi, TestPiece testPiece) {
-        btVector3 d = to - from;
-        btScalar enter = 0, leave = result.m_closestHitFraction;
-        for (int k = 0; k < 3; ++k) {
-            if (btFabs(d[k]) < btScalar(1e-12)) {
-                if (from[k] < lo[k] || from[k] > hi[k]) {
-                    return;
-                }
-                continue;
-            }
-            btScalar t1 = (lo[k] - from[k]) / d[k];
-            btScalar t2 = (hi[k] - from[k]) / d[k];
-            enter = std::max(enter, std::min(t1, t2));
-            leave = std::min(leave, std::max(t1, t2));
-        }
-        if (enter > leave) {
-            return;
-        }
-        const btScalar length = d.length();
-        const btScalar span = (leave - enter) * length;
-        const btScalar piece = span > 2 * kRayPiece ? kRayPiece / length : leave - enter;
-        // Pieces overlap by a millimetre, so no triangle falls between two of them.
-        const btScalar overlap = length > 0 ? btScalar(0.001) / length : 0;
-        for (btScalar start = enter; start < leave; start += piece) {
-            btScalar end = std::min(start + piece + overlap, leave);
-            Piece part(result, start, end);
-            btTransform a = fromT, b = toT;
-            a.setOrigin(from + d * start);
-            b.setOrigin(from + d * end);
-            testPiece(a, b, part);
-            if (part.hit) {
-                return;
-            }
-        }
-    }
-
-    // One piece of the ray: fractions are mapped to and from the whole ray.
-    struct Piece : btCollisionWorld::RayResultCallback {
-        Piece(btCollisionWorld::RayResultCallback& whole, btScalar start, btScalar end)
-            : whole(whole), start(start), span(end - start) {
-            m_closestHitFraction = 1;
-            m_flags = whole.m_flags;
-        }
-        btCollisionWorld::RayResultCallback& whole;
-        btScalar start, span;
-        bool hit = false;
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            r.m_hitFraction = start + r.m_hitFraction * span;
-            if (r.m_hitFraction < whole.m_closestHitFraction) {
-                whole.addSingleResult(r, normalInWorld);
-                hit = true;
-            }
-            m_closestHitFraction =
-                std::clamp((whole.m_closestHitFraction - start) / span, btScalar(0), btScalar(1));
-            return m_closestHitFraction;
-        }
-    };
 
     void Report(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& xf,
                 int child) {
@@ -412,60 +415,117 @@ bool Within(const btVector3& lo, const btVector3& hi, const btVector3& outerLo,
 
 }  // namespace
 
+void PhysicsWorldImpl::ListMovingSolids() {
+    movingSolids_.clear();
+    widestMoving_ = 0;
+    auto list = [&](const btCollisionObject* obj) {
+        auto* proxy = static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle());
+        if (!proxy || !obj->hasContactResponse()) {
+            return;
+        }
+        // The box the broadphase keeps, grown along the motion, as Bullet's own search meets.
+        const btDbvtVolume& box = proxy->leaf->volume;
+        movingSolids_.push_back({box.Mins(), box.Maxs(), obj});
+        widestMoving_ = std::max(widestMoving_, box.Maxs().x() - box.Mins().x());
+    };
+    for (const Rigidbody* rb : bodies_) {
+        if (rb->body_) {
+            list(rb->body_.get());
+        }
+    }
+    for (const Collider* c : riders_) {
+        if (c->object_) {
+            list(c->object_.get());
+        }
+    }
+    std::sort(movingSolids_.begin(), movingSolids_.end(),
+              [](const MovingSolid& a, const MovingSolid& b) { return a.lo.x() < b.lo.x(); });
+}
+
+int PhysicsWorldImpl::WheelMesh(const btCollisionObject* obj) {
+    WheelGroundCache& cache = *wheelCache_;
+    auto kept = std::find_if(cache.meshes.begin(), cache.meshes.end(), [&](const auto& m) {
+        return m.object == obj && m.pose == obj->getWorldTransform();
+    });
+    if (kept == cache.meshes.end()) {
+        // The box in the mesh's own axes.
+        const btTransform toMesh = obj->getWorldTransform().inverse();
+        btVector3 meshLo, meshHi;
+        BoxInto(toMesh, cache.lo, cache.hi, meshLo, meshHi);
+        const int first = int(cache.triangles.size());
+        TrianglesInBox triangles(cache.triangles);
+        const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+        static_cast<const btConcaveShape*>(obj->getCollisionShape())
+            ->processAllTriangles(&triangles, meshLo - slack, meshHi + slack);
+        WheelGroundCache::Mesh mesh{obj,   obj->getWorldTransform(),           toMesh, {}, {},
+                                    first, int(cache.triangles.size()) - first};
+        MeshBox(obj, mesh.boxLo, mesh.boxHi);
+        cache.meshes.push_back(mesh);
+        kept = cache.meshes.end() - 1;
+    }
+    // A mesh with no triangle in the box cannot be hit; most of the city's solid mesh is far
+    // from any one car.
+    return kept->triangleCount > 0 ? int(kept - cache.meshes.begin()) : -1;
+}
+
 void PhysicsWorldImpl::GatherWheelGround(Rigidbody* rb, const Vector3& lo, const Vector3& hi) {
     wheelGround_.clear();
-    wheelCandidates_.clear();
-    ObjectsInBox box(wheelCandidates_);
     const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
-    broadphase_->aabbTest(ToBt(lo) - slack, ToBt(hi) + slack, box);
-    // Meshes are gathered over a box a metre wider, so a body rolling on finds its triangles
-    // there for a few steps before it must look again. Every triangle a wheel ray can hit is
-    // among them, met in the same order, so the rays find what they would have found.
+    const btVector3 boxLo = ToBt(lo) - slack, boxHi = ToBt(hi) + slack;
+    // Static solids and meshes are gathered over a box a metre wider, so a body rolling on
+    // finds them there for a few steps before it must look again. Every triangle a wheel ray
+    // can hit is among them, met in the same order, so the rays find what they would have
+    // found.
     if (!rb->wheelGround_) {
         rb->wheelGround_ = std::make_unique<WheelGroundCache>();
     }
     WheelGroundCache& cache = *rb->wheelGround_;
-    const btVector3 from = ToBt(lo), to = ToBt(hi);
-    if (!Within(from, to, cache.lo, cache.hi) || cache.meshEpoch != meshEpoch_) {
+    wheelCache_ = &cache;
+    if (!Within(ToBt(lo), ToBt(hi), cache.lo, cache.hi) || cache.meshEpoch != meshEpoch_ ||
+        cache.staticEpoch != staticEpoch_) {
         const btVector3 margin(1.0f, 1.0f, 1.0f);
-        cache.lo = from - margin;
-        cache.hi = to + margin;
+        cache.lo = ToBt(lo) - margin;
+        cache.hi = ToBt(hi) + margin;
         cache.meshEpoch = meshEpoch_;
+        cache.staticEpoch = staticEpoch_;
+        cache.statics.clear();
         cache.meshes.clear();
         cache.triangles.clear();
+        wheelCandidates_.clear();
+        ObjectsInBox box(wheelCandidates_);
+        broadphase_->aabbTest(cache.lo - slack, cache.hi + slack, box);
+        for (const btCollisionObject* obj : wheelCandidates_) {
+            if (!IsOurs(obj) || !obj->hasContactResponse() || BodySerialOf(obj) != 0) {
+                continue;
+            }
+            int mesh = -1;
+            if (obj->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+                (mesh = WheelMesh(obj)) < 0) {
+                continue;
+            }
+            const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+            cache.statics.push_back({obj, proxy->m_aabbMin, proxy->m_aabbMax, mesh});
+        }
     }
-    wheelCache_ = &cache;
-    for (const btCollisionObject* obj : wheelCandidates_) {
-        if (!IsOurs(obj) || !obj->hasContactResponse()) {
+    for (const WheelGroundCache::Solid& solid : cache.statics) {
+        if (Overlap(solid.lo, solid.hi, boxLo, boxHi)) {
+            wheelGround_.push_back({solid.object, solid.mesh});
+        }
+    }
+    // Other bodies under the wheels; the body's own rays never meet it.
+    const int own = BodySerialOf(rb->body_.get());
+    auto moving =
+        std::lower_bound(movingSolids_.begin(), movingSolids_.end(), boxLo.x() - widestMoving_,
+                         [](const MovingSolid& m, btScalar x) { return m.lo.x() < x; });
+    for (; moving != movingSolids_.end() && moving->lo.x() <= boxHi.x(); ++moving) {
+        const btCollisionObject* obj = moving->object;
+        if (BodySerialOf(obj) == own || !Overlap(moving->lo, moving->hi, boxLo, boxHi)) {
             continue;
         }
-        const btCollisionShape* shape = obj->getCollisionShape();
-        if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        if (obj->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
             wheelGround_.push_back({obj, -1});
-            continue;
-        }
-        auto kept = std::find_if(cache.meshes.begin(), cache.meshes.end(), [&](const auto& m) {
-            return m.object == obj && m.pose == obj->getWorldTransform();
-        });
-        if (kept == cache.meshes.end()) {
-            // The box in the mesh's own axes.
-            const btTransform toMesh = obj->getWorldTransform().inverse();
-            btVector3 meshLo, meshHi;
-            BoxInto(toMesh, cache.lo, cache.hi, meshLo, meshHi);
-            const int first = int(cache.triangles.size());
-            TrianglesInBox triangles(cache.triangles);
-            static_cast<const btConcaveShape*>(shape)->processAllTriangles(
-                &triangles, meshLo - slack, meshHi + slack);
-            WheelGroundCache::Mesh mesh{obj,   obj->getWorldTransform(),           toMesh, {}, {},
-                                        first, int(cache.triangles.size()) - first};
-            MeshBox(obj, mesh.boxLo, mesh.boxHi);
-            cache.meshes.push_back(mesh);
-            kept = cache.meshes.end() - 1;
-        }
-        // A mesh with no triangle in the box cannot be hit; most of the city's solid mesh is
-        // far from any one car.
-        if (kept->triangleCount > 0) {
-            wheelGround_.push_back({obj, int(kept - cache.meshes.begin())});
+        } else if (const int mesh = WheelMesh(obj); mesh >= 0) {
+            wheelGround_.push_back({obj, mesh});
         }
     }
 }
@@ -476,7 +536,6 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + direction * length);
     WheelRayCallback cb(from, to, matrix_[layer & 31], ignore ? BodySerialOf(ignore) : -1);
-    RayWalk walk(from, to, cb);
     for (const WheelGround& ground : wheelGround_) {
         btBroadphaseProxy* proxy =
             const_cast<btCollisionObject*>(ground.object)->getBroadphaseHandle();
@@ -484,24 +543,24 @@ WheelRay PhysicsWorldImpl::WheelCast(const Vector3& origin, const Vector3& direc
             continue;
         }
         if (ground.mesh < 0) {
-            walk.process(proxy);
+            // Other bodies and static boxes, fewer than the meshes most wheels stand on alone.
+            RayWalk(from, to, cb).process(proxy);
             continue;
         }
         // Cast as a mesh's own ray test would, on the triangles gathered.
         const WheelGroundCache::Mesh& mesh = wheelCache_->meshes[ground.mesh];
-        walk.MeshInPieces(
-            mesh.boxLo, mesh.boxHi,
-            [&](const btTransform& a, const btTransform& b,
-                btCollisionWorld::RayResultCallback& part) {
-                const btVector3 from = mesh.toMesh * a.getOrigin(),
-                                to = mesh.toMesh * b.getOrigin();
+        const btMatrix3x3& basis = ground.object->getWorldTransform().getBasis();
+        const WheelTriangle* triangles = wheelCache_->triangles.data() + mesh.firstTriangle;
+        WalkMeshInPieces(
+            from, to, cb, mesh.boxLo, mesh.boxHi,
+            [&](const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& part) {
+                const btVector3 from = mesh.toMesh * a, to = mesh.toMesh * b;
                 btVector3 lo = from, hi = from;
                 lo.setMin(to);
                 hi.setMax(to);
-                const btMatrix3x3& basis = ground.object->getWorldTransform().getBasis();
                 btScalar nearest = part.m_closestHitFraction;
                 for (int i = 0; i < mesh.triangleCount; ++i) {
-                    const WheelTriangle& t = wheelCache_->triangles[mesh.firstTriangle + i];
+                    const WheelTriangle& t = triangles[i];
                     btScalar fraction;
                     btVector3 normal;
                     // Only a triangle whose box meets the ray's can be hit.

@@ -108,9 +108,14 @@ struct WheelTriangle {
     int index;
 };
 
-// A body's mesh triangles in a box somewhat larger than its wheels reach, kept while the wheels
-// stay inside it and the meshes neither move nor change.
+// The static solids and mesh triangles in a box somewhat larger than a body's wheels reach,
+// kept while the wheels stay inside it and no static solid or mesh comes, goes or moves.
 struct WheelGroundCache {
+    struct Solid {
+        const btCollisionObject* object;
+        btVector3 lo, hi;  // its box in the broadphase
+        int mesh;          // -1: not a mesh
+    };
     struct Mesh {
         const btCollisionObject* object;
         btTransform pose;
@@ -120,7 +125,8 @@ struct WheelGroundCache {
         int firstTriangle, triangleCount;
     };
     btVector3 lo{0, 0, 0}, hi{-1, -1, -1};
-    unsigned meshEpoch = 0;
+    unsigned meshEpoch = 0, staticEpoch = 0;
+    std::vector<Solid> statics;
     std::vector<Mesh> meshes;
     std::vector<WheelTriangle> triangles;
 };
@@ -202,6 +208,11 @@ public:
     // Finds what could lie under a body's wheels, whose rays all stay within [lo, hi]; the
     // next WheelCasts look only at that.
     void GatherWheelGround(Rigidbody* rb, const Vector3& lo, const Vector3& hi);
+    // Lists the solids of bodies for this step's GatherWheelGround calls.
+    void ListMovingSolids();
+    // The entry in the current wheel cache of a mesh under the wheels, its triangles there
+    // gathered on first sight; -1 when it has none there.
+    int WheelMesh(const btCollisionObject* mesh);
     WheelRay WheelCast(const Vector3& origin, const Vector3& direction, float length, int layer,
                        const btCollisionObject* ignore);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask);
@@ -292,10 +303,21 @@ private:
     };
     std::vector<const btCollisionObject*> wheelCandidates_;
     std::vector<WheelGround> wheelGround_;
+    // The solids of bodies, with their broadphase boxes, by the boxes' low x: nothing moves
+    // while the wheels are solved, so one list for the step serves every body's look under its
+    // wheels, where Bullet's search would walk every static part of the city each time.
+    struct MovingSolid {
+        btVector3 lo, hi;
+        const btCollisionObject* object;
+    };
+    std::vector<MovingSolid> movingSolids_;
+    btScalar widestMoving_ = 0;
     WheelGroundCache* wheelCache_ = nullptr;  // of the body being solved
     btManifoldArray manifolds_;               // reused by MeshPairAtRest
     // Moves whenever a triangle mesh leaves the world, so no cache holds a freed one.
     unsigned meshEpoch_ = 0;
+    // Moves whenever a static solid joins, leaves or moves, so no wheel cache misses it.
+    unsigned staticEpoch_ = 0;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.
     std::vector<Collider*> ownerPending_;
     bool wheelsDirty_ = true;

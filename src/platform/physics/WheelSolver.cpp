@@ -104,6 +104,7 @@ int NeededSubsteps(float dt, const std::vector<WheelWork>& wheels) {
 }  // namespace
 
 void PhysicsWorldImpl::RunWheels(float dt) {
+    ListMovingSolids();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* rb = bodies_[i];
         if (!rb->wheels_.empty() && rb->body_ && rb->builtSimulated_) {

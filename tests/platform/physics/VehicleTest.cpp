@@ -348,6 +348,57 @@ TEST(WheelTest, EachWheelOfABodyFindsTheGroundUnderIt) {
     }
 }
 
+// A standing wheel keeps what lies under it from step to step; a static solid put under it,
+// moved or taken away must still be met at once.
+TEST(WheelTest, AStaticSolidPutUnderAStandingWheelMovedOrTakenAwayIsMetAtOnce) {
+    struct Case {
+        const char* name;
+        bool mesh;
+    } cases[] = {{"box", false}, {"mesh", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        GameObject* cart = GameObject::Create("Cart");
+        cart->transform()->SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+        cart->AddComponent<Rigidbody>()->SetKinematic(true);
+        auto* wheel = GameObject::Create("Wheel", cart->transform())->AddComponent<WheelCollider>();
+        wheel->radius = 0.3f;
+        wheel->suspensionDistance = 0.9f;  // reaches from y 1 down to y -0.2
+        auto groundAt = [&](Collider* expected, float top) {
+            scene.Steps(1);
+            WheelHit hit;
+            ASSERT_TRUE(wheel->GetGroundHit(hit));
+            EXPECT_EQ(hit.collider, expected);
+            EXPECT_NEAR(hit.point.y, top, 1e-4f);
+        };
+        Collider* road = scene.ground->GetComponent<Collider>();
+        groundAt(road, 0.0f);
+
+        GameObject* block = GameObject::Create("Block");
+        block->transform()->SetPosition(Vector3(0.0f, 0.3f, 0.0f));
+        Collider* solid = nullptr;
+        if (c.mesh) {
+            auto* mesh = block->AddComponent<MeshCollider>();
+            mesh->SetMesh({{-1.0f, 0.0f, -1.0f},
+                           {1.0f, 0.0f, -1.0f},
+                           {1.0f, 0.0f, 1.0f},
+                           {-1.0f, 0.0f, 1.0f}},
+                          {0, 1, 2, 0, 2, 3});
+            solid = mesh;
+        } else {
+            auto* box = block->AddComponent<BoxCollider>();
+            box->center = Vector3(0.0f, -0.1f, 0.0f);
+            box->size = Vector3(2.0f, 0.2f, 2.0f);
+            solid = box;
+        }
+        groundAt(solid, 0.3f);
+        block->transform()->SetPosition(Vector3(0.0f, 0.5f, 0.0f));
+        groundAt(solid, 0.5f);
+        block->SetActive(false);
+        groundAt(road, 0.0f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Substepping, VehicleTest,
                          ::testing::Values(Substeps{"Default", 0.0f, 0, 0},
                                            Substeps{"Bus", 55.0f, 20, 30}),
