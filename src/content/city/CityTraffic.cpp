@@ -36,8 +36,8 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
         return static_cast<int>(net.nodes.size()) - 1;
     };
     auto link = [&](int a, int b) { net.nodes[a].next.push_back(b); };
-    // Nodes along a curve from `from` to `to`, leaving along `heading` and arriving along
-    // `leaving`: a quarter circle for a right-angled turn.
+    // Nodes along a curve from `from`, met moving along `heading`, to `to`, left moving along
+    // `leaving`: near enough a quarter circle for a right-angled turn.
     auto bend = [&](int from, int to, const Vector3& heading, const Vector3& leaving) {
         const Vector3 a = net.nodes[from].position;
         const Vector3 d = net.nodes[to].position;

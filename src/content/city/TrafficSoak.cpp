@@ -208,9 +208,9 @@ public:
             for (int i = 0; i < life->transform()->childCount(); ++i) {
                 GameObject* v = life->transform()->GetChild(i)->gameObject();
                 if (v->GetComponent<Vehicle_Traffic_OverTake>()) {
-                    vehicles_.push_back({v, &overtakers});
+                    vehicles_.push_back({v, true});
                 } else if (v->GetComponent<Bike_TrafficHandler>()) {
-                    vehicles_.push_back({v, &bikes});
+                    vehicles_.push_back({v, false});
                 }
             }
         }
@@ -222,7 +222,7 @@ public:
             const Vector3 p = t->position();
             const int in = JunctionAt(p);
             if (in >= 0 && in != v.in && ClosedBehind(in, v.outside, t->forward())) {
-                ++*v.count;
+                ++(v.overtaker ? overtakers : bikes);
                 spdlog::info("At {:.0f} s {} drove into junction {} on red", Time::time(),
                              v.object->name(), plan_.junctions[in].name);
             }
@@ -243,7 +243,7 @@ private:
     };
     struct Vehicle {
         const GameObject* object;
-        int* count;
+        bool overtaker;         // else a bike
         int in = -1;            // the junction whose square it is in
         Vector3 outside{0.0f};  // where it was last outside every square
     };
