@@ -32,11 +32,11 @@ bool InSight(const Camera& camera, const Vector3& centre, float radius, float as
     if (along < -radius) {
         return false;
     }
-    // The cone round the frustum's corners.
+    // The cone round the frustum's corners: its half angle's tangent is that of the corner.
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
-    const float half = std::atan(tanHalf * std::sqrt(1.0f + aspect * aspect));
+    const float corner = tanHalf * std::sqrt(1.0f + aspect * aspect);
     const float side = glm::length(d - forward * along);
-    return side * std::cos(half) - along * std::sin(half) <= radius;
+    return side - along * corner <= radius * std::sqrt(1.0f + corner * corner);
 }
 
 bool BusWithin(const Vector3& position, float distance) {

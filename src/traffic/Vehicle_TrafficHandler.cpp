@@ -301,10 +301,12 @@ void AISafetyCollider::OnTriggerEnter(Collider* other) {
 void Traffic_WheelMovement::LateUpdate() {
     // A wheel nobody sees keeps its last pose: posed as it comes into view, before the frame is
     // drawn.
+    if (!TargetCollider || !TargetCollider->enabled()) {
+        return;
+    }
     const Camera* camera = Camera::current();
-    if (TargetCollider && TargetCollider->enabled() &&
-        (!camera || TrafficLod::InSight(*camera, TargetCollider->transform()->position(), 2.0f,
-                                        camera->aspect()))) {
+    if (!camera || TrafficLod::InSight(*camera, TargetCollider->transform()->position(), 2.0f,
+                                       camera->aspect())) {
         TargetCollider->GetWorldPose(WheelPos, WheelRot);
         transform()->SetPositionAndRotation(WheelPos, WheelRot);
     }
