@@ -40,6 +40,7 @@ void BM_TrafficSoakThirtyMinutes(benchmark::State& state) {
         state.counters["bike_red_crossings"] = f.bikeRedCrossings;
         state.counters["active_cars_end"] = f.activeCarsAtEnd;
         state.counters["bus_km"] = f.busKm;
+        state.counters["bus_stand_s"] = f.longestBusStand;
         state.counters["rss_mb_warm"] = f.residentMbAfterWarmUp;
         state.counters["rss_mb_end"] = f.residentMbAtEnd;
         state.counters["objects_warm"] = static_cast<double>(f.objectsAfterWarmUp);

@@ -4,6 +4,8 @@
 
 namespace kerbside {
 
+class TrafficSignal;
+
 // The player's bus: polls the level controller's pedals and steering every physics step and
 // drives the rear wheels, steers the front ones, dips the nose, sets the engine sound; carries
 // the doors, kneeling, lamps, station and hood cameras and passenger paths.
@@ -35,6 +37,10 @@ private:
     bool BeginCompletion();
     void PayCompletion(const char* levelKey, const char* unlockedKey, int coins, bool unlock,
                        bool footstepsOff, bool priorityAd);
+
+    // The bus's solid and its trigger each leave a line, a step apart: one crossing.
+    const TrafficSignal* judgedLine_ = nullptr;
+    float judgedAt_ = 0.0f;
 };
 
 }  // namespace kerbside

@@ -2,6 +2,8 @@
 // completion of parking, route and pick-and-drop levels.
 #include <string>
 
+#include <spdlog/spdlog.h>
+
 #include "ads/adsManager.h"
 #include "audio/AudioManager.h"
 #include "bus/SimpleCarController.h"
@@ -17,6 +19,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/Analytics.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 #include "signals/TrafficSignal.h"
@@ -104,7 +107,18 @@ void SimpleCarController::OnTriggerExit(Collider* other) {
         return;
     }
     auto* signal = line->GetComponent<TrafficSignal>();
-    if (!signal || !g->XP_val) {
+    if (!signal) {
+        return;
+    }
+    const bool sameCrossing = signal == judgedLine_ && Time::time() < judgedAt_ + 1.0f;
+    judgedLine_ = signal;
+    judgedAt_ = Time::time();
+    if (signal->IsRed && !sameCrossing) {
+        ++g->signalViolations;
+        const Vector3 at = transform()->position();
+        spdlog::debug("Signal violation at ({:.1f}, {:.1f})", at.x, at.z);
+    }
+    if (!g->XP_val) {
         return;
     }
     if (signal->IsRed) {

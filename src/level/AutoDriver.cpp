@@ -14,7 +14,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/time/Time.h"
+#include "signals/SemaphoreCycle.h"
 #include "signals/TrafficSignal.h"
+#include "signals/TrafficSignalManager.h"
 
 namespace kerbside {
 namespace {
@@ -27,11 +29,29 @@ constexpr float kSideGrip = 1.6f;     // m/s² of cornering the driver allows it
 constexpr float kStopCreep = 6.0f;    // km/h into a station, safely below its limit of 10
 constexpr float kQueueGap = 5.0f;     // metres kept to the vehicle ahead
 constexpr float kPatience = 12.0f;    // seconds in a queue that does not move
+constexpr float kSamePlace = 3.0f;    // metres within which the bus is where it was
+constexpr float kPullAway = 0.6f;     // m/s², what the bus gains from rest to 20 km/h
+// Past a line's junction edge by this much the bus's tail has left its trigger.
+constexpr float kLineClearance = 1.0f;
+constexpr float kClearMargin = 1.0f;  // seconds a line must stay open beyond that
+constexpr float kJustOpened = 1.0f;   // seconds after it is seen turn green
 
 // The speed (km/h) from which the bus can slow to `end` within `distance` metres.
 float SpeedToSlowIn(float distance, float end, float braking) {
     const float v = end / kKmh;
     return std::sqrt(v * v + 2.0f * braking * std::max(0.0f, distance)) * kKmh;
+}
+
+// Seconds to drive `distance` metres from `speed` (m/s), pulling away at kPullAway up to `top`;
+// above `top` the bus slows to it at once.
+float SecondsToCover(float distance, float speed, float top) {
+    top = std::max(top, 1.0f);
+    const float v = std::min(speed, top);
+    const float gaining = (top * top - v * v) / (2.0f * kPullAway);
+    if (distance <= gaining) {
+        return (std::sqrt(v * v + 2.0f * kPullAway * distance) - v) / kPullAway;
+    }
+    return (top - v) / kPullAway + (distance - gaining) / top;
 }
 
 }  // namespace
@@ -42,10 +62,73 @@ void AutoDriver::Start() {
     for (GameObject* o : GameObject::FindGameObjectsWithTag("Signal")) {
         if (auto* signal = o->GetComponent<TrafficSignal>()) {
             const auto* box = o->GetComponent<BoxCollider>();
-            lines_.push_back({signal, o->transform(), box ? box->size.x * 0.5f : 3.0f,
-                              box ? box->size.y : 10.0f});
+            Line line;
+            line.signal = signal;
+            line.transform = o->transform();
+            line.halfWidth = box ? box->size.x * 0.5f : 3.0f;
+            line.depth = box ? box->size.y : 10.0f;
+            lines_.push_back(line);
         }
     }
+    FindLineOwners();
+}
+
+// Each line's junction: the line manager or semaphore that switches it, and the traffic's line
+// of the same approach, whose junction edge is the stop line.
+void AutoDriver::FindLineOwners() {
+    const auto find = [this](const TrafficSignal* signal) -> Line* {
+        const auto it = std::find_if(lines_.begin(), lines_.end(),
+                                     [signal](const Line& l) { return l.signal == signal; });
+        return it == lines_.end() ? nullptr : &*it;
+    };
+    const auto stopAt = [](Line& line, const TrafficSignal* traffic) {
+        const auto* box = traffic ? traffic->gameObject()->GetComponent<BoxCollider>() : nullptr;
+        if (!box) {
+            return;
+        }
+        const Vector3 up = FlatDirection(line.transform->up());
+        const Vector3 ours = line.transform->position() - up * (line.depth * 0.5f);
+        const Vector3 theirs = traffic->transform()->position() - up * (box->size.y * 0.5f);
+        line.stopBack = std::clamp(glm::dot(theirs - ours, up), 0.0f, line.depth);
+    };
+    for (GameObject* o : gameObject()->world().objects()) {
+        if (const auto* manager = o->GetComponent<TrafficSignalManager>();
+            manager && !manager->OnlyforTraffic) {
+            for (std::size_t i = 0; i < manager->Signals.size(); ++i) {
+                if (Line* line = find(manager->Signals[i])) {
+                    line->manager = manager;
+                    const auto& traffic = manager->SignalsForTraffic;
+                    stopAt(*line, i < traffic.size() ? traffic[i] : nullptr);
+                }
+            }
+        }
+        if (const auto* cycle = o->GetComponent<SemaphoreCycle>()) {
+            for (const SemaphoreCycle::Approach& a : cycle->approaches) {
+                for (const TrafficSignal* bus : a.busLines) {
+                    if (Line* line = find(bus)) {
+                        line->cycle = cycle;
+                        line->lamp = a.lamp;
+                        stopAt(*line, a.lines.empty() ? nullptr : a.lines.front());
+                    }
+                }
+            }
+        }
+    }
+}
+
+float AutoDriver::SecondsOpen(const Line& line) {
+    if (line.signal->IsRed) {
+        return 0.0f;
+    }
+    if (line.manager) {
+        // A junction of one line reopens it in the step it closes it.
+        return line.manager->SignalsForTraffic.size() > 1 ? line.manager->secondsToNextLine()
+                                                          : 1e9f;
+    }
+    if (line.cycle && line.lamp) {
+        return line.cycle->SecondsToRed(*line.lamp);
+    }
+    return 1e9f;
 }
 
 void AutoDriver::Release() {
@@ -164,37 +247,43 @@ Vector3 AutoDriver::PointAt(float s) const {
     return Vec3::Lerp(path_[i - 1], path_[i], u);
 }
 
-// The fastest speed from which every bend in the next stretch can be taken: each bend's
-// radius, from the turn over a short window, sets its speed; the distance to it allows more.
-float AutoDriver::SpeedForBends(float s) const {
+// A bend's radius, from the turn over a short window, sets its speed.
+float AutoDriver::BendSpeed(float at) const {
     constexpr float kWindow = 8.0f;
+    if (at + kWindow > arc_.back()) {
+        return 1e9f;
+    }
+    const Vector3 a = FlatDirection(PointAt(at) - PointAt(at - kWindow));
+    const Vector3 b = FlatDirection(PointAt(at + kWindow) - PointAt(at));
+    const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+    return turn < 0.05f ? 1e9f : std::sqrt(kSideGrip * kWindow / turn) * kKmh;
+}
+
+// The fastest speed from which every bend in the next stretch can be taken; the distance to a
+// bend allows more than its own speed.
+float AutoDriver::SpeedForBends(float s) const {
     float limit = 1e9f;
     for (float ahead = 0.0f; ahead < 60.0f; ahead += 4.0f) {
-        const float at = s + ahead;
-        if (at + kWindow > arc_.back()) {
-            break;
+        const float bend = BendSpeed(s + ahead);
+        if (bend < 1e9f) {
+            limit = std::min(limit, SpeedToSlowIn(ahead - halfLength_ * 0.5f, bend, kBraking));
         }
-        const Vector3 a = FlatDirection(PointAt(at) - PointAt(at - kWindow));
-        const Vector3 b = FlatDirection(PointAt(at + kWindow) - PointAt(at));
-        const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
-        if (turn < 0.05f) {
-            continue;
-        }
-        const float radius = kWindow / turn;
-        const float bend = std::sqrt(kSideGrip * radius) * kKmh;
-        limit = std::min(limit, SpeedToSlowIn(ahead - halfLength_ * 0.5f, bend, kBraking));
     }
     return limit;
 }
 
-// Lines ahead of the bus on its own approach: at red, or at green while traffic still crosses
-// the junction, it stops with its nose at the line's junction edge, unless it is already too
-// close to stop there. `redAhead` tells whether one of them is red, wherever the bus stands.
-float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed,
-                                  bool& redAhead) {
+// Lines ahead of the bus on its own approach. The bus is judged as its tail leaves a line, so
+// it goes on only if that happens before the line closes; otherwise, and at green while
+// traffic still crosses the junction, it stops with its nose at the traffic's stop line, or
+// where it stands once over it, unless it is too close to stop before leaving the line.
+// `redAhead` tells whether one of them is red, wherever the bus stands.
+float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed, float s,
+                                  float cruise, bool& redAhead) {
     float limit = 1e9f;
     redAhead = false;
-    for (const Line& line : lines_) {
+    const float v = speed / kKmh;
+    const float stopping = v * v / (2.0f * kHardBraking);
+    for (Line& line : lines_) {
         // Where it stands first: most lines are far away.
         const Vector3 rel = line.transform->position() - nose;
         const float along = rel.x * forward.x + rel.z * forward.z;
@@ -206,40 +295,75 @@ float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, f
             continue;
         }
         const Vector3 up = FlatDirection(line.transform->up());
-        if (glm::dot(up, forward) > -0.7f) {
+        const float facing = glm::dot(up, forward);
+        if (facing > -0.7f) {
             continue;  // not an approach the bus is driving along toward its junction
         }
         const Vector3 edge = line.transform->position() - up * (line.depth * 0.5f);
         const Vector3 toEdge = edge - nose;
-        const float distance = toEdge.x * forward.x + toEdge.z * forward.z - 0.5f;
-        if (distance < 0.0f) {
-            continue;
+        const float toExit = toEdge.x * forward.x + toEdge.z * forward.z;
+        if (toExit < 0.0f) {
+            continue;  // the nose is in the junction: on through
         }
+        const float toStop = toExit + line.stopBack * facing - 0.3f;
+        const float leave = toExit + halfLength_ * 2.0f + kLineClearance;
+        float top = cruise;
+        for (float at = s + halfLength_; at < s + halfLength_ + leave; at += 4.0f) {
+            top = std::min(top, BendSpeed(at));
+        }
+        // A line that has just opened is taken whatever the estimate says: waiting for the next
+        // green brings no longer one.
+        const float now = Time::time();
+        if (line.signal->IsRed) {
+            line.redSeenAt = now;
+        }
+        const bool closed =
+            line.signal->IsRed ||
+            (now > line.redSeenAt + kJustOpened &&
+             SecondsOpen(line) < SecondsToCover(leave, v, top / kKmh) + kClearMargin);
         redAhead = redAhead || line.signal->IsRed;
-        const float v = speed / kKmh;
-        if (v * v / (2.0f * kHardBraking) > distance + 0.5f) {
-            continue;  // too close to stop: go on through
-        }
-        if (!line.signal->IsRed && (distance > 14.0f || !CrossTraffic(edge, forward))) {
+        const bool canStop = toStop > 0.0f && stopping <= toStop + 0.5f;
+        const bool canHold = stopping <= toExit - 0.5f;
+        if (!closed && (toStop > 14.0f || !(canStop || canHold) || !CrossTraffic(edge, forward))) {
             continue;
         }
-        limit = std::min(limit, distance < 0.8f ? 0.0f : SpeedToSlowIn(distance, 0.0f, kBraking));
+        if (canStop) {
+            limit = std::min(limit, toStop < 0.5f ? 0.0f : SpeedToSlowIn(toStop, 0.0f, kBraking));
+        } else if (canHold) {
+            limit = 0.0f;  // over the stop line already: wait there
+        }
     }
     return limit;
 }
 
 // A traffic vehicle moving in or into the junction beyond `edge` other than along the bus's
-// own way: crossing, turning, or coming the other way (and maybe turning across the bus).
+// own way: crossing, turning, or coming the other way (and maybe turning across the bus), or,
+// heeding no signals, coming at it too fast to stop short of it.
 bool AutoDriver::CrossTraffic(const Vector3& edge, const Vector3& forward) {
     constexpr float kReach = 9.0f;
-    for (const auto* vehicle : traffic_.Near(edge + forward * kReach, kReach + 4.0f)) {
+    constexpr float kArea = kReach + 4.0f;
+    constexpr float kLook = 40.0f;
+    constexpr float kTheirBraking = 3.0f;  // m/s², a car braking firmly
+    const Vector3 centre = edge + forward * kReach;
+    for (const auto* vehicle : traffic_.Near(centre, kLook)) {
         const Rigidbody* body = vehicle->box->attachedRigidbody();
         if (!body) {
             continue;
         }
-        const Vector3 v = body->velocity();
-        if (std::hypot(v.x, v.z) > 1.0f &&
-            glm::dot(FlatDirection(body->transform()->forward()), forward) < 0.7f) {
+        const Vector3 v{body->velocity().x, 0.0f, body->velocity().z};
+        const float speed = std::hypot(v.x, v.z);
+        if (speed <= 1.0f ||
+            glm::dot(FlatDirection(body->transform()->forward()), forward) >= 0.7f) {
+            continue;
+        }
+        const Vector3 at = body->transform()->position();
+        const float out = FlatDistance(at, centre) - kArea;
+        if (out <= 0.0f) {
+            return true;
+        }
+        const float closing = glm::dot(v, FlatDirection(centre - at));
+        if (!vehicle->heedsSignals && closing > 0.0f &&
+            closing * closing / (2.0f * kTheirBraking) > out) {
             return true;
         }
     }
@@ -353,7 +477,8 @@ void AutoDriver::Update() {
     const GamePlay* g = GamePlay::instance;
     if (g && g->OutcomeShown() && !reported_) {
         reported_ = true;
-        spdlog::info("Hands-free driver: {:.0f} m driven", driven_);
+        spdlog::info("Hands-free driver: {:.0f} m driven, {} signal violations", driven_,
+                     g->signalViolations);
     }
 }
 
@@ -516,7 +641,7 @@ void AutoDriver::FixedUpdate() {
             break;
     }
     bool redAhead = false;
-    const float sig = SpeedForSignals(nose, forward, speed, redAhead);
+    const float sig = SpeedForSignals(nose, forward, speed, s, cruise, redAhead);
     target = std::min(target, sig);
     const bool signalHold = target < 0.5f;
 
@@ -559,9 +684,16 @@ void AutoDriver::FixedUpdate() {
     if (g->Accelerate && speed < 0.5f) {
         stuck_ += Time::fixedDeltaTime();
         if (stuck_ > kPatience * 0.5f) {
-            // Against something the rays do not see: back off a little and plan again.
+            // Against something the rays do not see: back off a little and plan again. Planned
+            // again, the way leads back to the same place; the second time there, a point only
+            // to be passed is given up, or the bus would back off and return for good.
             stuck_ = 0.0f;
             reverseUntil_ = Time::time() + 2.5f;
+            const bool again = FlatDistance(t->position(), stuckAt_) < kSamePlace;
+            stuckAt_ = t->position();
+            if (again && goal.kind == DriveGoal::Kind::Pass) {
+                Advance();
+            }
         }
     } else {
         stuck_ = 0.0f;

@@ -14,7 +14,10 @@ namespace kerbside {
 
 class GameObject;
 class GamePlay;
+class SemaphoreCycle;
+class TLGraphicsControlMY;
 class TrafficSignal;
+class TrafficSignalManager;
 
 // One leg of a hands-free drive: where to go, which way the bus faces there and what it does.
 struct DriveGoal {
@@ -72,6 +75,12 @@ private:
         Transform* transform = nullptr;
         float halfWidth = 0.0f;  // across the lanes it stops
         float depth = 0.0f;      // along them
+        float stopBack = 0.0f;   // from its junction edge back to the traffic's stop line
+        // Whichever runs the line tells how long it stays open; neither: while it shows open.
+        const TrafficSignalManager* manager = nullptr;
+        const SemaphoreCycle* cycle = nullptr;
+        const TLGraphicsControlMY* lamp = nullptr;
+        float redSeenAt = -1e9f;  // game time the bus last saw it red, close enough to heed it
     };
 
     void Release();
@@ -85,7 +94,12 @@ private:
     float Locate(const Vector3& at, float& off);
     Vector3 PointAt(float s) const;
     float SpeedForBends(float s) const;
-    float SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed, bool& redAhead);
+    // The speed (km/h) the bend at arc length `at` allows; very high on the straight.
+    float BendSpeed(float at) const;
+    void FindLineOwners();
+    static float SecondsOpen(const Line& line);
+    float SpeedForSignals(const Vector3& nose, const Vector3& forward, float speed, float s,
+                          float cruise, bool& redAhead);
     bool ConflictAhead(const Vector3& nose, const Vector3& forward, float speed);
     bool CrossTraffic(const Vector3& edge, const Vector3& forward);
     float GapToTraffic(const Vector3& nose, const Vector3& toward, const GameObject*& vehicle);
@@ -108,6 +122,7 @@ private:
     const GameObject* passing_ = nullptr;  // the vehicle being overtaken
     float stuck_ = 0.0f;                   // seconds without moving while the pedal is down
     float reverseUntil_ = 0.0f;
+    Vector3 stuckAt_{1e9f};  // where the bus last backed off from something unseen
     float driven_ = 0.0f;
     bool reported_ = false;
     Vector3 last_{0.0f};

@@ -5,6 +5,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/RayBox.h"
 #include "platform/physics/BoxCollider.h"
+#include "traffic/Vehicle_TrafficHandler.h"
 
 namespace kerbside {
 namespace {
@@ -25,7 +26,7 @@ std::vector<AutoDriverTraffic::Vehicle> AutoDriverTraffic::Gather(const World& w
             const Vector3 scale = glm::abs(o->transform()->lossyScale());
             const float reach = (glm::length(box->center) + glm::length(box->size) * 0.5f) *
                                 std::max({scale.x, scale.y, scale.z});
-            out.push_back({o, box, reach});
+            out.push_back({o, box, reach, o->GetComponent<Vehicle_TrafficHandler>() != nullptr});
         }
     }
     return out;

@@ -19,7 +19,8 @@ public:
     struct Vehicle {
         GameObject* object = nullptr;
         const BoxCollider* box = nullptr;
-        float reach = 0.0f;  // from the object's origin to the box's far corner
+        float reach = 0.0f;         // from the object's origin to the box's far corner
+        bool heedsSignals = false;  // a pool car; overtaking cars and bikes heed none
     };
 
     // Takes the vehicles that are active with their box switched on as they stand now; the

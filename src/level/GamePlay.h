@@ -93,6 +93,8 @@ public:
     int CollisionAmountDone = 0;
     bool CanCollide = true;
     bool OnceSpawn = false;
+    // Red lines the bus has left this level: no score, only the hands-free runs' report.
+    int signalViolations = 0;
 
     void Awake() override;
     void OnEnable() override;

@@ -48,7 +48,30 @@ void SemaphoreCycle::Update() {
         for (TrafficSignal* line : a.lines) {
             line->IsRed = !a.lamp->greenOn;
         }
+        for (TrafficSignal* line : a.busLines) {
+            line->IsRed = a.lamp->redOn;
+        }
     }
+}
+
+// The green runs its time, then blinks, then the amber follows, as Update moves it on.
+float SemaphoreCycle::SecondsToRed(const TLGraphicsControlMY& lamp) const {
+    if (!semaphore || lamp.redOn) {
+        return 0.0f;
+    }
+    const SemaphoreSimulatorMY& s = *semaphore;
+    if (lamp.yellowOn) {
+        return s.YELLOW_ON() ? std::max(0.0f, s.yellowTimeLeft()) : s.yellowSeconds();
+    }
+    if (!lamp.greenOn) {
+        return 0.0f;
+    }
+    if (lamp.flickerGreen) {
+        return std::max(0.0f, lamp.flickerTime) + s.yellowSeconds();
+    }
+    const float green = s.greenTimeLeft();
+    return green > 0.0f ? green + SemaphoreSimulatorMY::kFlickerSeconds + s.yellowSeconds()
+                        : s.yellowSeconds();
 }
 
 }  // namespace kerbside

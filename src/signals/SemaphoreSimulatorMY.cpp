@@ -76,7 +76,7 @@ void SemaphoreSimulatorMY::SanityCheck() {
 
 void SemaphoreSimulatorMY::StartFlickerGreen() {
     for (TLGraphicsControlMY* l : greenLights()) {
-        l->FlickerGreen(4.0f, 0.5f);
+        l->FlickerGreen(kFlickerSeconds, kFlickerRate);
     }
 }
 
@@ -184,7 +184,7 @@ void SemaphoreSimulatorMY::PeopleStep(float dt) {
     timePeople = false;
     for (const auto* lamps : {&FWDpeopleLight, &LRpeopleLight}) {
         for (TLGraphicsControlMY* l : *lamps) {
-            l->FlickerGreen(4.0f, 0.5f);
+            l->FlickerGreen(kFlickerSeconds, kFlickerRate);
         }
     }
     for (const auto* zebras : {&FWDpeopleZebra, &LRpeopleZebra}) {

@@ -16,6 +16,10 @@ class TLGraphicsControlMY;
 // the pedestrian phase.
 class SemaphoreSimulatorMY : public Behaviour {
 public:
+    // How long a lamp's green blinks once its time is up, and how fast.
+    static constexpr float kFlickerSeconds = 4.0f;
+    static constexpr float kFlickerRate = 0.5f;
+
     // Scene values; the timers copy the four times when the semaphore is created.
     void Configure(float green, float yellow, float red, float people, bool startBlockForward);
 
@@ -37,6 +41,8 @@ public:
     bool timeBreakDue() const { return timeBreak; }
     bool peoplePhase() const { return timePeople; }
     float greenTimeLeft() const { return greenTimer; }
+    float yellowTimeLeft() const { return yellowTimer; }
+    float yellowSeconds() const { return yellowTime; }
     const std::vector<TLGraphicsControlMY*>& greenLights() const {
         return blockForward ? LRlights : FWDlights;
     }

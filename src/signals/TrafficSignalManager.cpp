@@ -1,6 +1,9 @@
 #include "signals/TrafficSignalManager.h"
 
+#include <algorithm>
+
 #include "core/Random.h"
+#include "platform/time/Time.h"
 #include "signals/TLGraphicsControlMY.h"
 #include "signals/TrafficSignal.h"
 
@@ -35,7 +38,8 @@ void TrafficSignalManager::Start() {
     }
     turn = Random::Range(0, lines);
     Open(turn);
-    InvokeRepeating(&TrafficSignalManager::ActivateNextLine, 10.0f, 10.0f);
+    InvokeRepeating(&TrafficSignalManager::ActivateNextLine, kTurnSeconds, kTurnSeconds);
+    nextTurnAt_ = Time::timeAsDouble() + kTurnSeconds;
 }
 
 void TrafficSignalManager::ActivateNextLine() {
@@ -45,6 +49,11 @@ void TrafficSignalManager::ActivateNextLine() {
         turn = 0;
     }
     Open(turn);
+    nextTurnAt_ += kTurnSeconds;
+}
+
+float TrafficSignalManager::secondsToNextLine() const {
+    return static_cast<float>(std::max(0.0, nextTurnAt_ - Time::timeAsDouble()));
 }
 
 }  // namespace kerbside

@@ -177,13 +177,14 @@ TEST_F(BusTriggers, LeavingASignalLineTowardItsJunctionTellsWhetherItWasRed) {
         bool red;
         const char* message;  // empty: no message
         Vector4 colour;
+        int violations;
     };
     const Vector4 white{1, 1, 1, 1}, green{0, 1, 0, 1};
     const Case cases[] = {
-        {"through a red", Vec3::back, true, "Signal Violation\n -150 XP", white},
-        {"through a green", Vec3::back, false, "Following signal\n +100 XP", green},
-        {"along its up axis", Vec3::forward, true, "", {}},
-        {"square across it", Vec3::right, true, "", {}},
+        {"through a red", Vec3::back, true, "Signal Violation\n -150 XP", white, 1},
+        {"through a green", Vec3::back, false, "Following signal\n +100 XP", green, 0},
+        {"along its up axis", Vec3::forward, true, "", {}, 0},
+        {"square across it", Vec3::right, true, "", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,6 +197,9 @@ TEST_F(BusTriggers, LeavingASignalLineTowardItsJunctionTellsWhetherItWasRed) {
         trigger->isTrigger = true;
         line->AddComponent<TrafficSignal>()->IsRed = c.red;
         bus->OnTriggerExit(trigger);
+        // The bus's own trigger leaves the line too, just after its solid: one crossing.
+        bus->OnTriggerExit(trigger);
+        EXPECT_EQ(g->signalViolations, c.violations);
         const bool shown = *c.message != '\0';
         EXPECT_EQ(LevelScene::Shown(g->XP_Panel), shown);
         if (shown) {

@@ -26,8 +26,8 @@ std::string CaseName(const ::testing::TestParamInfo<LevelCase>& info) {
 }
 
 // Every pick-and-drop and route level of the city, played from its start by the hands-free
-// driver: it ends in the complete panel inside the level's clock without the revive and
-// within its crash allowance, and pays its coins and unlocks the next level.
+// driver: it ends in the complete panel inside the level's clock without the revive, within
+// its crash allowance and keeping to red lines, and pays its coins and unlocks the next level.
 class LevelFinish : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelFinish, TheDriverFinishesInTimeWithinTheCrashAllowance) {
@@ -48,6 +48,9 @@ TEST_P(LevelFinish, TheDriverFinishesInTimeWithinTheCrashAllowance) {
     ASSERT_TRUE(LevelScene::Shown(g.CompletePanel));
     EXPECT_GT(g.time, 0) << "inside the clock";
     EXPECT_LE(g.CollisionAmountDone, g.CollisionAmountAllowed);
+    // It enters a line only when it can leave it before the line closes; a bike or an
+    // overtaking car, which heed no signals, may still hold it in the junction once.
+    EXPECT_LE(g.signalViolations, 1) << "red lines left";
     const int reward = pickDrop ? Levels().pickDrop[level - 1].LevelReward : 1000;
     EXPECT_EQ(PlayerPrefs::GetInt(keys::Coins), 100 + reward);
     EXPECT_EQ(PlayerPrefs::GetInt(unlocked), level + 1);
@@ -58,6 +61,7 @@ TEST_P(LevelFinish, TheDriverFinishesInTimeWithinTheCrashAllowance) {
     }
     RecordProperty("seconds", fmt::format("{:.1f}", g.levelSeconds()));
     RecordProperty("crashes", g.CollisionAmountDone);
+    RecordProperty("signal_violations", g.signalViolations);
     RecordProperty("metres", fmt::format("{:.0f}", driver->distanceDriven()));
 }
 

@@ -27,6 +27,7 @@ TEST(TrafficSoak, TwoMinutesOfCityTrafficStayOnTheRoadAndKeepMoving) {
     EXPECT_EQ(f.objectsAtEnd, f.objectsAfterWarmUp);
     RecordProperty("car_collisions", std::to_string(f.carCollisions));
     RecordProperty("off_lane_car_seconds", std::to_string(f.offLaneCarSeconds));
+    RecordProperty("longest_bus_stand_seconds", std::to_string(f.longestBusStand));
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST(TrafficSignalManager, ThreeLinesTakeTenSecondTurnsInListOrderFromARandomSta
         for (int k = 1; k <= 4; ++k) {
             RunFor(engine, 10.0f);
             EXPECT_EQ(OpenLine(j), (first + k) % 3) << "after " << k * 10 << " s";
+            EXPECT_NEAR(j.manager->secondsToNextLine(), 5.0f, 0.03f);
         }
     }
 }
@@ -126,6 +127,7 @@ struct Semaphore {
     TLGraphicsControlMY *fwd = nullptr, *lr = nullptr, *fwdPeople = nullptr, *lrPeople = nullptr;
     SemaphorePeopleMY *fwdZebra = nullptr, *lrZebra = nullptr;
     TrafficSignal *fwdLine = nullptr, *lrLine = nullptr;
+    TrafficSignal *fwdBusLine = nullptr, *lrBusLine = nullptr;
 };
 
 // Green 10 s, yellow 2 s, break 1 s, people 5 s, FWD first; with the junction's cycle driver
@@ -150,10 +152,13 @@ Semaphore BuildSemaphore(bool driven = true) {
     if (driven) {
         s.fwdLine = GameObject::Create("FwdLine")->AddComponent<TrafficSignal>();
         s.lrLine = GameObject::Create("LRLine")->AddComponent<TrafficSignal>();
+        s.fwdBusLine = GameObject::Create("FwdBusLine")->AddComponent<TrafficSignal>();
+        s.lrBusLine = GameObject::Create("LRBusLine")->AddComponent<TrafficSignal>();
         s.cycle = o->AddComponent<SemaphoreCycle>();
         s.cycle->semaphore = s.sim;
         s.cycle->peopleLights = {s.fwdPeople, s.lrPeople};
-        s.cycle->approaches = {{s.fwd, {s.fwdLine}}, {s.lr, {s.lrLine}}};
+        s.cycle->approaches = {{s.fwd, {s.fwdLine}, {s.fwdBusLine}},
+                               {s.lr, {s.lrLine}, {s.lrBusLine}}};
     }
     return s;
 }
@@ -164,25 +169,27 @@ TEST(SemaphoreSimulatorMY, TheJunctionRunsTheFullCycleWithAPedestrianPhaseEveryS
     engine.scenes().AddScene({"junction", [&] { s = BuildSemaphore(); }});
     engine.Boot(0);
     engine.Step(0.02f);
-    // At each time, what FWD, LR and the pedestrian lamps show, and who may cross.
+    // At each time, what FWD, LR and the pedestrian lamps show, who may cross, and how long
+    // before the FWD and LR lamps show red.
     struct Expect {
         float at;
         const char *fwd, *lr, *people;
         bool fwdCars, lrCars, peopleCan;
+        float fwdToRed, lrToRed;
     };
     const Expect script[] = {
-        {1.0f, "G", "R", "R", true, false, false},     // FWD green
-        {12.0f, "G", "R", "R", true, false, false},    // flickering, still green underneath
-        {15.0f, "Y", "R", "R", false, false, false},   // yellow once the flicker blinked out
-        {16.5f, "R", "R", "R", false, false, false},   // all-red break
-        {18.0f, "R", "YR", "R", false, false, false},  // LR prepares
-        {20.0f, "R", "G", "R", false, true, false},    // LR green, stage 1
-        {34.0f, "R", "Y", "R", false, false, false},   // LR yellow
-        {36.0f, "R", "R", "G", false, false, true},    // pedestrian phase
-        {41.5f, "R", "R", "G", false, false, false},   // pedestrian flicker
-        {44.6f, "R", "R", "R", false, false, false},   // blinked out: break
-        {46.0f, "YR", "R", "R", false, false, false},  // FWD prepares
-        {48.0f, "G", "R", "R", true, false, false},    // FWD green again, stage 0
+        {1.0f, "G", "R", "R", true, false, false, 15.0f, 0.0f},    // FWD green
+        {12.0f, "G", "R", "R", true, false, false, 4.0f, 0.0f},    // flickering, still green
+        {15.0f, "Y", "R", "R", false, false, false, 1.0f, 0.0f},   // yellow once blinked out
+        {16.5f, "R", "R", "R", false, false, false, 0.0f, 0.0f},   // all-red break
+        {18.0f, "R", "YR", "R", false, false, false, 0.0f, 0.0f},  // LR prepares
+        {20.0f, "R", "G", "R", false, true, false, 0.0f, 15.0f},   // LR green, stage 1
+        {34.0f, "R", "Y", "R", false, false, false, 0.0f, 1.0f},   // LR yellow
+        {36.0f, "R", "R", "G", false, false, true, 0.0f, 0.0f},    // pedestrian phase
+        {41.5f, "R", "R", "G", false, false, false, 0.0f, 0.0f},   // pedestrian flicker
+        {44.6f, "R", "R", "R", false, false, false, 0.0f, 0.0f},   // blinked out: break
+        {46.0f, "YR", "R", "R", false, false, false, 0.0f, 0.0f},  // FWD prepares
+        {48.0f, "G", "R", "R", true, false, false, 15.0f, 0.0f},   // FWD green again, stage 0
     };
     float now = 0.02f;
     for (const Expect& e : script) {
@@ -197,9 +204,13 @@ TEST(SemaphoreSimulatorMY, TheJunctionRunsTheFullCycleWithAPedestrianPhaseEveryS
         EXPECT_EQ(s.lrZebra->CAR_CAN(), e.lrCars);
         EXPECT_EQ(s.fwdZebra->PEOPLE_CAN(), e.peopleCan);
         EXPECT_EQ(s.lrZebra->PEOPLE_CAN(), e.peopleCan);
-        // Traffic may go only on green.
+        // Traffic may go only on green; a bus over its line may still leave it on yellow.
         EXPECT_EQ(s.fwdLine->IsRed, std::string(e.fwd) != "G");
         EXPECT_EQ(s.lrLine->IsRed, std::string(e.lr) != "G");
+        EXPECT_EQ(s.fwdBusLine->IsRed, std::string(e.fwd).find('R') != std::string::npos);
+        EXPECT_EQ(s.lrBusLine->IsRed, std::string(e.lr).find('R') != std::string::npos);
+        EXPECT_NEAR(s.cycle->SecondsToRed(*s.fwd), e.fwdToRed, 0.1f);
+        EXPECT_NEAR(s.cycle->SecondsToRed(*s.lr), e.lrToRed, 0.1f);
     }
 }
 

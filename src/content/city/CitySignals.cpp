@@ -185,7 +185,7 @@ std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeo
             (alongZ[i] ? semaphore->FWDlights : semaphore->LRlights).push_back(lamps[i]);
             (alongZ[i] ? semaphore->FWDpeopleLight : semaphore->LRpeopleLight).push_back(people[i]);
             (alongZ[i] ? semaphore->FWDpeopleZebra : semaphore->LRpeopleZebra).push_back(zebras[i]);
-            cycle->approaches.push_back({lamps[i], {player[i], traffic[i]}});
+            cycle->approaches.push_back({lamps[i], {traffic[i]}, {player[i]}});
         }
     }
     return crossings;

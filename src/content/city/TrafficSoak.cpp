@@ -287,6 +287,8 @@ constexpr float kOffLane = 2.5f;
 // A queue at a red line clears within a signal cycle; standing this long on green, a car is
 // held by something else, which the log names.
 constexpr double kLongStand = 60.0;
+// The bus creeping and backing off in one place has not moved on.
+constexpr float kBusStandRadius = 5.0f;
 
 // What holds a pool car that no vehicle ahead holds: the red it keeps, the lines at its nose
 // and what its rays last met.
@@ -413,6 +415,8 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
     const int rescuesBefore = rescue ? rescue->rescues : 0;
 
     Vector3 busLast = bus->transform()->position();
+    Vector3 busStandAt = busLast;
+    double busStanding = 0.0;
     const int stepsPerSecond = static_cast<int>(std::lround(1.0f / kDt));
     const int seconds = static_cast<int>(options.gameSeconds);
     for (int second = 1; second <= seconds; ++second) {
@@ -425,6 +429,17 @@ TrafficSoakFigures RunTrafficSoak(const TrafficSoakOptions& options) {
         const Vector3 busAt = bus->transform()->position();
         f.busKm += FlatDistance(busAt, busLast) / 1000.0;
         busLast = busAt;
+        if (FlatDistance(busAt, busStandAt) < kBusStandRadius) {
+            busStanding += 1.0;
+            if (busStanding == kLongStand) {
+                spdlog::info("At {} s the bus has stood {} s at ({:.1f}, {:.1f})", second,
+                             kLongStand, busStandAt.x, busStandAt.z);
+            }
+        } else {
+            busStandAt = busAt;
+            busStanding = 0.0;
+        }
+        f.longestBusStand = std::max(f.longestBusStand, busStanding);
         std::vector<int> standingIn(junctions, 0);
         for (std::size_t i = 0; i < tracks.size(); ++i) {
             GameObject* car = pool->CarsInPool[i];

@@ -40,6 +40,8 @@ struct TrafficSoakFigures {
     int activeCarsAtEnd = 0;
     int carsInPool = 0;
     double busKm = 0.0;
+    // Longest time the hands-free bus stood within a few metres of one spot.
+    double longestBusStand = 0.0;
     double residentMbAfterWarmUp = 0.0;
     double residentMbAtEnd = 0.0;
     std::size_t objectsAfterWarmUp = 0;
