@@ -208,6 +208,49 @@ void Wall(CityGeometry& g, const CityRect& r, float height) {
     }
 }
 
+// A low concrete barrier along the ring road's inner edge, round the bends too, in pieces so
+// each lies in a map cell near where it is seen: an overtaking car's swerve ends where its ray
+// meets it, before the car runs onto the grass.
+void RingBarrier(CityGeometry& g, const CityPlan& plan) {
+    const Vector4 concrete{0.66f, 0.65f, 0.62f, 1.0f};
+    constexpr float kHeight = 0.8f;
+    constexpr float kThick = 0.4f;
+    auto piece = [&](const Vector3& a, const Vector3& b) {
+        const Vector3 d = b - a;
+        const float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+        const Vector3 size{kThick, kHeight, glm::length(d) + kThick};
+        const Vector3 base = (a + b) * 0.5f;
+        g.Box(CitySurface::Plain, CitySurface::Plain, base, size, yaw, concrete);
+        g.solid.Box(base + Vector3(0.0f, kHeight * 0.5f, 0.0f), size, yaw);
+    };
+    const CityRing ring = RingRoad(plan);
+    const std::size_t n = ring.straights.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const CitySegment& s = ring.straights[k];
+        const CitySegment& next = ring.straights[(k + 1) % n];
+        const float out = s.width() * 0.5f + 0.6f;
+        const Vector3 a = s.start - s.right() * out;
+        const Vector3 b = s.end - s.right() * out;
+        const int pieces = std::max(1, static_cast<int>(s.length() / 100.0f));
+        for (int i = 0; i < pieces; ++i) {
+            piece(Vec3::Lerp(a, b, static_cast<float>(i) / pieces),
+                  Vec3::Lerp(a, b, static_cast<float>(i + 1) / pieces));
+        }
+        // Round the bend into the next straight, about the road's own centre.
+        const Vector3 centre = next.start - s.direction * kRingBend;
+        const Vector3 from = b - centre;
+        const Vector3 to = next.start - next.right() * out - centre;
+        constexpr int kSteps = 8;
+        Vector3 last = b;
+        for (int i = 1; i <= kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps * Mathf::PI * 0.5f;
+            const Vector3 p = centre + from * std::cos(t) + to * std::sin(t);
+            piece(last, p);
+            last = p;
+        }
+    }
+}
+
 // Wooded hills outside the wall, so the city has a horizon instead of an edge.
 void Hills(CityGeometry& g, Dice& dice, const CityRect& wall) {
     const Vector4 hill[3] = {
@@ -272,6 +315,7 @@ CityGeometry BuildCityProps(const CityPlan& plan) {
         Kerbside(g, dice, rse + Vector3(0, 0, cs + 2), rne - Vector3(0, 0, cn + 2), Vec3::right);
     }
     Wall(g, plan.boundary, plan.description.wallHeight);
+    RingBarrier(g, plan);
     Hills(g, dice, plan.boundary);
     return g;
 }

@@ -2,7 +2,15 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/GriddedMeshShape.h"
+
 namespace kerbside {
+namespace {
+
+// From this many triangles a mesh's triangles near a box are found through a grid.
+constexpr std::size_t kGriddedTriangles = 256;
+
+}  // namespace
 
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
@@ -36,6 +44,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale)
     meshInterface_ = std::make_unique<btTriangleIndexVertexArray>(
         int(validTriangles_.size() / 3), validTriangles_.data(), int(3 * sizeof(int)),
         int(vertices_.size()), scaledVertices_.data(), int(3 * sizeof(float)));
+    if (validTriangles_.size() / 3 >= kGriddedTriangles) {
+        return std::make_unique<GriddedMeshShape>(meshInterface_.get());
+    }
     return std::make_unique<btBvhTriangleMeshShape>(meshInterface_.get(), true, true);
 }
 

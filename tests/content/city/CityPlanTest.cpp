@@ -44,7 +44,7 @@ std::vector<Box2> Footprints(const CityCollision& solid, float leastArea) {
     return out;
 }
 
-// The streets' carriageways and junction squares, and the ring road's straights and corners.
+// The streets' carriageways and junction squares, and the ring road's straights.
 std::vector<Box2> Carriageways(const CityPlan& plan) {
     std::vector<Box2> out;
     const CityRing ring = RingRoad(plan);
@@ -59,9 +59,6 @@ std::vector<Box2> Carriageways(const CityPlan& plan) {
     for (const CityJunction& j : plan.junctions) {
         const Vector2 c{j.position.x, j.position.z};
         out.push_back({c - Vector2(j.half), c + Vector2(j.half)});
-    }
-    for (const CityRect& corner : ring.corners) {
-        out.push_back({corner.min, corner.max});
     }
     return out;
 }
@@ -137,10 +134,10 @@ TEST(CityPlan, NoBuildingOverlapsARoadOrAnotherBuilding) {
         const CityGeometry props = BuildCityProps(plan);
         // Buildings are the boxes of more than 4 m²; posts and trunks are far smaller.
         std::vector<Box2> buildings = Footprints(props.solid, 4.0f);
-        // The boundary wall is four long boxes outside the roads; drop them.
+        // The boundary wall and the ring road's barrier stand outside the roads; drop them.
         std::erase_if(buildings, [&](const Box2& b) {
-            const Vector2 s = b.max - b.min;
-            return std::max(s.x, s.y) > 300.0f;
+            return b.max.x < plan.roads.min.x || b.min.x > plan.roads.max.x ||
+                   b.max.y < plan.roads.min.y || b.min.y > plan.roads.max.y;
         });
         ASSERT_GT(buildings.size(), 200u);
         const std::vector<Box2> roads = Carriageways(plan);
@@ -176,9 +173,15 @@ TEST(CityPlan, TheCityIsWalledInAndTheGroundReachesPastTheWall) {
     // The wall's four sides stand on the boundary line, higher than a bus can climb.
     const CityGeometry props = BuildCityProps(plan);
     int sides = 0;
-    for (const Box2& b : Footprints(props.solid, 0.0f)) {
+    const CityRect& wall = plan.boundary;
+    const std::vector<Box2> solids = Footprints(props.solid, 0.0f);
+    for (const Box2& b : solids) {
         const Vector2 s = b.max - b.min;
-        sides += std::max(s.x, s.y) >= std::min(plan.boundary.size().x, plan.boundary.size().y);
+        const Vector2 c = (b.min + b.max) * 0.5f;
+        const bool onTheLine =
+            std::min({std::abs(c.x - wall.min.x), std::abs(c.x - wall.max.x),
+                      std::abs(c.y - wall.min.y), std::abs(c.y - wall.max.y)}) < 1.0f;
+        sides += onTheLine && std::max(s.x, s.y) >= std::min(wall.size().x, wall.size().y);
     }
     EXPECT_EQ(sides, 4);
     EXPECT_GE(plan.description.wallHeight, 1.5f);
@@ -208,6 +211,16 @@ TEST(CityPlan, TheCityIsWalledInAndTheGroundReachesPastTheWall) {
                     corner.Contains({next.start.x, next.start.z}))
             << "the corner square joins the straights";
         EXPECT_TRUE(inside.Contains(corner.min) && inside.Contains(corner.max));
+        // A barrier stands all along its inner edge, off the road.
+        for (float t = 0.0f; t <= s.length(); t += 5.0f) {
+            const Vector3 p = s.start + s.direction * t - s.right() * (s.width() * 0.5f + 0.6f);
+            EXPECT_TRUE(std::any_of(solids.begin(), solids.end(),
+                                    [&](const Box2& b) {
+                                        return p.x >= b.min.x && p.x <= b.max.x && p.z >= b.min.y &&
+                                               p.z <= b.max.y;
+                                    }))
+                << "no barrier at " << p.x << "," << p.z;
+        }
     }
 }
 
