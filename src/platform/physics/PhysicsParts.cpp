@@ -446,7 +446,11 @@ void PhysicsWorldImpl::ApplySimulated(Rigidbody* rb) {
     const Vector3 com = rb->centerOfMass() * rb->builtScale_;
     const btTransform pose = ToBt(t->position() + t->rotation() * com, t->rotation());
     body->setWorldTransform(pose);
-    body->setInterpolationWorldTransform(pose);
+    // Kinematic, it keeps the last step's pose there, which Bullet works its velocity out from;
+    // its inertia turns with the pose, not the one it left at.
+    if (!rb->kinematic_) {
+        body->setInterpolationWorldTransform(pose);
+    }
     rb->syncedVersion_ = t->worldVersion();
     world_->addRigidBody(body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     for (Collider* c : riders_) {
@@ -629,6 +633,28 @@ void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb) {
         }
         rb->syncedVersion_ = t->worldVersion();
     }
+}
+
+void PhysicsWorldImpl::FollowOutOfWorld(Rigidbody* rb, float dt) {
+    btRigidBody* body = rb->body_.get();
+    Transform* t = rb->transform();
+    if (!body || t->worldVersion() == rb->syncedVersion_) {
+        if (body && !(body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero())) {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        return;
+    }
+    const Vector3 com = rb->centerOfMass() * rb->builtScale_;
+    const btTransform pose = ToBt(t->position() + t->rotation() * com, t->rotation());
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(body->getInterpolationWorldTransform(), pose, dt, linear,
+                                       angular);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(angular);
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    rb->syncedVersion_ = t->worldVersion();
 }
 
 void PhysicsWorldImpl::SyncTransforms() {

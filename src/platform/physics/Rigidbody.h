@@ -48,8 +48,9 @@ public:
 
     // A body not simulated is out of the physics world with every collider that moves with it:
     // no contacts, triggers, ray hits, wheels or gravity. Its Transform stays where scripts put
-    // it and it keeps its velocity; simulated again, it goes on from its Transform's pose. The
-    // pairs it was in end as if it had moved away.
+    // it and it keeps its velocity, or, kinematic, takes that of its Transform's motion over each
+    // step as in the world; simulated again, it goes on from its Transform's pose. The pairs it
+    // was in end as if it had moved away.
     bool simulated() const { return simulated_; }
     void SetSimulated(bool simulated);
 

@@ -318,6 +318,49 @@ TEST(SimulatedTest, PairsEndWhileOutAndBeginAgainBack) {
     EXPECT_GE(count("stay", zone), 4);
 }
 
+// A kinematic body moved by its Transform reads the same velocity out of the world as in it,
+// step by step through a turn, and none once it stands.
+TEST(SimulatedTest, KinematicBodyMovedOutOfTheWorldReadsTheVelocityOfOneInIt) {
+    PhysicsScene scene;
+    Physics::IgnoreLayerCollision(8, 9);
+    auto make = [](const char* name, int layer) {
+        Rigidbody* rb = PhysicsScene::MakeBox(name, Vector3(0.0f, 5.0f, 0.0f),
+                                              Vector3(1.0f, 1.0f, 4.0f), 100.0f);
+        rb->gameObject()->SetLayer(layer);
+        rb->SetKinematic(true);
+        return rb;
+    };
+    Rigidbody* in = make("In", 8);
+    Rigidbody* out = make("Out", 9);
+    scene.Steps(2);
+    out->SetSimulated(false);
+    // A quarter turn to the right while driving on.
+    for (int i = 1; i <= 30; ++i) {
+        const Quaternion heading = Quat::Euler(0.0f, 3.0f * static_cast<float>(i), 0.0f);
+        for (Rigidbody* rb : {in, out}) {
+            rb->transform()->SetPositionAndRotation(
+                rb->transform()->position() + heading * Vector3(0.0f, 0.0f, 0.2f), heading);
+        }
+        scene.Steps(1);
+        ASSERT_EQ(out->velocity(), in->velocity()) << "step " << i;
+        ASSERT_EQ(out->angularVelocity(), in->angularVelocity()) << "step " << i;
+    }
+    EXPECT_NEAR(glm::length(in->velocity()), 10.0f, 1e-3f);
+    // Back in on the step it stands: the velocity is still worked out from its last move.
+    out->SetSimulated(true);
+    scene.Steps(1);
+    EXPECT_EQ(in->velocity(), Vec3::zero);
+    EXPECT_EQ(out->velocity(), Vec3::zero);
+    for (int i = 0; i < 2; ++i) {
+        out->SetSimulated(i == 0);
+        for (Rigidbody* rb : {in, out}) {
+            rb->transform()->SetPosition(rb->transform()->position() + Vector3(0.1f, 0.0f, 0.0f));
+        }
+        scene.Steps(1);
+        EXPECT_EQ(out->velocity(), in->velocity()) << (i == 0 ? "back in" : "out again");
+    }
+}
+
 struct RayCase {
     const char* name;
     int layerMask;
