@@ -216,7 +216,9 @@ FarDrive::Switch FarDrive::Settle(Rigidbody& body, std::span<WheelCollider* cons
     } else if (chosen == Switch::Return) {
         Return(body, wheels);
     }
-    if (far_) {
+    // Not in the step it leaves its wheels: its driver learns in that step which stop lines it
+    // touches, which it needs to hear of them out of the world as the physics would tell it.
+    if (far_ && chosen != Switch::Leave) {
         const bool park = !wantsFull_ && alone_;
         if (park != parked_) {
             parked_ = park;

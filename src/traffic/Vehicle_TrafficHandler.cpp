@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -65,6 +66,8 @@ void Vehicle_TrafficHandler::OnEnable() {
     }
     HeadForSpawnNode();
     IsSignalOpen = true;
+    lineVisits_.Forget();
+    parkedLastStep_ = false;
     // The window's end puts the car back on its wheels.
     lod_.OnWheels();
     if (rBody) {
@@ -228,9 +231,13 @@ void Vehicle_TrafficHandler::Righting(float dt) {
 }
 
 // Out of the physics world a far car meets its stop lines by their boxes, and hears of them in
-// the step the physics would have told it.
+// the step the physics would have told it. A far car in the world keeps what its boxes touch too:
+// on the step it leaves the world the physics tells it nothing, and on the step it comes back
+// the physics finds its pairs anew and reports them as entered, not stayed in.
 void Vehicle_TrafficHandler::FixedUpdate() {
-    if (!lod_.parked()) {
+    const bool parked = lod_.parked();
+    const bool wasParked = std::exchange(parkedLastStep_, parked);
+    if (!lod_.far() && !wasParked) {
         lineVisits_.Forget();
         return;
     }
@@ -243,6 +250,9 @@ void Vehicle_TrafficHandler::FixedUpdate() {
         }
     }
     const int stays = lineVisits_.Staying(now, count, staying);
+    if (!parked && !wasParked) {
+        return;
+    }
     for (int i = 0; i < stays; ++i) {
         OnTriggerStay(staying[i].line);
     }

@@ -90,6 +90,7 @@ private:
     FarDrive lod_;
     SensedSolids sensed_;
     StopLineVisits lineVisits_;
+    bool parkedLastStep_ = false;  // out of the physics world in the last fixed step
 };
 
 // The trigger in front of a traffic car, awake only in the 0.3 s after the pool puts the car

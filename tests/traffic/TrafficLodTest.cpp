@@ -97,6 +97,22 @@ Vehicle_TrafficHandler* Car(Transform* firstNode) {
     return d;
 }
 
+// A red stop line across the lane at `z`, for traffic heading +Z.
+TrafficSignal* RedLine(float z) {
+    GameObject* line = GameObject::Create("SignalEnemy");
+    line->SetTag("SignalEnemy");
+    // Up axis toward -Z: it stops cars heading +Z.
+    line->transform()->SetPositionAndRotation({0.0f, 1.5f, z},
+                                              Quat::LookRotation(Vec3::up, Vec3::back));
+    auto* trigger = line->AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    // As deep as the city's lines: a car braking in it stops inside.
+    trigger->size = {3.0f, 10.0f, 3.0f};
+    auto* signal = line->AddComponent<TrafficSignal>();
+    signal->IsRed = true;
+    return signal;
+}
+
 // A standing vehicle whose tail is at `z` on the lane.
 GameObject* StandingCar(float z) {
     GameObject* o = GameObject::Create("Standing");
@@ -161,34 +177,24 @@ TEST(TrafficLod, AFarCarStopsAtARedLineAndGoesOnWhenItTurnsGreen) {
         Engine engine;
         Vehicle_TrafficHandler* car = nullptr;
         TrafficSignal* signal = nullptr;
-        engine.scenes().AddScene(
-            {"junction", [&] {
-                 PoolWithBusAt({0.0f, 0.0f, -500.0f});
-                 car = Car(Lane(400.0f));
-                 GameObject* line = GameObject::Create("SignalEnemy");
-                 line->SetTag("SignalEnemy");
-                 // Up axis toward -Z: it stops cars heading +Z.
-                 line->transform()->SetPositionAndRotation(
-                     {0.0f, 1.5f, 60.0f}, Quat::LookRotation(Vec3::up, Vec3::back));
-                 auto* trigger = line->AddComponent<BoxCollider>();
-                 trigger->isTrigger = true;
-                 // As deep as the city's lines: a car braking in it
-                 // stops inside.
-                 trigger->size = {3.0f, 10.0f, 3.0f};
-                 signal = line->AddComponent<TrafficSignal>();
-                 signal->IsRed = true;
-                 if (!probe) {
-                     return;
-                 }
-                 line->SetLayer(kLinesLayer);
-                 Physics::IgnoreLayerCollision(0, kLinesLayer);
-                 GameObject* p = GameObject::Create("SignalProbe", car->transform());
-                 p->SetLayer(kLinesLayer);
-                 p->transform()->SetLocalPosition({0.0f, 0.7f, 2.2f});
-                 car->signalProbe = p->AddComponent<BoxCollider>();
-                 car->signalProbe->isTrigger = true;
-                 car->signalProbe->size = {0.9f, 0.4f, 0.2f};
-             }});
+        engine.scenes().AddScene({"junction", [&] {
+                                      PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                      car = Car(Lane(400.0f));
+                                      signal = RedLine(60.0f);
+                                      if (!probe) {
+                                          return;
+                                      }
+                                      GameObject* line = signal->gameObject();
+                                      line->SetLayer(kLinesLayer);
+                                      Physics::IgnoreLayerCollision(0, kLinesLayer);
+                                      GameObject* p =
+                                          GameObject::Create("SignalProbe", car->transform());
+                                      p->SetLayer(kLinesLayer);
+                                      p->transform()->SetLocalPosition({0.0f, 0.7f, 2.2f});
+                                      car->signalProbe = p->AddComponent<BoxCollider>();
+                                      car->signalProbe->isTrigger = true;
+                                      car->signalProbe->size = {0.9f, 0.4f, 0.2f};
+                                  }});
         engine.Boot(0);
         RunFor(engine, 20.0f);
         ASSERT_FALSE(car->simulatedInFull());
@@ -240,6 +246,51 @@ TEST(TrafficLod, AFarCarIsInThePhysicsWorldWhileMovingTrafficIsNear) {
         EXPECT_FALSE(car->simulatedInFull());
         engine.Step(kStep);
         EXPECT_EQ(seen(), p.inWorld);
+    }
+}
+
+// A far car waiting at a red line hears of it on every step as one in the physics world does,
+// also on the step it leaves the world and on the one it comes back: the line turning green
+// then lets it go at once.
+TEST(TrafficLod, AFarCarHearsOfItsLineOnTheStepsItLeavesAndRejoinsThePhysicsWorld) {
+    struct Case {
+        const char* name;
+        float otherAhead;  // where moving traffic comes to for the step the line opens
+        bool inWorldBefore;
+    };
+    for (const Case& c : {Case{"leaving", 45.0f, true}, Case{"rejoining", 25.0f, false}}) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Vehicle_TrafficHandler* car = nullptr;
+        TrafficSignal* signal = nullptr;
+        Rigidbody* other = nullptr;
+        engine.scenes().AddScene({"junction", [&] {
+                                      PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                      car = Car(Lane(400.0f));
+                                      signal = RedLine(60.0f);
+                                      other = StandingCar(300.0f)->GetComponent<Rigidbody>();
+                                      other->useGravity = false;
+                                  }});
+        engine.Boot(0);
+        RunFor(engine, 20.0f);
+        ASSERT_FALSE(car->simulatedInFull());
+        ASSERT_FALSE(car->IsSignalOpen);
+        auto otherAt = [&](float ahead) {
+            other->transform()->SetPosition(car->transform()->position() +
+                                            Vector3(3.0f, 0.0f, ahead));
+        };
+        // Moving traffic near or far: the car stands in the world or out of it.
+        other->SetKinematic(!c.inWorldBefore);
+        otherAt(c.inWorldBefore ? 25.0f : 45.0f);
+        RunFor(engine, 1.0f);
+        ASSERT_EQ(car->rBody->simulated(), c.inWorldBefore);
+        other->SetKinematic(c.inWorldBefore);
+        otherAt(c.otherAhead);
+        engine.Step(kStep);
+        ASSERT_NE(car->rBody->simulated(), c.inWorldBefore) << "switched for the next step";
+        signal->IsRed = false;
+        engine.Step(kStep);
+        EXPECT_TRUE(car->IsSignalOpen);
     }
 }
 
