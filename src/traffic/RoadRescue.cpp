@@ -79,7 +79,8 @@ Transform* RoadRescue::Heading(const GameObject& vehicle) const {
 }
 
 const std::vector<Transform*>& RoadRescue::WayOf(const Transform* heading) const {
-    return heading && ring_.count(heading) ? RingNodes : Nodes;
+    const auto way = heading ? apart_.find(heading) : apart_.end();
+    return way != apart_.end() ? ApartWays[way->second] : Nodes;
 }
 
 Traffic_Node* RoadRescue::NearestFree(const std::vector<Transform*>& nodes, const Vector3& from,
@@ -101,10 +102,20 @@ Traffic_Node* RoadRescue::NearestFree(const std::vector<Transform*>& nodes, cons
 }
 
 void RoadRescue::LookUpPlaces() {
-    if (places_.size() != Nodes.size() + RingNodes.size()) {
-        places_ = {Nodes.begin(), Nodes.end()};
-        places_.insert(RingNodes.begin(), RingNodes.end());
-        ring_ = {RingNodes.begin(), RingNodes.end()};
+    std::size_t count = Nodes.size();
+    for (const std::vector<Transform*>& way : ApartWays) {
+        count += way.size();
+    }
+    if (places_.size() == count) {
+        return;
+    }
+    places_ = {Nodes.begin(), Nodes.end()};
+    apart_.clear();
+    for (std::size_t w = 0; w < ApartWays.size(); ++w) {
+        for (const Transform* node : ApartWays[w]) {
+            places_.insert(node);
+            apart_[node] = w;
+        }
     }
 }
 

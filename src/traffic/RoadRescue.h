@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,9 +24,10 @@ public:
     static RoadRescue* Instance;
 
     std::vector<Transform*> Nodes;  // where vehicles may be put: lane nodes with a Traffic_Node
-    // The ring road's nodes, apart from the streets: a vehicle heading for one of them is put
-    // back only on them, and no other vehicle is.
-    std::vector<Transform*> RingNodes;
+    // Ways apart from the streets and from each other (the ring road, the cycle track), each by
+    // its nodes: a vehicle heading for a node of one is put back only on that one, and no other
+    // vehicle is.
+    std::vector<std::vector<Transform*>> ApartWays;
     Vector2 MapMin{-1000.0f};  // x and z inside which vehicles belong
     Vector2 MapMax{1000.0f};
     float LowestGround = -3.0f;  // below this a vehicle has fallen through
@@ -47,7 +49,7 @@ public:
 private:
     // Every vehicle on the road now: the bus and all active traffic.
     void GatherVehicles();
-    // Fills the look-up sets from `Nodes` and `RingNodes` when they have changed.
+    // Fills the look-ups from `Nodes` and `ApartWays` when they have changed.
     void LookUpPlaces();
     // Whether a vehicle other than `vehicle` stands near `node`.
     bool Taken(const Transform& node, const GameObject& vehicle) const;
@@ -63,8 +65,8 @@ private:
     Ref<GameObject> player_;
     std::vector<GameObject*> watched_;             // this frame's vehicles, reused
     std::vector<GameObject*> vehicles_;            // the road's vehicles at a rescue, reused
-    std::unordered_set<const Transform*> places_;  // `Nodes` and `RingNodes`, looked up
-    std::unordered_set<const Transform*> ring_;    // `RingNodes`, looked up
+    std::unordered_set<const Transform*> places_;  // `Nodes` and `ApartWays`, looked up
+    std::unordered_map<const Transform*, std::size_t> apart_;  // the way of each node apart
 };
 
 }  // namespace kerbside

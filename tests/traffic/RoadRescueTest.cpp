@@ -6,6 +6,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "traffic/Bike_TrafficHandler.h"
 #include "traffic/RoadRescue.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -166,43 +167,69 @@ TEST(RoadRescue, AStuckCarGoesAheadToTheFirstFreeNodeClearOfItsSpot) {
     }
 }
 
-// A ring road apart from the streets, a loop along z = 40: a vehicle that keeps to it is put
-// back only on it, however near a street lies, and a vehicle of the streets never on it.
-TEST(RoadRescue, AVehicleOnTheRingRoadGoesBackOnTheRingAndNoOtherVehicleDoes) {
+// Two ways apart from the streets and from each other, loops along z = 40 (a ring road) and
+// z = 50 (a cycle track): a vehicle that keeps to one is put back only on it, however near a
+// street or the other way lies, and a vehicle of the streets never on either.
+TEST(RoadRescue, AVehicleOnAWayApartGoesBackOnItsOwnWayAndNoOtherVehicleDoes) {
+    enum Driver { kPool, kOvertaker, kBike };
     struct Case {
         const char* what;
-        bool overtaker;  // else one of the pool's cars
-        bool stuck;      // else lost below the ground
+        Driver driver;
+        int way;     // heading for the ring (0) or the track (1); a pool car for the street
+        bool stuck;  // else lost below the ground
         Vector3 at;
         Vector3 putAt;
     };
     const Case cases[] = {
-        {"an overtaking car stuck by a street", true, true, {2.0f, 0.0f, 1.0f}, {0, 0, 40}},
+        {"an overtaking car stuck by a street", kOvertaker, 0, true, {2, 0, 1}, {0, 0, 40}},
         {"an overtaking car fallen through by a street",
-         true,
+         kOvertaker,
+         0,
          false,
-         {2.0f, -8.0f, 1.0f},
+         {2, -8, 1},
          {0, 0, 40}},
-        {"a street car fallen through by the ring", false, false, {-9.0f, -8.0f, 39.0f}, {0, 0, 0}},
+        {"an overtaking car fallen through by the track",
+         kOvertaker,
+         0,
+         false,
+         {2, -8, 49},
+         {0, 0, 40}},
+        {"a bike stuck by the ring", kBike, 1, true, {2, 0, 41}, {0, 0, 50}},
+        {"a bike fallen through by a street", kBike, 1, false, {2, -8, 1}, {0, 0, 50}},
+        {"a street car fallen through by the ring", kPool, 0, false, {-9, -8, 39}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
         const Map map = OpenMap(engine);
         map.bus->transform()->SetPosition({0.0f, 0.0f, -60.0f});
-        std::vector<Transform*> ring;
-        for (int i = 0; i < 4; ++i) {
-            ring.push_back(Node({10.0f * i, 0.0f, 40.0f}));
+        std::vector<Transform*> ways[2];
+        for (int w = 0; w < 2; ++w) {
+            for (int i = 0; i < 4; ++i) {
+                ways[w].push_back(Node({10.0f * i, 0.0f, 40.0f + 10.0f * w}));
+            }
+            Chain(ways[w]);
+            ways[w].back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes.push_back(
+                ways[w].front());
+            map.rescue->ApartWays.push_back(ways[w]);
         }
-        Chain(ring);
-        ring.back()->gameObject()->GetComponent<Traffic_Node>()->NextNodes.push_back(ring.front());
-        map.rescue->RingNodes = ring;
         GameObject* car = GameObject::Create("Car");
         car->transform()->SetPositionAndRotation(c.at, Quat::LookRotation(Vec3::right));
-        if (c.overtaker) {
-            car->AddComponent<Vehicle_Traffic_OverTake>()->CurrentNode = ring[0];
-        } else {
-            car->AddComponent<Vehicle_TrafficHandler>()->CurrentNode = map.east[3];
+        Transform* heading = ways[c.way][0];
+        switch (c.driver) {
+            case kOvertaker:
+                car->AddComponent<Vehicle_Traffic_OverTake>()->CurrentNode = heading;
+                break;
+            case kBike: {
+                // A bike takes its first node from its spawn point when it starts.
+                GameObject* spawn = GameObject::Create("BikeSpawn");
+                spawn->AddComponent<Traffic_SpawnPoint>()->FirstNode = heading;
+                car->AddComponent<Bike_TrafficHandler>()->UsedSpawnPoint = spawn;
+                break;
+            }
+            case kPool:
+                car->AddComponent<Vehicle_TrafficHandler>()->CurrentNode = map.east[3];
+                break;
         }
         engine.Step(0.01f);
         ASSERT_TRUE(c.stuck ? map.rescue->PutAhead(*car) : map.rescue->PutBack(*car));

@@ -164,6 +164,19 @@ CityGeometry CityDressingGeometry(const CityPlan& plan, bool snowy) {
                 break;
         }
     });
+    // Two benches facing the cycle track at each of its rest points, and a bin.
+    const CityRing track = CycleTrack(plan);
+    const std::vector<Vector3> rests = TrackRestPoints(track);
+    for (std::size_t k = 0; k < rests.size(); ++k) {
+        const CitySegment& straight = track.straights[k];
+        const Vector3 toTrack = straight.right();
+        const float yaw = std::atan2(toTrack.x, toTrack.z) * Mathf::Rad2Deg;
+        const Vector3 back = rests[k] - toTrack * 0.6f;
+        for (float along : {-1.2f, 1.2f}) {
+            Bench(g, Spot{back + straight.direction * along, yaw}, snowy);
+        }
+        Bin(g, Spot{back + straight.direction * 2.8f, yaw});
+    }
     if (snowy) {
         AlongPavements(plan, 0.55f, 7.0f,
                        [&](const Spot& s, const CityBlock&, int) { Bank(g, s, 4.5f); });

@@ -249,10 +249,13 @@ CityPlan PlanCity(const CityDescription& d) {
     return plan;
 }
 
-CityRing RingRoad(const CityPlan& plan) {
+namespace {
+
+CityRing Loop(const CityPlan& plan, float inset, float laneWidth, float bend) {
     CityRing ring;
-    const Vector2 lo = plan.boundary.min + Vector2(kRingInset);
-    const Vector2 hi = plan.boundary.max - Vector2(kRingInset);
+    ring.bend = bend;
+    const Vector2 lo = plan.boundary.min + Vector2(inset);
+    const Vector2 hi = plan.boundary.max - Vector2(inset);
     const Vector2 middle = (lo + hi) * 0.5f;
     const Vector2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
     for (int k = 0; k < 4; ++k) {
@@ -260,18 +263,37 @@ CityRing RingRoad(const CityPlan& plan) {
         const Vector2 b = corners[(k + 1) % 4];
         CitySegment s;
         s.from = s.to = -1;
-        s.laneWidth = plan.description.laneWidth;
+        s.laneWidth = laneWidth;
         s.direction = Vec3::Normalized(Vector3(b.x - a.x, 0.0f, b.y - a.y));
-        s.start = Vector3(a.x, 0.0f, a.y) + s.direction * kRingBend;
-        s.end = Vector3(b.x, 0.0f, b.y) - s.direction * kRingBend;
+        s.start = Vector3(a.x, 0.0f, a.y) + s.direction * bend;
+        s.end = Vector3(b.x, 0.0f, b.y) - s.direction * bend;
         ring.straights.push_back(s);
         // Out to the road's outer edge, in to where the straights start.
         const Vector2 in = glm::sign(middle - a);
         const Vector2 outer = a - in * (s.width() * 0.5f);
-        const Vector2 inner = a + in * kRingBend;
+        const Vector2 inner = a + in * bend;
         ring.corners.push_back({glm::min(outer, inner), glm::max(outer, inner)});
     }
     return ring;
+}
+
+}  // namespace
+
+CityRing RingRoad(const CityPlan& plan) {
+    return Loop(plan, kRingInset, plan.description.laneWidth, kRingBend);
+}
+
+CityRing CycleTrack(const CityPlan& plan) {
+    return Loop(plan, kTrackInset, kTrackLaneWidth, kTrackBend);
+}
+
+std::vector<Vector3> TrackRestPoints(const CityRing& track) {
+    std::vector<Vector3> points;
+    for (const CitySegment& s : track.straights) {
+        // The city lies on the left of the forward way round.
+        points.push_back((s.start + s.end) * 0.5f - s.right() * (s.width() * 0.5f + 2.0f));
+    }
+    return points;
 }
 
 }  // namespace kerbside

@@ -92,18 +92,31 @@ struct CityPlan {
 
 CityPlan PlanCity(const CityDescription& description);
 
-// The road round the city just inside its wall. It meets no street, so no junction or signal
-// line stands on it: the cars that heed no signals keep to it. Two lanes; its straights (south,
-// east, north, west, each forward the way round that turns left at the corners) meet in
-// quarter-circle bends.
+// A two-lane loop round the city inside its wall. It meets no street, so no junction or signal
+// line stands on it: what heeds no signals keeps to one. Its straights (south, east, north,
+// west, each forward the way round that turns left at the corners) meet in quarter-circle
+// bends.
 struct CityRing {
     std::vector<CitySegment> straights;
     // The square each bend lies in, the one at the start of the straight of the same index.
     std::vector<CityRect> corners;
+    float bend = 0.0f;  // radius of the centre line round a corner
 };
+// The road just inside the wall, which the overtaking cars drive.
 inline constexpr float kRingInset = 7.5f;  // from the wall to the ring's centre line
-inline constexpr float kRingBend = 14.0f;  // radius of the centre line round a corner
+inline constexpr float kRingBend = 14.0f;
 CityRing RingRoad(const CityPlan& plan);
+// The bikes' track beside the ring road, on the city side of its barrier, which no street or
+// road meets either: in far enough for a verge by the barrier, near enough the wall that its
+// lanes stay well away from the signal lines of the outermost streets. Its lanes lie far enough
+// apart that a bike's rays, which keep to its own lane, never meet one coming the other way
+// on a straight.
+inline constexpr float kTrackInset = 14.2f;
+inline constexpr float kTrackLaneWidth = 2.0f;
+inline constexpr float kTrackBend = 20.0f;
+CityRing CycleTrack(const CityPlan& plan);
+// Where riders on the track pause: half way along each straight, on the city side.
+std::vector<Vector3> TrackRestPoints(const CityRing& track);
 
 // A marked bay of a car park. A nose-in bay's far end (where a bus parked nose first stops) is
 // toward the block's edge; a kerb bay lies along the south wall, facing east, the wall on its

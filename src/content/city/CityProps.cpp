@@ -237,7 +237,7 @@ void RingBarrier(CityGeometry& g, const CityPlan& plan) {
                   Vec3::Lerp(a, b, static_cast<float>(i + 1) / pieces));
         }
         // Round the bend into the next straight, about the road's own centre.
-        const Vector3 centre = next.start - s.direction * kRingBend;
+        const Vector3 centre = next.start - s.direction * ring.bend;
         const Vector3 from = b - centre;
         const Vector3 to = next.start - next.right() * out - centre;
         constexpr int kSteps = 8;
@@ -263,8 +263,13 @@ void Hills(CityGeometry& g, Dice& dice, const CityRect& wall) {
         const float reach = std::min(std::abs(half.x / (dir.x == 0 ? 1e-3f : dir.x)),
                                      std::abs(half.y / (dir.y == 0 ? 1e-3f : dir.y)));
         const float out = dice.Range(90.0f, 220.0f);
-        const Vector2 p = c + dir * (reach + out);
+        Vector2 p = c + dir * (reach + out);
         const float r = dice.Range(70.0f, 140.0f);
+        // Its whole foot outside the wall, where a corner's hill would otherwise rise over the
+        // ring road.
+        while (glm::length(glm::max(glm::abs(p - c) - half, Vector2(0.0f))) < r + 5.0f) {
+            p += dir * 5.0f;
+        }
         g.Ball(CitySurface::Plain, {p.x, -r * 0.25f, p.y}, {r, dice.Range(25.0f, 60.0f), r},
                hill[dice.Pick(3)]);
     }

@@ -241,9 +241,12 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
     auto* rescue = GameObject::Create("RoadRescue", parent)->AddComponent<RoadRescue>();
     // Lane nodes only: a vehicle is never put down inside a junction.
     rescue->Nodes.assign(nodes.begin(), nodes.begin() + net.laneNodes);
-    for (const std::vector<int>& loop : net.ringLoops) {
-        for (int n : loop) {
-            rescue->RingNodes.push_back(nodes[n]);
+    for (const auto* loops : {&net.ringLoops, &net.trackLoops}) {
+        std::vector<Transform*>& way = rescue->ApartWays.emplace_back();
+        for (const std::vector<int>& loop : *loops) {
+            for (int n : loop) {
+                way.push_back(nodes[n]);
+            }
         }
     }
     // A little past the wall, so a vehicle pressed against it is not taken for one beyond it.

@@ -8,6 +8,7 @@
 #include "content/city/TrafficBikes.h"
 #include "content/city/TrafficCars.h"
 #include "passengers/StreetWalker.h"
+#include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
 #include "traffic/Bike_TrafficHandler.h"
 #include "traffic/Traffic_Node.h"
@@ -15,33 +16,6 @@
 
 namespace kerbside {
 namespace {
-
-float SquareDistance(const CityJunction& j, const Vector3& p) {
-    return std::max(std::abs(p.x - j.position.x), std::abs(p.z - j.position.z));
-}
-
-// A lane's last node before a junction: on the edge of the square, with a successor nearer
-// its middle.
-bool EntersJunction(const CityPlan& plan, const CityTrafficNetwork& net, int n) {
-    const Vector3& p = net.nodes[n].position;
-    for (const CityJunction& j : plan.junctions) {
-        const float d = SquareDistance(j, p);
-        if (std::abs(d - j.half) > 0.6f) {
-            continue;
-        }
-        for (int next : net.nodes[n].next) {
-            if (SquareDistance(j, net.nodes[next].position) < d - 0.5f) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool KerbLane(const CitySegment& s, const Vector3& p) {
-    const float offset = std::abs(glm::dot(p - s.start, s.right()));
-    return offset > s.width() * 0.5f - s.laneWidth;
-}
 
 // The loop round a semaphore junction, one way or the other. Each arm is crossed on its
 // crossing, just outside the junction: from the walk line of the pavement beside it, down the
@@ -138,54 +112,39 @@ std::vector<CityWalkPoint> BlockLoop(const CityBlock& b) {
     return loop;
 }
 
+// `count` places spread over a pair of loops, alternately each way round, each heading for
+// the node after its own.
+std::vector<CityLanePlacement> SpreadOver(const std::vector<std::vector<int>>& loops, int count) {
+    std::vector<CityLanePlacement> placed;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<int>& loop = loops[static_cast<std::size_t>(i % 2)];
+        const std::size_t n = loop.size();
+        const std::size_t at = (static_cast<std::size_t>(i / 2) * n * 2 / count +
+                                n * static_cast<std::size_t>(i % 2) / count) %
+                               n;
+        placed.push_back({loop[at], loop[(at + 1) % n]});
+    }
+    return placed;
+}
+
 }  // namespace
 
 CityStreetLifePlan PlanCityStreetLife(const CityPlan& plan, const CityTrafficNetwork& net) {
     CityStreetLifePlan life;
-    for (int n = 0; n < static_cast<int>(net.nodes.size()); ++n) {
-        if (EntersJunction(plan, net, n)) {
-            life.stopNodes.push_back(n);
+    // Each way round the track, the node beside each rest point.
+    const std::vector<Vector3> rests = TrackRestPoints(CycleTrack(plan));
+    for (const std::vector<int>& loop : net.trackLoops) {
+        for (const Vector3& rest : rests) {
+            const auto nearest = std::min_element(loop.begin(), loop.end(), [&](int a, int b) {
+                return FlatDistance(net.nodes[a].position, rest) <
+                       FlatDistance(net.nodes[b].position, rest);
+            });
+            life.stopNodes.push_back(*nearest);
         }
     }
-    // Spread over the ring road, alternately each way round: no signal line stands on it.
-    for (int i = 0; i < kCityOvertakers; ++i) {
-        const std::vector<int>& loop = net.ringLoops[static_cast<std::size_t>(i % 2)];
-        const std::size_t n = loop.size();
-        const std::size_t at = (static_cast<std::size_t>(i / 2) * n * 2 / kCityOvertakers +
-                                n * static_cast<std::size_t>(i % 2) / kCityOvertakers) %
-                               n;
-        life.overtakers.push_back({loop[at], loop[(at + 1) % n]});
-    }
-    // Two nodes past each kerb-lane spawn point, so the pool's cars start behind, not on top.
-    std::vector<CityLanePlacement> streets;
-    for (const CitySpawn& spawn : net.spawns) {
-        const CitySegment& s = plan.segments[spawn.segment];
-        if (s.tunnel || !KerbLane(s, spawn.position)) {
-            continue;
-        }
-        const int at = spawn.firstNode + 2;
-        const int next = at + 1;
-        if (next >= static_cast<int>(net.nodes.size()) ||
-            net.nodes[at - 1].next != std::vector{at} || net.nodes[at].next != std::vector{next} ||
-            net.nodes[next].next.size() != 1) {
-            continue;
-        }
-        if (s.lanes < 4) {
-            streets.push_back({at, next});
-        }
-    }
-    auto spread = [&](const std::vector<CityLanePlacement>& from, int count,
-                      std::vector<CityLanePlacement>& into) {
-        if (from.empty()) {
-            return;
-        }
-        const int step = std::max(1, static_cast<int>(from.size()) / count);
-        for (std::size_t k = 0; k < from.size() && static_cast<int>(into.size()) < count;
-             k += static_cast<std::size_t>(step)) {
-            into.push_back(from[k]);
-        }
-    };
-    spread(streets, kCityBikes, life.bikes);
+    // Neither loop has a signal line on it, nor meets a street or the other.
+    life.overtakers = SpreadOver(net.ringLoops, kCityOvertakers);
+    life.bikes = SpreadOver(net.trackLoops, kCityBikes);
 
     for (std::size_t ji = 0; ji < plan.junctions.size(); ++ji) {
         if (!plan.junctions[ji].semaphore) {

@@ -30,9 +30,9 @@ struct CityWalker {
 
 // What lives in the streets besides the pooled traffic.
 struct CityStreetLifePlan {
-    std::vector<int> stopNodes;                 // where bikes halt: every lane's end at a junction
+    std::vector<int> stopNodes;                 // where bikes halt: by the track's rest points
     std::vector<CityLanePlacement> overtakers;  // the ring road, both ways round
-    std::vector<CityLanePlacement> bikes;       // two-lane roads
+    std::vector<CityLanePlacement> bikes;       // the cycle track, both ways round
     // Round each semaphore junction over its crossings, both ways; round blocks near the middle.
     std::vector<CityWalker> walkers;
 };
@@ -42,8 +42,8 @@ inline constexpr int kCityBikes = 8;
 inline constexpr int kWalkersPerCrossing = 10;
 inline constexpr int kBlockStrollers = 12;
 
-// Picks the stop nodes, spreads the scene cars and bikes over the city, clear of the pool's
-// spawn points and of each other, and lays out the pedestrians' walks.
+// Picks the stop nodes, spreads the scene cars over the ring road and the bikes over the cycle
+// track, apart from each other, and lays out the pedestrians' walks.
 CityStreetLifePlan PlanCityStreetLife(const CityPlan& plan, const CityTrafficNetwork& net);
 
 // Marks the stop nodes and puts the overtaking cars, bikes and pedestrians in the scene;

@@ -14,11 +14,14 @@ const Vector4 kPavement{0.68f, 0.67f, 0.64f, 1.0f};
 const Vector4 kKerbStone{0.82f, 0.82f, 0.80f, 1.0f};
 const Vector4 kLawn{0.36f, 0.52f, 0.28f, 1.0f};
 const Vector4 kGrass{0.40f, 0.55f, 0.30f, 1.0f};
+const Vector4 kTrackRed{0.56f, 0.27f, 0.22f, 1.0f};
 
-enum Label { kRoad, kLine, kYellowLine, kHole, kSlab, kKerb, kLot };
+enum Label { kRoad, kLine, kYellowLine, kHole, kSlab, kKerb, kLot, kTrack };
 
 Vector4 ColourOf(int label) {
     switch (label) {
+        case kTrack:
+            return kTrackRed;
         case kLine:
             return kWhite;
         case kYellowLine:
@@ -47,8 +50,9 @@ CityRect Bounds(const Vector3& a, const Vector3& b, const Vector3& direction, fl
     return Around(mid, direction, across, Vec3::Distance(a, b));
 }
 
-void Lay(CityGeometry& g, const CityRect& area, const std::vector<CityPaint>& paints, float y) {
-    for (const CityPaint& p : PartitionRect(area, paints, kRoad)) {
+void Lay(CityGeometry& g, const CityRect& area, const std::vector<CityPaint>& paints, float y,
+         int base = kRoad) {
+    for (const CityPaint& p : PartitionRect(area, paints, base)) {
         g.Flat(CitySurface::Asphalt, p.rect, y, ColourOf(p.label));
     }
 }
@@ -122,21 +126,54 @@ void Road(CityGeometry& g, const CitySegment& s, float lead, float tail) {
     Lay(g, area, paints, 0.0f);
 }
 
-// A two-lane road bending a quarter turn round `centre`, from the end of one straight to the
-// start of the next, with its edge lines and centre dashes carried round.
+// How a two-lane loop is painted: its surface, an edge line along each side and a centre line,
+// dashed along the straights.
+struct LoopLook {
+    int surface;     // label
+    float edgeLine;  // from the edge to the middle of its line
+    float lineWidth;
+    float dash, gap;  // of the centre line
+    bool dashedBends;
+};
+// The ring road looks like the streets' two-lane roads.
+const LoopLook kRingLook{kRoad, 0.35f, 0.15f, 3.0f, 5.0f, true};
+// The cycle track: red, with finer lines, short dashes and a solid line round the bends.
+const LoopLook kTrackLook{kTrack, 0.25f, 0.1f, 1.0f, 1.5f, false};
+
+// A straight of a loop, with its edge lines and centre dashes.
+void LoopStraight(CityGeometry& g, const CitySegment& s, const LoopLook& look) {
+    const float w = s.width();
+    const Vector3 r = s.right();
+    std::vector<CityPaint> paints;
+    for (float side : {-1.0f, 1.0f}) {
+        const Vector3 offset = r * (side * (w * 0.5f - look.edgeLine));
+        paints.push_back(
+            {Bounds(s.start + offset, s.end + offset, s.direction, look.lineWidth), kLine});
+    }
+    Dashes(s.length(), look.dash, look.gap, [&](float t) {
+        paints.push_back(
+            {Around(s.start + s.direction * t, s.direction, look.lineWidth, look.dash), kLine});
+    });
+    Lay(g, Bounds(s.start, s.end, s.direction, w), paints, 0.0f, look.surface);
+}
+
+// A loop bending a quarter turn round `centre`, from the end of one straight to the start of
+// the next, with its edge lines and centre line carried round.
 void Bend(CityGeometry& g, const Vector3& centre, const Vector3& from, const Vector3& to,
-          float width) {
+          float width, const LoopLook& look) {
     constexpr int kSteps = 16;
     const float a0 = std::atan2(from.z - centre.z, from.x - centre.x);
     float sweep = std::atan2(to.z - centre.z, to.x - centre.x) - a0;
     sweep = std::remainder(sweep, 2.0f * Mathf::PI);
     const float r = Vec3::Distance(from, centre);
     const float h = width * 0.5f;
-    // Across the road from its inner edge: asphalt, edge line, asphalt, centre line, asphalt,
-    // edge line, asphalt; the lines where the straights have theirs.
-    const float bands[] = {r - h,      r - h + 0.275f, r - h + 0.425f, r - 0.075f,
-                           r + 0.075f, r + h - 0.425f, r + h - 0.275f, r + h};
-    const int labels[] = {kRoad, kLine, kRoad, kLine, kRoad, kLine, kRoad};
+    const float e = look.edgeLine, l = look.lineWidth * 0.5f;
+    // Across the road from its inner edge: surface, edge line, surface, centre line, surface,
+    // edge line, surface; the lines where the straights have theirs.
+    const float bands[] = {r - h, r - h + e - l, r - h + e + l, r - l,
+                           r + l, r + h - e - l, r + h - e + l, r + h};
+    const int labels[] = {look.surface, kLine, look.surface, kLine,
+                          look.surface, kLine, look.surface};
     auto at = [&](float radius, float angle) {
         return centre + Vector3(std::cos(angle), 0.0f, std::sin(angle)) * radius;
     };
@@ -144,8 +181,9 @@ void Bend(CityGeometry& g, const Vector3& centre, const Vector3& from, const Vec
         const float t0 = a0 + sweep * static_cast<float>(i) / kSteps;
         const float t1 = a0 + sweep * static_cast<float>(i + 1) / kSteps;
         for (int b = 0; b < 7; ++b) {
-            // The centre line is dashed: every other pair of steps.
-            const int label = b == 3 && (i / 2) % 2 == 1 ? kRoad : labels[b];
+            // A dashed centre line: every other pair of steps.
+            const bool gap = b == 3 && look.dashedBends && (i / 2) % 2 == 1;
+            const int label = gap ? look.surface : labels[b];
             const std::array<Vector3, 4> p{at(bands[b], t0), at(bands[b + 1], t0),
                                            at(bands[b + 1], t1), at(bands[b], t1)};
             std::array<Vector2, 4> uv;
@@ -154,6 +192,29 @@ void Bend(CityGeometry& g, const Vector3& centre, const Vector3& from, const Vec
             }
             g.Quad(CitySurface::Asphalt, p, Vec3::up, uv, ColourOf(label));
         }
+    }
+}
+
+// A loop's straights and the bends between them.
+void Loop(CityGeometry& g, const CityRing& ring, const LoopLook& look) {
+    const std::size_t n = ring.straights.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const CitySegment& before = ring.straights[(k + n - 1) % n];
+        const CitySegment& after = ring.straights[k];
+        LoopStraight(g, after, look);
+        Bend(g, after.start - before.direction * ring.bend, before.end, after.start, after.width(),
+             look);
+    }
+}
+
+// Where riders pause beside the track: a paved patch on its verge, reaching to its edge.
+void RestPatches(CityGeometry& g, const CityRing& track) {
+    const std::vector<Vector3> points = TrackRestPoints(track);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const CitySegment& s = track.straights[k];
+        const Vector3 edge = points[k] + s.right() * 2.0f;
+        const Vector3 back = points[k] - s.right() * 1.5f;
+        g.Flat(CitySurface::Pavement, Bounds(edge, back, s.right(), 7.0f), 0.0f, kPavement);
     }
 }
 
@@ -272,16 +333,10 @@ CityGeometry BuildCitySurfaces(const CityPlan& plan) {
         Road(g, s, plan.junctions[s.from].signalled ? kStopLineOut : 0.0f,
              plan.junctions[s.to].signalled ? kStopLineOut : 0.0f);
     }
-    const CityRing ring = RingRoad(plan);
-    for (const CitySegment& s : ring.straights) {
-        Road(g, s, 0.0f, 0.0f);
-    }
-    for (std::size_t k = 0; k < ring.straights.size(); ++k) {
-        const CitySegment& before =
-            ring.straights[(k + ring.straights.size() - 1) % ring.straights.size()];
-        const CitySegment& after = ring.straights[k];
-        Bend(g, after.start - before.direction * kRingBend, before.end, after.start, after.width());
-    }
+    Loop(g, RingRoad(plan), kRingLook);
+    const CityRing track = CycleTrack(plan);
+    Loop(g, track, kTrackLook);
+    RestPatches(g, track);
     for (const CityJunction& j : plan.junctions) {
         Junction(g, plan, j);
     }

@@ -15,7 +15,8 @@ inline constexpr float kWalkLine = 1.4f;
 // The ground of the city: roads with their markings (at a signalled junction, on each
 // approach, a crossing and a stop line, and none of the road's own lines over them), plain
 // junction squares, raised pavements with kerbs, the car park, grass out to the boundary and
-// beyond it, and the ring road on the grass inside the wall.
+// beyond it, and the ring road and the cycle track with its rest patches on the grass inside
+// the wall.
 CityGeometry BuildCitySurfaces(const CityPlan& plan);
 
 }  // namespace kerbside

@@ -147,28 +147,33 @@ CityTrafficNetwork BuildCityTraffic(const CityPlan& plan) {
         }
     }
 
-    // The ring road: a loop of its kerb lane each way round.
-    const CityRing ring = RingRoad(plan);
-    for (bool forward : {true, false}) {
-        std::vector<LaneChain> chains;
-        std::vector<Vector3> headings;
-        for (std::size_t k = 0; k < ring.straights.size(); ++k) {
-            const CitySegment& s = ring.straights[forward ? k : ring.straights.size() - 1 - k];
-            chains.push_back(laneOf(s, forward, 0));
-            headings.push_back(forward ? s.direction : -s.direction);
-        }
-        std::vector<int> loop;
-        for (std::size_t k = 0; k < chains.size(); ++k) {
-            const std::size_t next = (k + 1) % chains.size();
-            const std::size_t bendFrom = net.nodes.size();
-            bend(chains[k].last, chains[next].first, headings[k], headings[next]);
-            loop.insert(loop.end(), chains[k].nodes.begin(), chains[k].nodes.end());
-            for (std::size_t n = bendFrom; n < net.nodes.size(); ++n) {
-                loop.push_back(static_cast<int>(n));
+    // A loop of a ring's kerb lane each way round, forward first.
+    auto loopsOf = [&](const CityRing& ring) {
+        std::vector<std::vector<int>> loops;
+        for (bool forward : {true, false}) {
+            std::vector<LaneChain> chains;
+            std::vector<Vector3> headings;
+            for (std::size_t k = 0; k < ring.straights.size(); ++k) {
+                const CitySegment& s = ring.straights[forward ? k : ring.straights.size() - 1 - k];
+                chains.push_back(laneOf(s, forward, 0));
+                headings.push_back(forward ? s.direction : -s.direction);
             }
+            std::vector<int> loop;
+            for (std::size_t k = 0; k < chains.size(); ++k) {
+                const std::size_t next = (k + 1) % chains.size();
+                const std::size_t bendFrom = net.nodes.size();
+                bend(chains[k].last, chains[next].first, headings[k], headings[next]);
+                loop.insert(loop.end(), chains[k].nodes.begin(), chains[k].nodes.end());
+                for (std::size_t n = bendFrom; n < net.nodes.size(); ++n) {
+                    loop.push_back(static_cast<int>(n));
+                }
+            }
+            loops.push_back(std::move(loop));
         }
-        net.ringLoops.push_back(std::move(loop));
-    }
+        return loops;
+    };
+    net.ringLoops = loopsOf(RingRoad(plan));
+    net.trackLoops = loopsOf(CycleTrack(plan));
 
     // A gate half way along every road; its points lie on the roads beyond each end,
     // straight on first, oncoming traffic before traffic going the bus's way.

@@ -48,12 +48,15 @@ struct CitySignalLine {
 };
 
 struct CityTrafficNetwork {
-    // The lanes' first, then those across the junctions, then the ring road's.
+    // The lanes' first, then those across the junctions, then the ring road's, then the cycle
+    // track's.
     std::vector<CityTrafficNode> nodes;
     int laneNodes = 0;
     // The ring road's kerb lane each way round, forward first: its nodes in driving order. No
     // street leads onto it.
     std::vector<std::vector<int>> ringLoops;
+    // The cycle track's, the same way: no street and not the ring leads onto it.
+    std::vector<std::vector<int>> trackLoops;
     std::vector<CitySpawn> spawns;
     std::vector<CityGate> gates;
     std::vector<CitySignalLine> lines;  // grouped by junction, in junction order
@@ -70,8 +73,8 @@ inline constexpr float kSignalLineDepth = 5.8f;
 inline constexpr float kBusLineDepth = 10.0f;
 
 // Nodes along every lane (traffic on the right), turn links across every junction, the ring
-// road's loops, spawn points on every lane, a gate on every road and the signal lines of
-// signalled junctions.
+// road's and the cycle track's loops, spawn points on every lane, a gate on every road and the
+// signal lines of signalled junctions.
 CityTrafficNetwork BuildCityTraffic(const CityPlan& plan);
 
 }  // namespace kerbside

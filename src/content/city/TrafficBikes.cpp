@@ -1,10 +1,12 @@
 #include "content/city/TrafficBikes.h"
 #include "content/TriggerLayers.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "content/TrafficEngineSound.h"
+#include "content/city/CityPlan.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -236,11 +238,10 @@ constexpr float kTrack = 0.28f;
 // tyres: over the four wheels it asks this share of the weight, short of locking them (a locked
 // tyre slides at half the grip). And a rider who stops pedalling sheds speed (the body's drag)
 // over the look ahead, long enough to start the stop slower; the side rays turn in only so far
-// that they keep to the bike's own lane along it.
+// that they keep to the bike's own lane of the cycle track along it.
 constexpr float kStopGrip = 0.9f;
 constexpr float kCoastDrag = 0.25f;
 constexpr float kLookAhead = 16.0f;
-constexpr float kSideRay = 7.0f;  // degrees
 
 GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent) {
     const Shared& parts = Parts();
@@ -291,9 +292,10 @@ GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent)
     // Just inside the bike's own box, which its rays do not meet, so a vehicle against its front
     // wheel is still seen.
     const float nose = l.axle + l.wheelRadius - 0.1f;
+    const float sideRay = std::atan(kTrackLaneWidth * 0.5f / kLookAhead) * Mathf::Rad2Deg;
     const std::pair<Transform**, float> sensors[] = {{&driver->FrontMiddleSensor, 0.0f},
-                                                     {&driver->FrontLeftSensor, -kSideRay},
-                                                     {&driver->FrontRightSensor, kSideRay}};
+                                                     {&driver->FrontLeftSensor, -sideRay},
+                                                     {&driver->FrontRightSensor, sideRay}};
     for (const auto& [slot, yaw] : sensors) {
         GameObject* point = GameObject::Create("Sensor", t);
         point->transform()->SetLocalPosition({0.0f, 0.65f, nose});

@@ -10,6 +10,7 @@
 #include "platform/object/Object.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WheelLanes.h"
 
 namespace kerbside {
 
@@ -68,34 +69,30 @@ struct WheelRay {
     btRigidBody* groundBody = nullptr;
 };
 
-// One wheel's state within a fixed step of the wheel solver.
+// One wheel within a fixed step of the wheel solver, beside its part of the solve: the body
+// under it, if any, which it rides on and pushes back at `point`.
 struct WheelWork {
     WheelCollider* wheel = nullptr;
-    bool grounded = false;
-    Vector3 up{0.0f};      // suspension axis
-    Vector3 normal{0.0f};  // ground normal
-    Vector3 forward{0.0f}, side{0.0f};
-    Vector3 point{0.0f};  // where the forces act
-    Vector3 arm{0.0f};    // point minus the body's centre of mass
-    // For each axis: the arm's cross product, that turned by the inverse inertia, and the
-    // body's inverse effective mass along the axis at the point.
-    Vector3 aUp{0.0f}, aNormal{0.0f}, aForward{0.0f}, aSide{0.0f};
-    Vector3 iUp{0.0f}, iNormal{0.0f}, iForward{0.0f}, iSide{0.0f};
-    float wUp = 0.0f, wNormal = 0.0f, wForward = 0.0f, wSide = 0.0f;
-    float travel = 0.0f, maxTravel = 0.0f, restTravel = 0.0f;
-    float radius = 0.5f, inertia = 1.0f, omega = 0.0f;
-    // Reciprocals the tyre solve multiplies by in every pass: of the inertia, of wForward and
-    // wSide, and of the spin and road coupled along the tyre.
-    float invInertia = 1.0f, invWForward = 0.0f, invWSide = 0.0f, invCoupled = 0.0f;
+    Vector3 point{0.0f};
     btRigidBody* ground = nullptr;
-    float load = 0.0f;
-    float jx = 0.0f, jy = 0.0f, jb = 0.0f;
-    // Along, across and brake of the last sub-step's solve, per second: the next one starts
-    // from them.
-    float fx = 0.0f, fy = 0.0f, fb = 0.0f;
-    float limitX = 0.0f, limitY = 0.0f, peakX = 0.0f, peakY = 0.0f;
-    float impulseSum = 0.0f;
-    float slipX = 0.0f, slipY = 0.0f;
+};
+
+// A body whose wheels are solved this step.
+struct WheelBodyWork {
+    Rigidbody* rb = nullptr;
+    int count = 0;
+    int steps = 1;
+    Vector3 forward{0.0f};
+    wheel_lanes::ChassisLanes<float> chassis;
+};
+
+// Bodies alike in wheel count and sub-steps, waiting to be solved side by side: lane l holds
+// bodies[l], its wheels at [l * count, (l + 1) * count) of works and solve.
+struct WheelBatch {
+    int count = 0, steps = 0, size = 0;
+    std::array<WheelBodyWork, wheel_lanes::kLanes> bodies;
+    std::vector<WheelWork> works;
+    std::vector<wheel_lanes::WheelLanes<float>> solve;
 };
 
 struct WheelTriangle {
@@ -265,7 +262,17 @@ private:
     void SyncColliderFromTransform(Collider* c);
     void WriteBack();
     void RunWheels(float dt);
-    void SimulateWheels(Rigidbody* rb, float dt);
+    // Places a body's wheels into wheelWork_ and wheelSolve_ and casts their rays; false when
+    // it sleeps on with nothing asking it to move.
+    bool SetUpWheels(Rigidbody* rb, WheelBodyWork& b);
+    // Sub-steps for the body's wheels set up last.
+    int WheelSubsteps(const WheelBodyWork& b, float dt) const;
+    void SolveAlone(WheelBodyWork& b, float dt);
+    void AddToBatch(const WheelBodyWork& b, float dt);
+    void SolveBatch(WheelBatch& batch, float dt);
+    void FlushBatches(float dt);
+    void FinishWheels(const WheelBodyWork& b, const WheelWork* works,
+                      const wheel_lanes::WheelLanes<float>* solve, float dt);
     void GatherAndDeliver();
     void CollectPairs(std::vector<PairRecord>& out);
     void RefreshProxy(btCollisionObject* obj);
@@ -299,7 +306,11 @@ private:
     bool matrixDirty_ = false;
     std::vector<PairState> previous_;
     std::vector<PairRecord> pairs_;  // reused each step
+    // The wheels of the body being set up.
     std::vector<WheelWork> wheelWork_;
+    std::vector<wheel_lanes::WheelLanes<float>> wheelSolve_;
+    std::vector<WheelBatch> wheelBatches_;
+    std::vector<wheel_lanes::WheelLanes<wheel_lanes::F4>> batchLanes_;
     // Under the current body's wheels: objects, and for meshes their entry in the body's cache.
     struct WheelGround {
         const btCollisionObject* object;

@@ -6,22 +6,14 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelLanes.h"
 
 namespace kerbside {
 
 float WheelFrictionCurve::Evaluate(float slip) const {
-    float s = std::abs(slip);
-    float value;
-    if (extremumSlip > 0.0f && s < extremumSlip) {
-        float t = s / extremumSlip;
-        value = extremumValue * t * (2.0f - t);  // steep at first, flat at the peak
-    } else if (s < asymptoteSlip && asymptoteSlip > extremumSlip) {
-        float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
-        value = extremumValue + (asymptoteValue - extremumValue) * t * t * (3.0f - 2.0f * t);
-    } else {
-        value = asymptoteValue;
-    }
-    return value * stiffness;
+    return wheel_lanes::Curve<float>{extremumSlip, extremumValue, asymptoteSlip, asymptoteValue,
+                                     stiffness}
+        .Evaluate(slip);
 }
 
 WheelCollider::WheelCollider() = default;

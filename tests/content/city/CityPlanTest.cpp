@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <queue>
 
 #include "content/city/CityData.h"
+#include "content/city/CityDressing.h"
+#include "content/city/CityPlaces.h"
 #include "content/city/CityProps.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySurfaces.h"
@@ -44,12 +48,14 @@ std::vector<Box2> Footprints(const CityCollision& solid, float leastArea) {
     return out;
 }
 
-// The streets' carriageways and junction squares, and the ring road's straights.
+// The streets' carriageways and junction squares, and the straights of the ring road and the
+// cycle track.
 std::vector<Box2> Carriageways(const CityPlan& plan) {
     std::vector<Box2> out;
-    const CityRing ring = RingRoad(plan);
     std::vector<CitySegment> roads = plan.segments;
-    roads.insert(roads.end(), ring.straights.begin(), ring.straights.end());
+    for (const CityRing& ring : {RingRoad(plan), CycleTrack(plan)}) {
+        roads.insert(roads.end(), ring.straights.begin(), ring.straights.end());
+    }
     for (const CitySegment& s : roads) {
         const Vector3 r = s.right() * (s.width() * 0.5f);
         const Vector3 a = s.start + r, b = s.end - r;
@@ -220,6 +226,121 @@ TEST(CityPlan, TheCityIsWalledInAndTheGroundReachesPastTheWall) {
                                                p.z <= b.max.y;
                                     }))
                 << "no barrier at " << p.x << "," << p.z;
+        }
+    }
+}
+
+// Points `step` apart along and across the lanes of a loop, straights and bends.
+std::vector<Vector2> TrackSamples(const CityRing& track, float step) {
+    std::vector<Vector2> points;
+    const std::size_t n = track.straights.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const CitySegment& s = track.straights[k];
+        const CitySegment& before = track.straights[(k + n - 1) % n];
+        const Vector3 centre = s.start - before.direction * track.bend;
+        const Vector3 from = before.end - centre;
+        const Vector3 to = s.start - centre;
+        const float half = s.width() * 0.5f - 0.1f;
+        for (float across = -half; across <= half + 1e-3f; across += step) {
+            for (float t = 0.0f; t <= s.length(); t += step) {
+                const Vector3 p = s.start + s.direction * t + s.right() * across;
+                points.push_back({p.x, p.z});
+            }
+            // Round the bend before the straight, `across` out from its centre line.
+            const float r = track.bend + across * glm::dot(s.right(), Vec3::Normalized(to));
+            const int steps = static_cast<int>(r * Mathf::PI * 0.5f / step);
+            for (int i = 0; i <= steps; ++i) {
+                const float a = static_cast<float>(i) / steps * Mathf::PI * 0.5f;
+                const Vector3 p =
+                    centre +
+                    (Vec3::Normalized(from) * std::cos(a) + Vec3::Normalized(to) * std::sin(a)) * r;
+                points.push_back({p.x, p.z});
+            }
+        }
+    }
+    return points;
+}
+
+// Those of `points` over which a triangle of `g` stands higher than a painted line.
+std::vector<Vector2> StandingOver(const CityGeometry& g, const std::vector<Vector2>& points) {
+    constexpr float kCell = 2.0f;
+    std::map<std::pair<int, int>, std::vector<Vector2>> grid;
+    auto cell = [](float v) { return static_cast<int>(std::floor(v / kCell)); };
+    for (const Vector2& p : points) {
+        grid[{cell(p.x), cell(p.y)}].push_back(p);
+    }
+    std::vector<Vector2> over;
+    for (const auto& [key, mesh] : g.meshes()) {
+        for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            const Vector3 v[3] = {mesh->positions[mesh->indices[i]],
+                                  mesh->positions[mesh->indices[i + 1]],
+                                  mesh->positions[mesh->indices[i + 2]]};
+            if (std::max({v[0].y, v[1].y, v[2].y}) <= 0.05f) {
+                continue;
+            }
+            const Vector2 a{v[0].x, v[0].z}, b{v[1].x, v[1].z}, c{v[2].x, v[2].z};
+            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (std::abs(area) < 1e-6f) {
+                continue;  // upright: it covers no ground
+            }
+            const Vector2 lo = glm::min(glm::min(a, b), c), hi = glm::max(glm::max(a, b), c);
+            for (int x = cell(lo.x); x <= cell(hi.x); ++x) {
+                for (int z = cell(lo.y); z <= cell(hi.y); ++z) {
+                    const auto found = grid.find({x, z});
+                    if (found == grid.end()) {
+                        continue;
+                    }
+                    for (const Vector2& p : found->second) {
+                        const float wb =
+                            ((p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y)) / area;
+                        const float wc =
+                            ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) / area;
+                        const float wa = 1.0f - wb - wc;
+                        if (wa >= 0.0f && wb >= 0.0f && wc >= 0.0f &&
+                            wa * v[0].y + wb * v[1].y + wc * v[2].y > 0.05f) {
+                            over.push_back(p);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return over;
+}
+
+// The cycle track runs all round between the ring road's barrier and the city, clear of both,
+// and nothing drawn stands on its lanes: not the tunnel's hill, a tree or a bench.
+TEST(CityPlan, TheCycleTrackRunsInsideTheRingRoadsBarrierWithNothingStandingOnIt) {
+    const CityPlan plan = PlanCity(GameCity());
+    const CityRing ring = RingRoad(plan);
+    const CityRing track = CycleTrack(plan);
+    ASSERT_EQ(track.straights.size(), 4u);
+    const float barrier = kRingInset + ring.straights[0].width() * 0.5f + 0.8f;
+    const CityRect city{plan.roads.min - Vector2(kPavementWidth),
+                        plan.roads.max + Vector2(kPavementWidth)};
+    auto fromWall = [&](const Vector2& p) {
+        return std::min({p.x - plan.boundary.min.x, plan.boundary.max.x - p.x,
+                         p.y - plan.boundary.min.y, plan.boundary.max.y - p.y});
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        const CitySegment& s = track.straights[k];
+        EXPECT_NEAR(glm::dot(track.straights[(k + 1) % 4].direction, s.right()), -1.0f, 1e-4f)
+            << "forward turns left at each corner";
+        for (float side : {-0.5f, 0.5f}) {
+            const Vector3 edge = (s.start + s.end) * 0.5f + s.right() * (side * s.width());
+            EXPECT_GT(fromWall({edge.x, edge.z}), barrier + 0.2f) << "a verge by the barrier";
+            EXPECT_GT(std::max({city.min.x - edge.x, edge.x - city.max.x, city.min.y - edge.z,
+                                edge.z - city.max.y}),
+                      2.5f);
+        }
+    }
+    const CityGeometry drawn[] = {BuildCityProps(plan), BuildCityPlaces(plan).geometry,
+                                  CityDressingGeometry(plan, false),
+                                  CityDressingGeometry(plan, true)};
+    const std::vector<Vector2> lanes = TrackSamples(track, 0.5f);
+    for (const CityGeometry& g : drawn) {
+        for (const Vector2& p : StandingOver(g, lanes)) {
+            ADD_FAILURE() << "something stands on the track at " << p.x << "," << p.y;
         }
     }
 }

@@ -21,112 +21,149 @@
 namespace kerbside {
 namespace {
 
-TEST(CityStreetLife, StopNodesEndLanesAtJunctionsAndTheSceneVehiclesStandApartOnKerbLanes) {
+// Bikes halt at the track's rest points only, once each way round at each; the scene's
+// vehicles start apart from the others of their kind and from the pool's cars.
+TEST(CityStreetLife, BikesHaltAtTheTrackRestPointsAndTheSceneVehiclesStartApart) {
     const CityLayout city = LayOutCity(CityCatalog());
-    const CityStreetLifePlan life = PlanCityStreetLife(city.plan, city.traffic);
-    EXPECT_EQ(life.overtakers.size(), static_cast<std::size_t>(kCityOvertakers));
-    EXPECT_EQ(life.bikes.size(), static_cast<std::size_t>(kCityBikes));
-    // Every junction is entered by at least one lane ending in a stop node.
-    std::set<int> junctionsWithStops;
-    for (int n : life.stopNodes) {
-        const Vector3& p = city.traffic.nodes[n].position;
-        for (std::size_t j = 0; j < city.plan.junctions.size(); ++j) {
-            const CityJunction& junction = city.plan.junctions[j];
-            if (Vec3::Distance(p, junction.position) < junction.half * 1.5f) {
-                junctionsWithStops.insert(static_cast<int>(j));
-            }
+    const CityTrafficNetwork& net = city.traffic;
+    const CityStreetLifePlan life = PlanCityStreetLife(city.plan, net);
+    const std::vector<Vector3> rests = TrackRestPoints(CycleTrack(city.plan));
+    ASSERT_EQ(net.trackLoops.size(), 2u);
+    ASSERT_EQ(life.stopNodes.size(), rests.size() * net.trackLoops.size());
+    for (std::size_t l = 0; l < net.trackLoops.size(); ++l) {
+        const std::vector<int>& loop = net.trackLoops[l];
+        for (std::size_t k = 0; k < rests.size(); ++k) {
+            const int n = life.stopNodes[l * rests.size() + k];
+            EXPECT_TRUE(std::count(loop.begin(), loop.end(), n)) << "on its way round the track";
+            EXPECT_LT(Vec3::Distance(net.nodes[n].position, rests[k]), 8.0f)
+                << "beside the rest point";
         }
     }
-    EXPECT_EQ(junctionsWithStops.size(), city.plan.junctions.size());
-    std::vector<Vector3> placed;
-    for (const auto* list : {&life.overtakers, &life.bikes}) {
-        for (const CityLanePlacement& p : *list) {
-            EXPECT_EQ(city.traffic.nodes[p.at].next, std::vector<int>{p.next});
-            const Vector3& at = city.traffic.nodes[p.at].position;
-            const Vector3 heading = city.traffic.nodes[p.next].position - at;
+    EXPECT_EQ(std::set<int>(life.stopNodes.begin(), life.stopNodes.end()).size(),
+              life.stopNodes.size());
+    EXPECT_EQ(life.overtakers.size(), static_cast<std::size_t>(kCityOvertakers));
+    EXPECT_EQ(life.bikes.size(), static_cast<std::size_t>(kCityBikes));
+    for (const auto* kind : {&life.overtakers, &life.bikes}) {
+        std::vector<Vector3> placed;
+        for (const CityLanePlacement& p : *kind) {
+            EXPECT_EQ(net.nodes[p.at].next, std::vector<int>{p.next});
+            const Vector3& at = net.nodes[p.at].position;
             for (const Vector3& other : placed) {
                 EXPECT_GT(Vec3::Distance(at, other), 15.0f);
             }
-            // Clear of the pool's cars starting on the same side of the road.
-            for (const CitySpawn& spawn : city.traffic.spawns) {
-                if (glm::dot(spawn.rotation * Vec3::forward, heading) > 0.0f) {
-                    EXPECT_GT(Vec3::Distance(at, spawn.position), 15.0f);
-                }
+            for (const CitySpawn& spawn : net.spawns) {
+                EXPECT_GT(Vec3::Distance(at, spawn.position), 15.0f);
             }
             placed.push_back(at);
         }
     }
 }
 
-// The ring road is a loop each way round that no street leads onto and that leads nowhere
-// else, on the right of its centre line, so the overtaking cars, which heed no signals, keep
-// to it: from where each starts, every node its way reaches lies far from every signal line.
-TEST(CityStreetLife, OvertakingCarsKeepToTheRingRoadFarFromEverySignalLine) {
+float Cross(const Vector2& a, const Vector2& b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+bool SegmentsCross(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
+    const float d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
+    const float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
+    return d1 * d2 < 0.0f && d3 * d4 < 0.0f;
+}
+
+Vector2 Flat(const Vector3& p) {
+    return {p.x, p.z};
+}
+
+// A loop of the network each way round that no other node leads onto, that leads nowhere else
+// and that no other link crosses, on the right of its centre line, so what heeds no signals
+// keeps to it: from where each of its vehicles starts, every node its way reaches lies far from
+// every signal line. The overtaking cars keep to the ring road, the bikes to the cycle track.
+TEST(CityStreetLife, OvertakingCarsKeepToTheRingRoadAndBikesToTheTrackFarFromEverySignalLine) {
     const CityLayout city = LayOutCity(CityCatalog());
     const CityTrafficNetwork& net = city.traffic;
-    const CityRing ring = RingRoad(city.plan);
-    ASSERT_EQ(net.ringLoops.size(), 2u);
-    std::set<int> onRing;
-    for (std::size_t l = 0; l < net.ringLoops.size(); ++l) {
-        const std::vector<int>& loop = net.ringLoops[l];
-        ASSERT_GT(loop.size(), 100u);
-        const Vector2 middle = city.plan.boundary.center();
-        for (std::size_t k = 0; k < loop.size(); ++k) {
-            const CityTrafficNode& node = net.nodes[loop[k]];
-            const Vector3& next = net.nodes[loop[(k + 1) % loop.size()]].position;
-            ASSERT_EQ(node.next, std::vector<int>{loop[(k + 1) % loop.size()]});
-            EXPECT_TRUE(onRing.insert(loop[k]).second) << "the loops share no node";
-            // The wall lies on the right of the forward way round, the city on its left.
-            const Vector3 along = next - node.position;
-            const Vector3 right{along.z, 0.0f, -along.x};
-            const Vector3 toMiddle = Vector3(middle.x, 0.0f, middle.y) - node.position;
-            EXPECT_EQ(glm::dot(right, toMiddle) < 0.0f, l == 0);
-            const bool onStraight = std::any_of(
-                ring.straights.begin(), ring.straights.end(), [&](const CitySegment& s) {
-                    const float t = glm::dot(node.position - s.start, s.direction);
-                    const float off = std::abs(glm::dot(node.position - s.start, s.right()));
-                    return t >= -0.01f && t <= s.length() + 0.01f && std::abs(off - 1.75f) < 0.01f;
-                });
-            const bool inCorner =
-                std::any_of(ring.corners.begin(), ring.corners.end(), [&](const CityRect& c) {
-                    return c.Contains({node.position.x, node.position.z});
-                });
-            EXPECT_TRUE(onStraight || inCorner)
-                << "node at " << node.position.x << "," << node.position.z;
-        }
-    }
-    for (std::size_t n = 0; n < net.nodes.size(); ++n) {
-        if (onRing.count(static_cast<int>(n))) {
-            continue;
-        }
-        for (int next : net.nodes[n].next) {
-            EXPECT_FALSE(onRing.count(next)) << "a street leads onto the ring";
-        }
-    }
     const CityStreetLifePlan life = PlanCityStreetLife(city.plan, net);
-    ASSERT_EQ(life.overtakers.size(), static_cast<std::size_t>(kCityOvertakers));
-    int eachWay[2] = {0, 0};
-    for (const CityLanePlacement& p : life.overtakers) {
-        ASSERT_TRUE(onRing.count(p.at) && onRing.count(p.next));
-        eachWay[std::count(net.ringLoops[0].begin(), net.ringLoops[0].end(), p.at) ? 0 : 1]++;
-        std::set<int> reached{p.next};
-        std::vector<int> open{p.next};
-        while (!open.empty()) {
-            const int n = open.back();
-            open.pop_back();
-            EXPECT_TRUE(onRing.count(n));
-            for (const CitySignalLine& line : net.lines) {
-                EXPECT_GT(Vec3::Distance(net.nodes[n].position, line.position), 30.0f);
+    struct Case {
+        const char* what;
+        CityRing ring;
+        const std::vector<std::vector<int>>& loops;
+        const std::vector<CityLanePlacement>& vehicles;
+        int count;
+    };
+    const Case cases[] = {
+        {"the ring road", RingRoad(city.plan), net.ringLoops, life.overtakers, kCityOvertakers},
+        {"the cycle track", CycleTrack(city.plan), net.trackLoops, life.bikes, kCityBikes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.loops.size(), 2u);
+        std::set<int> onLoop;
+        for (std::size_t l = 0; l < c.loops.size(); ++l) {
+            const std::vector<int>& loop = c.loops[l];
+            ASSERT_GT(loop.size(), 100u);
+            const Vector2 middle = city.plan.boundary.center();
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const CityTrafficNode& node = net.nodes[loop[k]];
+                const Vector3& next = net.nodes[loop[(k + 1) % loop.size()]].position;
+                ASSERT_EQ(node.next, std::vector<int>{loop[(k + 1) % loop.size()]});
+                EXPECT_TRUE(onLoop.insert(loop[k]).second) << "the loops share no node";
+                // The wall lies on the right of the forward way round, the city on its left.
+                const Vector3 along = next - node.position;
+                const Vector3 right{along.z, 0.0f, -along.x};
+                const Vector3 toMiddle = Vector3(middle.x, 0.0f, middle.y) - node.position;
+                EXPECT_EQ(glm::dot(right, toMiddle) < 0.0f, l == 0);
+                const bool onStraight = std::any_of(
+                    c.ring.straights.begin(), c.ring.straights.end(), [&](const CitySegment& s) {
+                        const float t = glm::dot(node.position - s.start, s.direction);
+                        const float off = std::abs(glm::dot(node.position - s.start, s.right()));
+                        return t >= -0.01f && t <= s.length() + 0.01f &&
+                               std::abs(off - s.laneWidth * 0.5f) < 0.01f;
+                    });
+                const bool inCorner =
+                    std::any_of(c.ring.corners.begin(), c.ring.corners.end(),
+                                [&](const CityRect& r) { return r.Contains(Flat(node.position)); });
+                EXPECT_TRUE(onStraight || inCorner)
+                    << "node at " << node.position.x << "," << node.position.z;
             }
+        }
+        for (std::size_t n = 0; n < net.nodes.size(); ++n) {
+            if (onLoop.count(static_cast<int>(n))) {
+                continue;
+            }
+            const Vector2 from = Flat(net.nodes[n].position);
             for (int next : net.nodes[n].next) {
-                if (reached.insert(next).second) {
-                    open.push_back(next);
+                EXPECT_FALSE(onLoop.count(next)) << "another way leads onto it";
+                const Vector2 to = Flat(net.nodes[next].position);
+                for (int a : onLoop) {
+                    const Vector3& p = net.nodes[a].position;
+                    EXPECT_FALSE(SegmentsCross(
+                        Flat(p), Flat(net.nodes[net.nodes[a].next[0]].position), from, to))
+                        << "another way crosses it at " << p.x << "," << p.z;
                 }
             }
         }
+        ASSERT_EQ(c.vehicles.size(), static_cast<std::size_t>(c.count));
+        int eachWay[2] = {0, 0};
+        for (const CityLanePlacement& p : c.vehicles) {
+            ASSERT_TRUE(onLoop.count(p.at) && onLoop.count(p.next));
+            eachWay[std::count(c.loops[0].begin(), c.loops[0].end(), p.at) ? 0 : 1]++;
+            std::set<int> reached{p.next};
+            std::vector<int> open{p.next};
+            while (!open.empty()) {
+                const int n = open.back();
+                open.pop_back();
+                EXPECT_TRUE(onLoop.count(n));
+                for (const CitySignalLine& line : net.lines) {
+                    EXPECT_GT(Vec3::Distance(net.nodes[n].position, line.position), 30.0f);
+                }
+                for (int next : net.nodes[n].next) {
+                    if (reached.insert(next).second) {
+                        open.push_back(next);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(eachWay[0], c.count / 2);
+        EXPECT_EQ(eachWay[1], c.count / 2);
     }
-    EXPECT_EQ(eachWay[0], kCityOvertakers / 2);
-    EXPECT_EQ(eachWay[1], kCityOvertakers / 2);
 }
 
 // Whether a ground point lies on a carriageway or a junction square.
@@ -189,16 +226,6 @@ float ToSegment(const Vector2& p, const Vector2& a, const Vector2& b) {
     const Vector2 ab = b - a;
     const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
     return glm::length(p - (a + ab * t));
-}
-
-float Cross(const Vector2& a, const Vector2& b) {
-    return a.x * b.y - a.y * b.x;
-}
-
-bool SegmentsCross(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
-    const float d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
-    const float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
-    return d1 * d2 < 0.0f && d3 * d4 < 0.0f;
 }
 
 // Ground-plane distance between the leg `a`-`b` and the triangle `t`.

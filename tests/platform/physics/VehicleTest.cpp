@@ -133,6 +133,30 @@ TEST_P(VehicleTest, ParkedBusWakesForTheDriver) {
     EXPECT_GT(bus.forwardSpeed(), 1.0f);
 }
 
+// Pressed against a wall with its wheels spinning, the bus falls asleep while the motor still
+// drives; once the drive stops, the spin alone must wake it, or the wheels would go on reading
+// the speed they had and a driver keeping to a speed would never drive again.
+TEST_P(VehicleTest, SpinningWheelsWakeASleepingBus) {
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition(Vector3(0.0f, 1.5f, 7.5f));
+    wall->AddComponent<BoxCollider>()->size = Vector3(10.0f, 3.0f, 1.0f);
+    TestBus bus = MakeBus();
+    scene.Seconds(1.0f);
+    bus.Drive(20000.0f);
+    bool slept = false;
+    for (int i = 0; i < 500 && !slept; ++i) {
+        scene.Steps(1);
+        slept = bus.body->IsSleeping();
+    }
+    ASSERT_TRUE(slept);
+    ASSERT_GT(bus.rearLeft->rpm(), 100.0f);
+    bus.Drive(0.0f);
+    scene.Steps(1);
+    EXPECT_FALSE(bus.body->IsSleeping());
+    scene.Seconds(1.0f);
+    EXPECT_LT(std::abs(bus.rearLeft->rpm()), 5.0f);
+}
+
 TEST_P(VehicleTest, RearBrakesHoldItOnASlope) {
     // A 6-degree ramp rising towards +z, in place of the flat ground.
     scene.ground->SetActive(false);

@@ -243,6 +243,40 @@ TEST_F(StreetLifeScreens, AnOvertakingCarPassesASignalledJunctionOnTheRingRoad) 
     EXPECT_LT(car->transform()->position().z, junction.z - 30.0f) << "it keeps to the ring";
 }
 
+// The bikes ride their own track beside the ring road, its barrier between them and the cars,
+// and pause at its rest points with their brake lights on.
+TEST_F(StreetLifeScreens, BikesRideTheCycleTrackAndPauseAtARestPoint) {
+    if (!OpenCity()) {
+        return;
+    }
+    Run(2.0f);
+    const auto bikes = Drivers<Bike_TrafficHandler>();
+    ASSERT_GE(bikes.size(), 2u);
+    Shoot("CycleTrack", bikes[0]->gameObject(), {-3.0f, 2.6f, -6.0f});
+    // The second bike, put on the lane a little before a rest point's stop node.
+    Transform* stop = nullptr;
+    Transform* network = GameObject::Find("TrafficNetwork")->transform();
+    for (int i = 0; i < network->childCount() && !stop; ++i) {
+        const auto* node = network->GetChild(i)->gameObject()->GetComponent<Traffic_Node>();
+        stop = node && node->Stop ? network->GetChild(i) : nullptr;
+    }
+    ASSERT_NE(stop, nullptr);
+    const Vector3 ahead = Vec3::Normalized(
+        stop->gameObject()->GetComponent<Traffic_Node>()->NextNodes.front()->position() -
+        stop->position());
+    bikes[1]->transform()->SetPositionAndRotation(
+        stop->position() - ahead * 14.0f + Vector3(0.0f, 0.3f, 0.0f), Quat::LookRotation(ahead));
+    bikes[1]->CurrentNode = stop;
+    GameObject* halted = RunUntil(8.0f, [&] {
+        return bikes[1]->isBraking && bikes[1]->CurrentNode == stop ? bikes[1]->gameObject()
+                                                                    : nullptr;
+    });
+    ASSERT_NE(halted, nullptr) << "it halts at the stop node";
+    Run(1.0f);
+    EXPECT_TRUE(bikes[1]->BackLights.front()->activeSelf()) << "brake lights on";
+    Shoot("RestPoint", halted, {3.5f, 2.2f, 4.5f});
+}
+
 // Pedestrians gather at the kerbs of a semaphore junction while the cars have green, and all
 // cross together on the people's green. Its stage is set so that the first yellow ends in the
 // pedestrian phase.
