@@ -48,9 +48,9 @@ TEST_P(LevelFinish, TheDriverFinishesInTimeWithinTheCrashAllowance) {
     ASSERT_TRUE(LevelScene::Shown(g.CompletePanel));
     EXPECT_GT(g.time, 0) << "inside the clock";
     EXPECT_LE(g.CollisionAmountDone, g.CollisionAmountAllowed);
-    // It enters a line only when it can leave it before the line closes; a bike or an
-    // overtaking car, which heed no signals, may still hold it in the junction once.
-    EXPECT_LE(g.signalViolations, 1) << "red lines left";
+    // It enters a line only when it can leave it before the line closes, and the bikes and
+    // overtaking cars, which heed no signals, ride ways of their own that meet no junction.
+    EXPECT_EQ(g.signalViolations, 0) << "red lines left";
     const int reward = pickDrop ? Levels().pickDrop[level - 1].LevelReward : 1000;
     EXPECT_EQ(PlayerPrefs::GetInt(keys::Coins), 100 + reward);
     EXPECT_EQ(PlayerPrefs::GetInt(unlocked), level + 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/city/CitySurfaces.h"
+#include "platform/object/FlatMath.h"
 
 namespace kerbside {
 namespace {
@@ -251,6 +252,34 @@ void RingBarrier(CityGeometry& g, const CityPlan& plan) {
     }
 }
 
+// Whether `p` lies under the hill a tunnel runs through, which reaches less than half its road's
+// length from the road's middle.
+bool UnderATunnelHill(const CityPlan& plan, const Vector3& p) {
+    return std::any_of(plan.segments.begin(), plan.segments.end(), [&](const CitySegment& s) {
+        return s.tunnel && FlatDistance(p, (s.start + s.end) * 0.5f) < s.length() * 0.5f + 4.0f;
+    });
+}
+
+// A row of trees along the cycle track's city side, its straights only and clear of the rest
+// points and of a tunnel's hill, their crowns clear of the riders.
+void TrackTrees(CityGeometry& g, Dice& dice, const CityPlan& plan) {
+    constexpr float kOut = 3.5f;  // from the track's edge
+    constexpr float kEvery = 16.0f;
+    const CityRing track = CycleTrack(plan);
+    const std::vector<Vector3> rests = TrackRestPoints(track);
+    for (std::size_t k = 0; k < track.straights.size(); ++k) {
+        const CitySegment& s = track.straights[k];
+        const Vector3 side = -s.right() * (s.width() * 0.5f + kOut);
+        for (float t = kEvery * 0.5f; t < s.length(); t += kEvery) {
+            const Vector3 foot = s.start + s.direction * t + side;
+            if (FlatDistance(foot, rests[k]) > 10.0f && !UnderATunnelHill(plan, foot) &&
+                dice.Next() < 0.8f) {
+                Tree(g, dice, foot);
+            }
+        }
+    }
+}
+
 // Wooded hills outside the wall, so the city has a horizon instead of an edge.
 void Hills(CityGeometry& g, Dice& dice, const CityRect& wall) {
     const Vector4 hill[3] = {
@@ -322,6 +351,7 @@ CityGeometry BuildCityProps(const CityPlan& plan) {
     Wall(g, plan.boundary, plan.description.wallHeight);
     RingBarrier(g, plan);
     Hills(g, dice, plan.boundary);
+    TrackTrees(g, dice, plan);
     return g;
 }
 

@@ -56,6 +56,10 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     // A moving box is kept a quarter of its size ahead along its motion, so a car driving on is
     // filed again in the broadphase every few steps rather than every step.
     broadphase_->setVelocityPrediction(0.25f);
+    // And grown on every side by this margin (Bullet keeps it in a global), about what a car
+    // covers in a step at town speed: with Bullet's 5 cm more than half the moving boxes were
+    // filed again every step, each a walk through the tree and a search for new pairs.
+    gDbvtMargin = 0.3f;
     filter_.matrix = &matrix_;
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
 }
