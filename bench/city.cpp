@@ -26,6 +26,7 @@
 #include "core/PrefKeys.h"
 #include "core/Random.h"
 #include "level/AutoDriver.h"
+#include "level/GamePlay.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -230,7 +231,9 @@ void BM_CityFleetStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CityFleetStep)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
-// The kerb-lane points of a loop through `junctions`, each road entered and left.
+// The kerb-lane points of a loop through `junctions`, each road entered and left, each leg
+// planned along the traffic network: straight at the points, the bus cut into the kerbs and
+// stood jammed a few hundred metres from its start.
 std::vector<DriveGoal> Tour(const CityPlan& plan, const std::vector<std::string>& junctions) {
     std::vector<DriveGoal> points;
     for (std::size_t i = 0; i < junctions.size(); ++i) {
@@ -246,7 +249,7 @@ std::vector<DriveGoal> Tour(const CityPlan& plan, const std::vector<std::string>
             Vec3::Normalized(seg.LanePoint(forward, 0, 0.9f) - seg.LanePoint(forward, 0, 0.1f));
         for (float t : {0.1f, 0.9f}) {
             points.push_back(
-                {seg.LanePoint(forward, 0, t), along, DriveGoal::Kind::Pass, false, 30.0f});
+                {seg.LanePoint(forward, 0, t), along, DriveGoal::Kind::Pass, true, 30.0f});
         }
     }
     return points;
@@ -281,6 +284,9 @@ void BM_CityFreeDrive(benchmark::State& state) {
     auto* driver = GameObject::Find("LevelInitializer")->GetComponent<AutoDriver>();
     driver->goals = Tour(plan, loop);
     driver->loop = true;
+    // The bench is about the drive: the bus's own crashes must not end the level (five of them
+    // used to offer the revive, whose 20 s ran out with the bus standing before the failed panel).
+    GamePlay::instance->CollisionAmountAllowed = 1 << 30;
     TrafficPool::Instance->NoOfSpawnsOnTrigger = 7;
     for (int i = 0; i < 1500; ++i) {
         engine->Step(kStep);
@@ -294,6 +300,7 @@ void BM_CityFreeDrive(benchmark::State& state) {
         }
     }
     double gameSeconds = 0.0;
+    const float drivenBefore = driver->distanceDriven();
     for (auto _ : state) {
         for (int i = 0; i < 50; ++i) {
             engine->Step(kStep);
@@ -307,6 +314,8 @@ void BM_CityFreeDrive(benchmark::State& state) {
                 car->GetComponent<Vehicle_TrafficHandler>()->simulatedInFull();
     }
     state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    // Kilometres the bus drove while timed: a bus that stands measures another frame.
+    state.counters["bus_km"] = (driver->distanceDriven() - drivenBefore) / 1000.0;
     state.counters["cars_active"] = active;
     // Of those, the ones near the bus or in sight, on their wheels.
     state.counters["cars_in_full"] = full;

@@ -65,6 +65,7 @@ void AutoDriver::Start() {
             Line line;
             line.signal = signal;
             line.transform = o->transform();
+            line.at = line.transform->position();
             line.halfWidth = box ? box->size.x * 0.5f : 3.0f;
             line.depth = box ? box->size.y : 10.0f;
             lines_.push_back(line);
@@ -285,7 +286,7 @@ float AutoDriver::SpeedForSignals(const Vector3& nose, const Vector3& forward, f
     const float stopping = v * v / (2.0f * kHardBraking);
     for (Line& line : lines_) {
         // Where it stands first: most lines are far away.
-        const Vector3 rel = line.transform->position() - nose;
+        const Vector3 rel = line.at - nose;
         const float along = rel.x * forward.x + rel.z * forward.z;
         const float side = std::abs(rel.x * forward.z - rel.z * forward.x);
         if (along < -6.0f || along > 80.0f || side > line.halfWidth + 1.5f) {

@@ -73,6 +73,9 @@ private:
     struct Line {
         TrafficSignal* signal = nullptr;
         Transform* transform = nullptr;
+        // Where it stands, read once: the city's lines never move, and the look over all of
+        // them each step is the driver's largest cost.
+        Vector3 at{0.0f};
         float halfWidth = 0.0f;  // across the lanes it stops
         float depth = 0.0f;      // along them
         float stopBack = 0.0f;   // from its junction edge back to the traffic's stop line

@@ -18,9 +18,13 @@ float SteerToward(const Transform& car, const Vector3& target, float maxSteerAng
 }
 
 void Righting(Transform& car, float& resetTime, float dt) {
-    const float roll = car.eulerAngles().z;
-    if (roll > 60.0f && roll < 300.0f) {
-        resetTime += dt;
+    // The roll is atan2(right.y, up.y): with up.y above 0.51 it is within ±60°, so the Euler
+    // angles of a car on its wheels need not be worked out every frame.
+    if (car.up().y <= 0.51f) {
+        const float roll = car.eulerAngles().z;
+        if (roll > 60.0f && roll < 300.0f) {
+            resetTime += dt;
+        }
     }
     if (resetTime > 3.0f) {
         const float yaw = car.eulerAngles().y;

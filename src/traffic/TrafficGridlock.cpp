@@ -85,7 +85,7 @@ float TrafficGridlock::Standing(const GameObject& vehicle) {
     return t.standing;
 }
 
-bool TrafficGridlock::WantsToMove(const GameObject& vehicle) {
+bool TrafficGridlock::WantsToMove(const GameObject& vehicle) const {
     if (Blocker(vehicle)) {
         return false;
     }
@@ -99,12 +99,12 @@ bool TrafficGridlock::WantsToMove(const GameObject& vehicle) {
            vehicle.GetComponent<Vehicle_Traffic_OverTake>();
 }
 
-bool TrafficGridlock::AtClosedLine(const GameObject& vehicle) {
+bool TrafficGridlock::AtClosedLine(const GameObject& vehicle) const {
     const Transform* t = vehicle.transform();
     // Lines are met by the front bumper, where the middle sensor sits.
     const auto* car = vehicle.GetComponent<Vehicle_TrafficHandler>();
     const Vector3 nose = car && car->F_MidSensor ? car->F_MidSensor->position() : t->position();
-    for (Collider* c : Physics::OverlapSphere(nose, kLineReach)) {
+    for (Collider* c : Physics::OverlapSphere(nose, kLineReach, LineLayers)) {
         const GameObject* line = c->gameObject();
         const auto* signal = line->GetComponent<TrafficSignal>();
         if (signal && signal->IsRed && line->CompareTag("SignalEnemy") &&

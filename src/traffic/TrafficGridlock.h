@@ -42,7 +42,8 @@ public:
     // again moves every second and still gets nowhere.
     float StuckReach = 5.0f;
     float JunctionSeconds = 30.0f;
-    int broken = 0;  // rings and junction knots broken so far
+    int LineLayers = ~0;  // the layers the traffic's signal lines lie on
+    int broken = 0;       // rings and junction knots broken so far
 
     void Start() override;
     void Look();
@@ -62,9 +63,9 @@ private:
     void BreakRing(GameObject& car);
     void ClearJunction(const Square& square);
     // Trying to drive: not held by a vehicle or a red line.
-    static bool WantsToMove(const GameObject& vehicle);
+    bool WantsToMove(const GameObject& vehicle) const;
     // Inside a closed traffic line that holds it.
-    static bool AtClosedLine(const GameObject& vehicle);
+    bool AtClosedLine(const GameObject& vehicle) const;
 
     std::unordered_map<const GameObject*, Track> tracks_;
     std::vector<GameObject*> vehicles_;  // this look's, reused

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 #include "signals/TrafficSignal.h"
+#include "traffic/TrafficDriving.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 
@@ -77,13 +78,16 @@ void Vehicle_TrafficHandler::OnEnable() {
         bodyCollider->SetEnabled(false);
     }
     Invoke(&Vehicle_TrafficHandler::NoOneInSafetyCollider, 0.3f);
+    settling_ = true;
 }
 
 void Vehicle_TrafficHandler::OnDisable() {
     CancelInvoke(&Vehicle_TrafficHandler::NoOneInSafetyCollider);
+    settling_ = false;
 }
 
 void Vehicle_TrafficHandler::NoOneInSafetyCollider() {
+    settling_ = false;
     if (rBody) {
         rBody->SetKinematic(false);
     }
@@ -212,19 +216,6 @@ void Vehicle_TrafficHandler::DistanceFromPlayer() {
     }
 }
 
-void Vehicle_TrafficHandler::Righting(float dt) {
-    const float roll = transform()->eulerAngles().z;
-    if (roll > 60.0f && roll < 300.0f) {
-        resetTime += dt;
-    }
-    if (resetTime > 3.0f) {
-        const float yaw = transform()->eulerAngles().y;
-        transform()->SetPositionAndRotation(transform()->position() + Vector3(0.0f, 3.0f, 0.0f),
-                                            Quat::Euler(0.0f, yaw, 0.0f));
-        resetTime = 0.0f;
-    }
-}
-
 void Vehicle_TrafficHandler::Update() {
     if (lod_.far()) {
         SenseFromBodies();
@@ -249,10 +240,10 @@ void Vehicle_TrafficHandler::Update() {
             CurrentNode = node->RandomNext();
         }
     }
-    Righting(Time::deltaTime());
+    TrafficDriving::Righting(*transform(), resetTime, Time::deltaTime());
     DistanceFromPlayer();
     // Last, so the frame's motion is done either way and the next step carries it on.
-    if (!IsInvoking(&Vehicle_TrafficHandler::NoOneInSafetyCollider)) {
+    if (!settling_) {
         ChooseDetail();
     }
 }

@@ -76,7 +76,6 @@ public:
 private:
     void HeadForSpawnNode();
     void SwitchWheels(bool on);
-    void Righting(float dt);
     // The torques for what `Hit`, seen from `sensor`, struck.
     void Sighted(const Transform& sensor);
     void ChooseDetail();
@@ -84,6 +83,8 @@ private:
     void MoveAlongLane(float dt);
 
     bool enabledBefore_ = false;
+    // The safety window's call is pending: the invoker's own look scans every pending call.
+    bool settling_ = false;
     FarDrive lod_;
     SensedSolids sensed_;
 };

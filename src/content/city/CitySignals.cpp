@@ -251,6 +251,7 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
     GameObject* poolObject = GameObject::Create("TrafficPool", parent);
     auto* pool = poolObject->AddComponent<TrafficPool>();
     auto* gridlock = poolObject->AddComponent<TrafficGridlock>();
+    gridlock->LineLayers = 1 << kSignalLayer;
     for (const CityJunction& j : city.plan.junctions) {
         gridlock->Junctions.push_back({{j.position.x, j.position.z}, j.half});
     }

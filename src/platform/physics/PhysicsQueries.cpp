@@ -605,9 +605,19 @@ std::vector<Collider*> PhysicsWorldImpl::OverlapSphere(const Vector3& center, fl
         const PhysicsWorldImpl* self;
         int mask;
         std::vector<Collider*>* out;
+        // A collider off the mask is left out before its shape is tested, by its layer as it
+        // stands now, as below: a small sphere on the ground otherwise meets the city's mesh
+        // triangle by triangle for nothing.
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return IsOurs(obj);
+            if (!IsOurs(obj)) {
+                return false;
+            }
+            if (obj->getUserIndex() == int(OwnerKind::Body)) {
+                return true;
+            }
+            const Collider* c = self->ColliderOf(obj, -1);
+            return c && ((mask >> c->gameObject()->layer()) & 1);
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
                                  int index0, const btCollisionObjectWrapper* w1, int,

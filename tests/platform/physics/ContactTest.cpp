@@ -453,6 +453,26 @@ TEST(OverlapTest, SphereFindsTouchingColliders) {
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0.0f, 1.2f, 0.0f), 1.4f).size(), 2u);
 }
 
+// The mask leaves out colliders on other layers, also one moved to another layer after it joined.
+TEST(OverlapTest, SphereKeepsToTheMasksLayers) {
+    PhysicsScene scene;
+    BoxCollider* trigger = PhysicsScene::MakeTrigger("T", Vector3(0.0f, 3.0f, 0.0f), Vector3(1.0f));
+    ASSERT_EQ(Physics::OverlapSphere(Vector3(0.0f, 1.2f, 0.0f), 1.4f).size(), 2u);
+    trigger->gameObject()->SetLayer(5);
+    const struct {
+        int mask;
+        std::vector<Collider*> found;
+    } cases[] = {
+        {1 << 5, {trigger}},
+        {~(1 << 5), {scene.ground->GetComponent<Collider>()}},
+        {0, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Physics::OverlapSphere(Vector3(0.0f, 1.2f, 0.0f), 1.4f, c.mask), c.found)
+            << "mask " << c.mask;
+    }
+}
+
 TEST(DebugLinesTest, ShowsTriggersBodiesStaticsAndWheelRays) {
     PhysicsScene scene;
     PhysicsScene::MakeTrigger("T", Vector3(0.0f, 3.0f, 0.0f), Vector3(1.0f));
