@@ -12,6 +12,7 @@
 #include "bus/TestCarController.h"
 #include "bus/Wipers.h"
 #include "content/GameTextures.h"
+#include "content/TriggerLayers.h"
 #include "core/PrefKeys.h"
 #include "environment/NightLights.h"
 #include "platform/audio/AudioSource.h"
@@ -780,6 +781,7 @@ GameObject* BuildBus(const BusDesign& s, int index, BusDriver driver, Transform*
     box->size = {s.width, s.height - f.clearance, s.length};
     box->center = {0.0f, f.clearance + (s.height - f.clearance) * 0.5f, 0.0f};
     GameObject* sensor = GameObject::Create("BusTrigger", root->transform());
+    sensor->SetLayer(kPlayerTriggerLayer);
     auto* trigger = sensor->AddComponent<BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {s.width + 0.3f, s.height - f.clearance, s.length + 0.4f};

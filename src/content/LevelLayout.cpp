@@ -6,6 +6,7 @@
 #include "content/LevelData.h"
 #include "content/LevelProps.h"
 #include "content/PassengerFigure.h"
+#include "content/TriggerLayers.h"
 #include "core/GameMode.h"
 #include "core/PrefKeys.h"
 #include "level/LevelIndex.h"
@@ -30,6 +31,7 @@ GameObject* Trigger(const char* name, const char* tag, Transform* parent, const 
                     const Vector3& size) {
     GameObject* o = GameObject::Create(name, parent);
     o->SetTag(tag);
+    o->SetLayer(kPlayerTriggerLayer);
     o->transform()->SetLocalPosition(at);
     auto* box = o->AddComponent<BoxCollider>();
     box->isTrigger = true;

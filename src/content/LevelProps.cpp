@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/TriggerLayers.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Geometry.h"
@@ -203,6 +204,7 @@ GameObject* BuildTunnel(Transform* parent) {
     for (float z : {z0, z1}) {
         GameObject* gate = GameObject::Create("TunnelGate", t);
         gate->SetTag("TunnelIn");
+        gate->SetLayer(kPlayerTriggerLayer);
         gate->transform()->SetLocalPosition({0.0f, 2.5f, z});
         auto* box = gate->AddComponent<BoxCollider>();
         box->isTrigger = true;

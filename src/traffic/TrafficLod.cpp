@@ -32,11 +32,11 @@ bool InSight(const Camera& camera, const Vector3& centre, float radius, float as
     if (along < -radius) {
         return false;
     }
-    // The cone round the frustum's corners.
+    // The cone round the frustum's corners: its half angle's tangent is that of the corner.
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
-    const float half = std::atan(tanHalf * std::sqrt(1.0f + aspect * aspect));
+    const float corner = tanHalf * std::sqrt(1.0f + aspect * aspect);
     const float side = glm::length(d - forward * along);
-    return side * std::cos(half) - along * std::sin(half) <= radius;
+    return side - along * corner <= radius * std::sqrt(1.0f + corner * corner);
 }
 
 bool BusWithin(const Vector3& position, float distance) {
@@ -59,17 +59,26 @@ bool WantsFull(const Vector3& position, bool fullNow) {
            InSight(*camera, position, kVehicleRadius + slack, kReferenceAspect);
 }
 
-bool OtherTrafficNear(const GameObject& vehicle, bool fullNow) {
-    const float reach = kNearOtherTraffic + (fullNow ? kHysteresis * 0.5f : 0.0f);
+TrafficAbout Around(const GameObject& vehicle, float swervingReach, float movingReach) {
+    TrafficAbout about;
     const Vector3 at = vehicle.transform()->position();
+    const float swerving2 = swervingReach * swervingReach;
+    const float moving2 = movingReach * movingReach;
     for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
         const Rigidbody* body = other->body();
-        if (!other->pooled && other->gameObject() != &vehicle && body && !body->isKinematic() &&
-            Vec3::Distance(other->transform()->position(), at) < reach) {
-            return true;
+        if (!body || other->gameObject() == &vehicle) {
+            continue;
+        }
+        const Vector3 d = other->transform()->position() - at;
+        const float d2 = glm::dot(d, d);
+        about.swerving =
+            about.swerving || (!other->pooled && !body->isKinematic() && d2 < swerving2);
+        about.moving = about.moving || (!other->far && body->simulated() && d2 < moving2);
+        if (about.swerving && about.moving) {
+            break;
         }
     }
-    return false;
+    return about;
 }
 
 float NextSpeed(float speed, float drive, float brake, float mass, float dt) {
@@ -137,8 +146,12 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
                        glm::dot(t->up(), Vec3::up) > 0.9f &&
                        TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane;
-    const bool full = TrafficLod::WantsFull(at, !far_) ||
-                      TrafficLod::OtherTrafficNear(vehicle, !far_) || (!far_ && !ready);
+    const TrafficLod::TrafficAbout about = TrafficLod::Around(
+        vehicle, TrafficLod::kNearOtherTraffic + (far_ ? 0.0f : TrafficLod::kHysteresis * 0.5f),
+        TrafficLod::kMeetReach + (parked_ ? 0.0f : TrafficLod::kHysteresis));
+    wantsFull_ = TrafficLod::WantsFull(at, !far_) || about.swerving;
+    alone_ = !about.moving;
+    const bool full = wantsFull_ || (!far_ && !ready);
     if (full != far_) {
         return Switch::Stay;
     }
@@ -149,6 +162,19 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     const bool wait = n && TrafficLod::TurnsAt(laneFrom_, *n) &&
                       !TrafficLod::BusWithin(at, TrafficLod::kBusTooNearToWait);
     return wait ? Switch::Stay : Switch::Return;
+}
+
+void FarDrive::OnWheels() {
+    far_ = false;
+    onWheels_ = 0.0f;
+    if (traffic) {
+        traffic->far = false;
+    }
+}
+
+void FarDrive::InWorld(Rigidbody& body) {
+    body.SetSimulated(true);
+    parked_ = false;
 }
 
 void FarDrive::Leave(Rigidbody& body, std::span<WheelCollider* const> wheels) {
@@ -162,10 +188,14 @@ void FarDrive::Leave(Rigidbody& body, std::span<WheelCollider* const> wheels) {
         }
     }
     far_ = true;
+    if (traffic) {
+        traffic->far = true;
+    }
 }
 
 void FarDrive::Return(Rigidbody& body, std::span<WheelCollider* const> wheels) {
     OnWheels();
+    InWorld(body);
     body.SetKinematic(false);
     for (WheelCollider* w : wheels) {
         if (w) {
@@ -185,6 +215,15 @@ FarDrive::Switch FarDrive::Settle(Rigidbody& body, std::span<WheelCollider* cons
         Leave(body, wheels);
     } else if (chosen == Switch::Return) {
         Return(body, wheels);
+    }
+    // Not in the step it leaves its wheels: its driver learns in that step which stop lines it
+    // touches, which it needs to hear of them out of the world as the physics would tell it.
+    if (far_ && chosen != Switch::Leave) {
+        const bool park = !wantsFull_ && alone_;
+        if (park != parked_) {
+            parked_ = park;
+            body.SetSimulated(!park);
+        }
     }
     return chosen;
 }

@@ -12,6 +12,7 @@ class BoxCollider;
 class Camera;
 class GameObject;
 class Rigidbody;
+class TrafficBody;
 class Traffic_Node;
 class Transform;
 class WheelCollider;
@@ -20,8 +21,9 @@ struct RaycastHit;
 // Far from the bus and out of the camera's sight a traffic vehicle need not be simulated on
 // its wheels: its body turns kinematic, its wheels stop, and its driver moves it along its
 // lane at the speed its own rules give, sensing the vehicles ahead from their boxes instead of
-// by rays. Coming near or into sight it goes back onto its wheels where it stands, at the
-// speed it had.
+// by rays. With nothing near that the physics moves, it leaves the physics world too, and
+// finds its stop lines by their boxes. Coming near or into sight it goes back onto its wheels
+// where it stands, at the speed it had.
 namespace TrafficLod {
 
 // Within this of the bus a vehicle is always simulated in full: the bus may meet it.
@@ -31,6 +33,9 @@ inline constexpr float kSightDistance = 150.0f;
 // The view the rule looks through: the camera's pose and field of view at this aspect, whatever
 // the window's shape, so a run goes the same way in any window and headless.
 inline constexpr float kReferenceAspect = 16.0f / 9.0f;
+// Within this of a vehicle the physics moves (on its wheels, or being put down), a far one stays
+// in the physics world: rays and bodies there may meet it. Sensors reach less than half of it.
+inline constexpr float kMeetReach = 30.0f;
 // A far vehicle waits for a straight link before it goes back on its wheels, so it never
 // takes over a turn half way, unless the bus comes this near first.
 inline constexpr float kBusTooNearToWait = 30.0f;
@@ -64,9 +69,15 @@ bool WantsFull(const Vector3& position, bool fullNow);
 // Whether the bus is within `distance` of `position`; false with no bus in the scene.
 bool BusWithin(const Vector3& position, float distance);
 
-// Whether a vehicle on its wheels that may push `vehicle` aside is near it: an overtaking car
-// or a bike, which swerve rather than queue.
-bool OtherTrafficNear(const GameObject& vehicle, bool fullNow);
+// What moves about a vehicle, from one look over the traffic list: an overtaking car or a bike
+// on its wheels within `swervingReach`, which may push it aside (those swerve rather than
+// queue), and any traffic vehicle that the physics world moves, or one being put down, within
+// `movingReach`: one that is neither far nor out of the world.
+struct TrafficAbout {
+    bool swerving = false;
+    bool moving = false;
+};
+TrafficAbout Around(const GameObject& vehicle, float swervingReach, float movingReach);
 
 // Speed after `dt` of a vehicle of `mass` pushed by `drive` and held by `brake` (newtons),
 // both within the tyres' grip; braking never turns it backwards.
@@ -95,17 +106,21 @@ class FarDrive {
 public:
     enum class Switch { Stay, Leave, Return };
 
+    // The vehicle's entry in the traffic list, told when it is far; set by the driver.
+    TrafficBody* traffic = nullptr;
+
     bool far() const { return far_; }
+    // Far and out of the physics world.
+    bool parked() const { return parked_; }
     // The nearest vehicle the sensors saw this frame while far, metres; set by the driver.
     float gap = 0.0f;
 
     // The link toward the vehicle's node now starts at `from` (a node reached, a spawn point).
     void StartLink(const Vector3& from) { laneFrom_ = from; }
     // The driver has just put the vehicle on its wheels itself (after the safety window).
-    void OnWheels() {
-        far_ = false;
-        onWheels_ = 0.0f;
-    }
+    void OnWheels();
+    // Back in the physics world, as a vehicle put down on the road must be.
+    void InWorld(Rigidbody& body);
     // Which way the vehicle heading for `node` should switch now. A vehicle leaves its wheels
     // only settled, upright and on its lane, and comes back on a straight link.
     Switch Choose(const GameObject& vehicle, const Transform& node, float dt);
@@ -113,8 +128,9 @@ public:
     void Leave(Rigidbody& body, std::span<WheelCollider* const> wheels);
     // Dynamic, wheels on, where it stands and at the speed it had.
     void Return(Rigidbody& body, std::span<WheelCollider* const> wheels);
-    // Choose, then leave or return as chosen; the driver sets its wheels' torques again on a
-    // return, since they still hold those of the moment the vehicle left them.
+    // Choose, then leave or return as chosen, and take a far vehicle out of the physics world
+    // or put it back; the driver sets its wheels' torques again on a return, since they still
+    // hold those of the moment the vehicle left them.
     Switch Settle(Rigidbody& body, std::span<WheelCollider* const> wheels, const Transform& node,
                   float dt);
     // Speed after `dt` under its driver's `drive` and `brake` forces, then along the link to
@@ -124,6 +140,11 @@ public:
 
 private:
     bool far_ = false;
+    bool parked_ = false;
+    // As the last choice found: near the bus, in sight or near swerving traffic; and with
+    // nothing near that the physics moves.
+    bool wantsFull_ = true;
+    bool alone_ = false;
     float speed_ = 0.0f;       // m/s along the lane while far
     float rideHeight_ = 0.0f;  // of the root above the road when it left its wheels
     float onWheels_ = 0.0f;    // seconds since it last came onto its wheels
@@ -135,6 +156,7 @@ class TrafficBody : public Behaviour {
 public:
     BoxCollider* box = nullptr;
     bool pooled = false;  // one of the pool's cars, which queue rather than swerve
+    bool far = false;     // moved along its lane by its driver, off its wheels
 
     Rigidbody* body() const { return body_; }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -45,6 +46,7 @@ void Vehicle_TrafficHandler::Start() {
         enginesound = GetComponent<AudioSource>();
     }
     starthappened = true;
+    lod_.traffic = GetComponent<TrafficBody>();
     HeadForSpawnNode();
     if (enginesound) {
         enginesound->volume = 1.0f;
@@ -65,9 +67,12 @@ void Vehicle_TrafficHandler::OnEnable() {
     }
     HeadForSpawnNode();
     IsSignalOpen = true;
+    lineVisits_.Forget();
+    parkedLastStep_ = false;
     // The window's end puts the car back on its wheels.
     lod_.OnWheels();
     if (rBody) {
+        lod_.InWorld(*rBody);
         rBody->SetKinematic(true);
     }
     SwitchWheels(false);
@@ -213,6 +218,34 @@ void Vehicle_TrafficHandler::ChooseDetail() {
 void Vehicle_TrafficHandler::DistanceFromPlayer() {
     if (enginesound) {
         enginesound->volume = GamePlay::instance && GamePlay::instance->camIndex == 2 ? 0.3f : 1.0f;
+    }
+}
+
+// Out of the physics world a far car meets its stop lines by their boxes, and hears of them in
+// the step the physics would have told it. A far car in the world keeps what its boxes touch too:
+// on the step it leaves the world the physics tells it nothing, and on the step it comes back
+// the physics finds its pairs anew and reports them as entered, not stayed in.
+void Vehicle_TrafficHandler::FixedUpdate() {
+    const bool parked = lod_.parked();
+    const bool wasParked = std::exchange(parkedLastStep_, parked);
+    if (!lod_.far() && !wasParked) {
+        lineVisits_.Forget();
+        return;
+    }
+    const StopLines& lines = gameObject()->world().shared<StopLines>();
+    StopLines::Touches now, staying;
+    int count = 0;
+    for (const BoxCollider* box : {bodyCollider, signalProbe}) {
+        if (box && box->enabled() && box->gameObject()->activeInHierarchy()) {
+            count = lines.Touching(*box, now, count);
+        }
+    }
+    const int stays = lineVisits_.Staying(now, count, staying);
+    if (!parked && !wasParked) {
+        return;
+    }
+    for (int i = 0; i < stays; ++i) {
+        OnTriggerStay(staying[i].line);
     }
 }
 

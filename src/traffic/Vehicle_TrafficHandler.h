@@ -3,6 +3,7 @@
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
 #include "traffic/SensedSolids.h"
+#include "traffic/StopLines.h"
 #include "traffic/TrafficLod.h"
 
 namespace kerbside {
@@ -26,6 +27,7 @@ public:
     Rigidbody* rBody = nullptr;
     AudioSource* enginesound = nullptr;
     BoxCollider* bodyCollider = nullptr;  // the box the driver switches off and on
+    BoxCollider* signalProbe = nullptr;   // the trigger that meets its stop lines, if not the body
     bool starthappened = false;
     RaycastHit Hit;
     Vector3 relativeVector{0.0f};
@@ -58,6 +60,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void FixedUpdate() override;
     void Update() override;
     void OnTriggerStay(Collider* other) override;
 
@@ -87,6 +90,8 @@ private:
     bool settling_ = false;
     FarDrive lod_;
     SensedSolids sensed_;
+    StopLineVisits lineVisits_;
+    bool parkedLastStep_ = false;  // out of the physics world in the last fixed step
 };
 
 // The trigger in front of a traffic car, awake only in the 0.3 s after the pool puts the car

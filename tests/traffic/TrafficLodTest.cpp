@@ -4,6 +4,7 @@
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
@@ -96,6 +97,22 @@ Vehicle_TrafficHandler* Car(Transform* firstNode) {
     return d;
 }
 
+// A red stop line across the lane at `z`, for traffic heading +Z.
+TrafficSignal* RedLine(float z) {
+    GameObject* line = GameObject::Create("SignalEnemy");
+    line->SetTag("SignalEnemy");
+    // Up axis toward -Z: it stops cars heading +Z.
+    line->transform()->SetPositionAndRotation({0.0f, 1.5f, z},
+                                              Quat::LookRotation(Vec3::up, Vec3::back));
+    auto* trigger = line->AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    // As deep as the city's lines: a car braking in it stops inside.
+    trigger->size = {3.0f, 10.0f, 3.0f};
+    auto* signal = line->AddComponent<TrafficSignal>();
+    signal->IsRed = true;
+    return signal;
+}
+
 // A standing vehicle whose tail is at `z` on the lane.
 GameObject* StandingCar(float z) {
     GameObject* o = GameObject::Create("Standing");
@@ -151,37 +168,130 @@ TEST(TrafficLod, AFarCarDrivesItsLaneAtTheRulesSpeedAndQueuesBehindAStandingOne)
     EXPECT_FALSE(car->simulatedInFull());
 }
 
+// Alone and far, the car is out of the physics world and finds the line by its box: the body's
+// own, or a probe's on a layer only the lines share, as the city's cars have.
 TEST(TrafficLod, AFarCarStopsAtARedLineAndGoesOnWhenItTurnsGreen) {
+    constexpr int kLinesLayer = 16;
+    for (const bool probe : {false, true}) {
+        SCOPED_TRACE(probe ? "probe" : "body");
+        Engine engine;
+        Vehicle_TrafficHandler* car = nullptr;
+        TrafficSignal* signal = nullptr;
+        engine.scenes().AddScene({"junction", [&] {
+                                      PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                      car = Car(Lane(400.0f));
+                                      signal = RedLine(60.0f);
+                                      if (!probe) {
+                                          return;
+                                      }
+                                      GameObject* line = signal->gameObject();
+                                      line->SetLayer(kLinesLayer);
+                                      Physics::IgnoreLayerCollision(0, kLinesLayer);
+                                      GameObject* p =
+                                          GameObject::Create("SignalProbe", car->transform());
+                                      p->SetLayer(kLinesLayer);
+                                      p->transform()->SetLocalPosition({0.0f, 0.7f, 2.2f});
+                                      car->signalProbe = p->AddComponent<BoxCollider>();
+                                      car->signalProbe->isTrigger = true;
+                                      car->signalProbe->size = {0.9f, 0.4f, 0.2f};
+                                  }});
+        engine.Boot(0);
+        RunFor(engine, 20.0f);
+        ASSERT_FALSE(car->simulatedInFull());
+        EXPECT_FALSE(car->rBody->simulated());
+        EXPECT_FALSE(car->IsSignalOpen);
+        EXPECT_FLOAT_EQ(car->CurrentSpeed, 0.0f);
+        EXPECT_LT(Nose(*car), 65.0f) << "stopped at the line, not past it";
+        signal->IsRed = false;
+        RunFor(engine, 3.0f);
+        EXPECT_TRUE(car->IsSignalOpen);
+        EXPECT_GT(Tail(*car), 65.0f);
+    }
+}
+
+// A far car leaves the physics world only while nothing the physics moves is near: it is back,
+// where it stands, before a vehicle on its wheels comes within its sensors' reach of it.
+TEST(TrafficLod, AFarCarIsInThePhysicsWorldWhileMovingTrafficIsNear) {
     Engine engine;
     Vehicle_TrafficHandler* car = nullptr;
-    TrafficSignal* signal = nullptr;
-    engine.scenes().AddScene({"junction", [&] {
+    Rigidbody* other = nullptr;
+    engine.scenes().AddScene({"road", [&] {
                                   PoolWithBusAt({0.0f, 0.0f, -500.0f});
                                   car = Car(Lane(400.0f));
-                                  GameObject* line = GameObject::Create("SignalEnemy");
-                                  line->SetTag("SignalEnemy");
-                                  // Up axis toward -Z: it stops cars heading +Z.
-                                  line->transform()->SetPositionAndRotation(
-                                      {0.0f, 1.5f, 60.0f},
-                                      Quat::LookRotation(Vec3::up, Vec3::back));
-                                  auto* trigger = line->AddComponent<BoxCollider>();
-                                  trigger->isTrigger = true;
-                                  // As deep as the city's lines: a car braking in it
-                                  // stops inside.
-                                  trigger->size = {3.0f, 10.0f, 3.0f};
-                                  signal = line->AddComponent<TrafficSignal>();
-                                  signal->IsRed = true;
+                                  other = StandingCar(300.0f)->GetComponent<Rigidbody>();
+                                  other->useGravity = false;
                               }});
     engine.Boot(0);
-    RunFor(engine, 20.0f);
+    RunFor(engine, 2.0f);
     ASSERT_FALSE(car->simulatedInFull());
-    EXPECT_FALSE(car->IsSignalOpen);
-    EXPECT_FLOAT_EQ(car->CurrentSpeed, 0.0f);
-    EXPECT_LT(Nose(*car), 65.0f) << "stopped at the line, not past it";
-    signal->IsRed = false;
-    RunFor(engine, 3.0f);
-    EXPECT_TRUE(car->IsSignalOpen);
-    EXPECT_GT(Tail(*car), 65.0f);
+    ASSERT_FALSE(car->rBody->simulated()) << "only a standing kinematic one about";
+    auto seen = [&] {
+        const Vector3 at = car->transform()->position();
+        return Physics::Raycast(at + Vector3(0.0f, 5.0f, 0.0f), Vec3::down, 4.5f);
+    };
+    EXPECT_FALSE(seen());
+    struct Place {
+        float ahead;
+        bool inWorld;
+    };
+    // Moving traffic within 30 m brings it back; it leaves again only past 40 m.
+    for (const Place& p :
+         {Place{35.0f, false}, Place{29.0f, true}, Place{38.0f, true}, Place{41.0f, false}}) {
+        SCOPED_TRACE(p.ahead);
+        other->SetKinematic(false);
+        other->transform()->SetPosition(car->transform()->position() +
+                                        Vector3(3.0f, 0.0f, p.ahead));
+        engine.Step(kStep);
+        EXPECT_EQ(car->rBody->simulated(), p.inWorld);
+        EXPECT_FALSE(car->simulatedInFull());
+        engine.Step(kStep);
+        EXPECT_EQ(seen(), p.inWorld);
+    }
+}
+
+// A far car waiting at a red line hears of it on every step as one in the physics world does,
+// also on the step it leaves the world and on the one it comes back: the line turning green
+// then lets it go at once.
+TEST(TrafficLod, AFarCarHearsOfItsLineOnTheStepsItLeavesAndRejoinsThePhysicsWorld) {
+    struct Case {
+        const char* name;
+        float otherAhead;  // where moving traffic comes to for the step the line opens
+        bool inWorldBefore;
+    };
+    for (const Case& c : {Case{"leaving", 45.0f, true}, Case{"rejoining", 25.0f, false}}) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Vehicle_TrafficHandler* car = nullptr;
+        TrafficSignal* signal = nullptr;
+        Rigidbody* other = nullptr;
+        engine.scenes().AddScene({"junction", [&] {
+                                      PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                      car = Car(Lane(400.0f));
+                                      signal = RedLine(60.0f);
+                                      other = StandingCar(300.0f)->GetComponent<Rigidbody>();
+                                      other->useGravity = false;
+                                  }});
+        engine.Boot(0);
+        RunFor(engine, 20.0f);
+        ASSERT_FALSE(car->simulatedInFull());
+        ASSERT_FALSE(car->IsSignalOpen);
+        auto otherAt = [&](float ahead) {
+            other->transform()->SetPosition(car->transform()->position() +
+                                            Vector3(3.0f, 0.0f, ahead));
+        };
+        // Moving traffic near or far: the car stands in the world or out of it.
+        other->SetKinematic(!c.inWorldBefore);
+        otherAt(c.inWorldBefore ? 25.0f : 45.0f);
+        RunFor(engine, 1.0f);
+        ASSERT_EQ(car->rBody->simulated(), c.inWorldBefore);
+        other->SetKinematic(c.inWorldBefore);
+        otherAt(c.otherAhead);
+        engine.Step(kStep);
+        ASSERT_NE(car->rBody->simulated(), c.inWorldBefore) << "switched for the next step";
+        signal->IsRed = false;
+        engine.Step(kStep);
+        EXPECT_TRUE(car->IsSignalOpen);
+    }
 }
 
 TEST(TrafficLod, ComingNearPutsAFarCarBackOnItsWheelsWhereItIsAtItsSpeed) {

@@ -1,4 +1,5 @@
 #include "content/city/CityScene.h"
+#include "content/TriggerLayers.h"
 
 #include <map>
 #include <tuple>
@@ -188,6 +189,7 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
     for (const CityPlace& mouth : city.places.tunnelMouths) {
         GameObject* gate = GameObject::Create(mouth.name, t);
         gate->SetTag("TunnelIn");
+        gate->SetLayer(kPlayerTriggerLayer);
         gate->transform()->SetPositionAndRotation(mouth.position, mouth.rotation);
         auto* box = gate->AddComponent<BoxCollider>();
         box->isTrigger = true;

@@ -1,4 +1,5 @@
 #include "content/city/CitySignals.h"
+#include "content/TriggerLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,8 @@ TrafficSignal* BuildSignalLine(const CitySignalLine& l, const char* tag, Transfo
     if (std::string_view(tag) == "SignalEnemy") {
         o->SetLayer(kSignalLayer);
         KeepSignalLayerApart();
+    } else {
+        o->SetLayer(kPlayerTriggerLayer);
     }
     o->transform()->SetPositionAndRotation(l.position, l.rotation);
     auto* box = o->AddComponent<BoxCollider>();
@@ -221,6 +224,7 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
     for (const CityGate& gate : net.gates) {
         GameObject* o = GameObject::Create(gate.name, root);
         o->SetTag("SpawnPoint");
+        o->SetLayer(kPlayerTriggerLayer);
         o->transform()->SetPositionAndRotation(gate.position, gate.rotation);
         auto* box = o->AddComponent<BoxCollider>();
         box->isTrigger = true;

@@ -21,8 +21,9 @@ struct CitySignalLine;
 std::vector<SemaphorePeopleMY*> BuildCitySignals(const CityLayout& city, CityGeometry& geometry,
                                                  Transform* parent);
 
-// One line's trigger, closed: the player's ("Signal") or the traffic's ("SignalEnemy", on the
-// layer only the pool cars' stop line probes meet).
+// One line's trigger, closed: the player's ("Signal", on the layer of the triggers the traffic
+// never meets) or the traffic's ("SignalEnemy", on the layer only the pool cars' stop line
+// probes meet).
 TrafficSignal* BuildSignalLine(const CitySignalLine& line, const char* tag, Transform* parent);
 
 inline constexpr int kCityTrafficCars = 40;

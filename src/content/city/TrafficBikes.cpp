@@ -1,4 +1,5 @@
 #include "content/city/TrafficBikes.h"
+#include "content/TriggerLayers.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -247,6 +248,8 @@ GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent)
     const Layout l = LayoutOf(d);
     GameObject* root = GameObject::Create(d.name, parent);
     root->SetTag("TrafficVehicle");
+    root->SetLayer(kTrafficLayer);
+    KeepTrafficOffPlayerTriggers();
     auto* body = root->AddComponent<Rigidbody>();
     body->SetMass(d.mass);
     body->SetCenterOfMass({0.0f, 0.15f, 0.0f});

@@ -1,4 +1,5 @@
 #include "content/city/TrafficCars.h"
+#include "content/TriggerLayers.h"
 
 #include <array>
 #include <string>
@@ -202,6 +203,8 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     Chassis c;
     c.root = GameObject::Create(name, parent);
     c.root->SetTag("TrafficVehicle");
+    c.root->SetLayer(kTrafficLayer);
+    KeepTrafficOffPlayerTriggers();
     c.body = c.root->AddComponent<Rigidbody>();
     c.body->SetMass(d.mass);
     c.box = c.root->AddComponent<BoxCollider>();
@@ -287,6 +290,7 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     auto* probeBox = probe->AddComponent<BoxCollider>();
     probeBox->isTrigger = true;
     probeBox->size = {d.size.x * 0.5f, 0.4f, 0.2f};
+    driver->signalProbe = probeBox;
     KeepSignalLayerApart();
     // The safety trigger reaches from 6 m behind the tail to 4 m past the nose: a car put down
     // on top of another or just ahead of one coming up behind, not only just behind one, goes

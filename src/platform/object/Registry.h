@@ -35,4 +35,17 @@ private:
     std::vector<T*> items_;
 };
 
+// One T per world, made on first use: what a world's components share (an index of its
+// static objects), so two engines never see each other's.
+template <class T>
+class WorldShared : public RegistryBase {
+public:
+    T value{};
+
+    static std::size_t Slot() {
+        static const std::size_t slot = NextSlot();
+        return slot;
+    }
+};
+
 }  // namespace kerbside

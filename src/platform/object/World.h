@@ -63,14 +63,13 @@ public:
     // The enabled components of kind T that asked to be listed (see Registry).
     template <class T>
     Registry<T>& registry() {
-        const std::size_t slot = Registry<T>::Slot();
-        if (slot >= registries_.size()) {
-            registries_.resize(slot + 1);
-        }
-        if (!registries_[slot]) {
-            registries_[slot] = std::make_unique<Registry<T>>();
-        }
-        return static_cast<Registry<T>&>(*registries_[slot]);
+        return Slotted<Registry<T>>();
+    }
+
+    // This world's one T (see WorldShared).
+    template <class T>
+    T& shared() {
+        return Slotted<WorldShared<T>>().value;
     }
 
     // Changes whenever a component is added or dies or an object changes parent, so lookups
@@ -87,6 +86,17 @@ public:
     static void Bind(World* world);
 
 private:
+    template <class Kind>
+    Kind& Slotted() {
+        const std::size_t slot = Kind::Slot();
+        if (slot >= registries_.size()) {
+            registries_.resize(slot + 1);
+        }
+        if (!registries_[slot]) {
+            registries_[slot] = std::make_unique<Kind>();
+        }
+        return static_cast<Kind&>(*registries_[slot]);
+    }
     void Wake(Component* component);
     void ForEachInSubtree(GameObject* root, const std::function<void(GameObject*)>& fn);
     // All components of all trees are disabled first, then all are told they are destroyed.
@@ -123,7 +133,7 @@ private:
         double due;
     };
     std::vector<TimedDestroy> timedDestroys_;
-    std::vector<std::unique_ptr<RegistryBase>> registries_;  // by Registry<T>::Slot()
+    std::vector<std::unique_ptr<RegistryBase>> registries_;  // by their kinds' Slot()
     std::uint64_t structureVersion_ = 1;
     int buildDepth_ = 0;
     int activeScene_ = 0;

@@ -283,8 +283,10 @@ void PhysicsWorldImpl::RebuildCollider(Collider* c) {
     object->setWorldTransform(ToBt(center, t->rotation()));
     // Parts that follow a body are refreshed every step; static ones only when moved.
     object->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    world_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter,
-                               btBroadphaseProxy::AllFilter);
+    if (!rb || rb->builtSimulated_) {
+        world_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter,
+                                   btBroadphaseProxy::AllFilter);
+    }
     staticEpoch_ += IsStaticSolid(object.get());
     c->object_ = std::move(object);
     if (rb) {
@@ -419,7 +421,50 @@ void PhysicsWorldImpl::ApplyKinematic(Rigidbody* rb) {
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
     body->clearForces();
+    if (rb->builtSimulated_) {
+        world_->addRigidBody(body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    }
+}
+
+void PhysicsWorldImpl::ApplySimulated(Rigidbody* rb) {
+    btRigidBody* body = rb->body_.get();
+    if (!body || rb->builtSimulated_ == rb->simulated_) {
+        return;
+    }
+    rb->builtSimulated_ = rb->simulated_;
+    if (!rb->simulated_) {
+        world_->removeRigidBody(body);
+        for (Collider* c : riders_) {
+            if (c->body_ == rb && c->object_) {
+                world_->removeCollisionObject(c->object_.get());
+            }
+        }
+        return;
+    }
+    // Placed before they join, so Bullet never pairs them where they were.
+    Transform* t = rb->transform();
+    const Vector3 com = rb->centerOfMass() * rb->builtScale_;
+    const btTransform pose = ToBt(t->position() + t->rotation() * com, t->rotation());
+    body->setWorldTransform(pose);
+    // Kinematic, it keeps the last step's pose there, which Bullet works its velocity out from;
+    // its inertia turns with the pose, not the one it left at.
+    if (!rb->kinematic_) {
+        body->setInterpolationWorldTransform(pose);
+    }
+    rb->syncedVersion_ = t->worldVersion();
     world_->addRigidBody(body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    for (Collider* c : riders_) {
+        if (c->body_ == rb && c->object_) {
+            // Checked in full at the next sync.
+            c->syncedVersion_ = ~std::uint64_t{0};
+            Transform* ct = c->transform();
+            const Vector3 center =
+                ct->position() + ct->rotation() * (c->ShapeCenter() * ct->lossyScale());
+            c->object_->setWorldTransform(ToBt(center, ct->rotation()));
+            world_->addCollisionObject(c->object_.get(), btBroadphaseProxy::AllFilter,
+                                       btBroadphaseProxy::AllFilter);
+        }
+    }
 }
 
 void PhysicsWorldImpl::RefreshProxy(btCollisionObject* obj) {
@@ -469,6 +514,7 @@ void PhysicsWorldImpl::Prepare() {
             RebuildBody(rb);
         }
         ApplyKinematic(rb);
+        ApplySimulated(rb);
         if (rb->massDirty_) {
             ApplyMassProperties(rb);
         }
@@ -496,6 +542,10 @@ void PhysicsWorldImpl::Prepare() {
 // Synchronising --------------------------------------------------------------------------------
 
 void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
+    // Checked again as its body comes back.
+    if (c->body_ && !c->body_->builtSimulated_) {
+        return;
+    }
     Transform* t = c->transform();
     if (c->isTrigger != c->builtTrigger_ || c->ShapeHash() != c->builtHash_ ||
         c->gameObject()->layer() != c->builtLayer_) {
@@ -527,6 +577,9 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
 }
 
 void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb) {
+    if (!rb->builtSimulated_) {
+        return;
+    }
     btRigidBody* body = rb->body_.get();
     Transform* t = rb->transform();
     if (rb->gameObject()->layer() != rb->builtLayer_) {
@@ -582,6 +635,28 @@ void PhysicsWorldImpl::SyncBodyFromTransform(Rigidbody* rb) {
     }
 }
 
+void PhysicsWorldImpl::FollowOutOfWorld(Rigidbody* rb, float dt) {
+    btRigidBody* body = rb->body_.get();
+    Transform* t = rb->transform();
+    if (!body || t->worldVersion() == rb->syncedVersion_) {
+        if (body && !(body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero())) {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        return;
+    }
+    const Vector3 com = rb->centerOfMass() * rb->builtScale_;
+    const btTransform pose = ToBt(t->position() + t->rotation() * com, t->rotation());
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(body->getInterpolationWorldTransform(), pose, dt, linear,
+                                       angular);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(angular);
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    rb->syncedVersion_ = t->worldVersion();
+}
+
 void PhysicsWorldImpl::SyncTransforms() {
     Prepare();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
@@ -596,7 +671,7 @@ void PhysicsWorldImpl::SyncTransforms() {
 void PhysicsWorldImpl::WriteBack() {
     for (Rigidbody* rb : bodies_) {
         btRigidBody* body = rb->body_.get();
-        if (!body || rb->kinematic_ || !body->isActive()) {
+        if (!body || rb->kinematic_ || !body->isActive() || !rb->builtSimulated_) {
             continue;
         }
         const btTransform& pose = body->getWorldTransform();
@@ -608,7 +683,7 @@ void PhysicsWorldImpl::WriteBack() {
     }
     // Triggers and meshes that ride on bodies follow them at once.
     for (Collider* c : riders_) {
-        if (c->body_ && c->object_ && !c->dirty_) {
+        if (c->body_ && c->object_ && !c->dirty_ && c->body_->builtSimulated_) {
             Transform* t = c->transform();
             if (t->worldVersion() != c->syncedVersion_) {
                 c->syncedVersion_ = t->worldVersion();

@@ -84,7 +84,7 @@ void PhysicsWorldImpl::Step(float dt) {
     // Colliders follow the transforms the game moved; new and changed ones are built.
     SyncColliders();
     // Bodies follow their moved transforms and MovePosition / MoveRotation targets.
-    SyncBodies();
+    SyncBodies(dt);
     // Gravity (where wheels do not carry the body) and drag.
     ApplyGravityAndDrag(dt);
     // Suspension, tyres, motor and brake, sub-stepped within the step.
@@ -115,15 +115,23 @@ void PhysicsWorldImpl::SyncColliders() {
     Prepare();
 }
 
-void PhysicsWorldImpl::SyncBodies() {
+void PhysicsWorldImpl::SyncBodies(float dt) {
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        SyncBodyFromTransform(bodies_[i]);
+        Rigidbody* rb = bodies_[i];
+        if (rb->builtSimulated_) {
+            SyncBodyFromTransform(rb);
+        } else if (rb->kinematic_) {
+            FollowOutOfWorld(rb, dt);
+        }
     }
     Prepare();
 }
 
 void PhysicsWorldImpl::ApplyGravityAndDrag(float dt) {
     for (Rigidbody* rb : bodies_) {
+        if (!rb->builtSimulated_) {
+            continue;
+        }
         btRigidBody* body = rb->body_.get();
         rb->velocityBefore_ = FromBt(body->getLinearVelocity());
         bool wheelsCarry = !rb->wheels_.empty() && !rb->kinematic_;

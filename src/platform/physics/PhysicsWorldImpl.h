@@ -221,6 +221,9 @@ public:
     // Applies a body's mass, inertia and centre of mass after a change.
     void ApplyMassProperties(Rigidbody* rb);
     void ApplyKinematic(Rigidbody* rb);
+    // Takes a body and the triggers and meshes riding on it out of Bullet, or puts them back
+    // at their Transforms' poses, as its simulated switch asks.
+    void ApplySimulated(Rigidbody* rb);
 
     std::vector<PhysicsDebugLine> DebugLines();
     PhysicsState State() const;
@@ -249,9 +252,13 @@ private:
     void ResolveOwners();
     void QueueOwnerCheck(Collider* c);
     void SyncColliders();
-    void SyncBodies();
+    void SyncBodies(float dt);
     void ApplyGravityAndDrag(float dt);
     void SyncBodyFromTransform(Rigidbody* rb);
+    // A kinematic body out of the world takes the velocity of its Transform's motion over the
+    // step, as Bullet gives one in the world, and keeps its pose there: turned dynamic, it gets
+    // its inertia from that pose before it rejoins.
+    void FollowOutOfWorld(Rigidbody* rb, float dt);
     void SyncColliderFromTransform(Collider* c);
     void WriteBack();
     void RunWheels(float dt);

@@ -60,6 +60,13 @@ void Rigidbody::SetKinematic(bool kinematic) {
     PhysicsWorldImpl::Changed(this);
 }
 
+void Rigidbody::SetSimulated(bool simulated) {
+    if (simulated != simulated_) {
+        simulated_ = simulated;
+        PhysicsWorldImpl::Changed(this);
+    }
+}
+
 Vector3 Rigidbody::velocity() const {
     return body_ ? FromBt(body_->getLinearVelocity()) : velocity_;
 }

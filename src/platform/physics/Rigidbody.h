@@ -46,6 +46,14 @@ public:
     bool isKinematic() const { return kinematic_; }
     void SetKinematic(bool kinematic);
 
+    // A body not simulated is out of the physics world with every collider that moves with it:
+    // no contacts, triggers, ray hits, wheels or gravity. Its Transform stays where scripts put
+    // it and it keeps its velocity, or, kinematic, takes that of its Transform's motion over each
+    // step as in the world; simulated again, it goes on from its Transform's pose. The pairs it
+    // was in end as if it had moved away.
+    bool simulated() const { return simulated_; }
+    void SetSimulated(bool simulated);
+
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
     // Radians per second.
@@ -79,6 +87,7 @@ private:
     Vector3 customCenter_{0.0f};
     bool hasCustomCenter_ = false;
     bool kinematic_ = false;
+    bool simulated_ = true;
     // Velocities kept while the body is not in the world.
     Vector3 velocity_{0.0f};
     Vector3 angularVelocity_{0.0f};
@@ -101,6 +110,7 @@ private:
     bool shapeDirty_ = true;
     bool massDirty_ = true;
     bool builtKinematic_ = false;
+    bool builtSimulated_ = true;  // its parts are in Bullet
     int builtLayer_ = -1;
     std::unique_ptr<WheelGroundCache> wheelGround_;
     std::unique_ptr<MeshReachCache> meshReach_;

@@ -299,7 +299,7 @@ void PhysicsWorldImpl::RunWheels(float dt) {
         }
         Rigidbody* rb = bodies_[i];
         WheelBodyWork b;
-        if (rb->wheels_.empty() || !rb->body_ || !SetUpWheels(rb, b)) {
+        if (rb->wheels_.empty() || !rb->body_ || !rb->builtSimulated_ || !SetUpWheels(rb, b)) {
             continue;
         }
         const bool onBody = std::any_of(wheelWork_.begin(), wheelWork_.end(),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/city/CitySignals.h"
+#include "content/city/CityTraffic.h"
 #include "content/city/TrafficCars.h"
 #include "core/PrefKeys.h"
 #include "platform/object/GameObject.h"
@@ -115,6 +116,68 @@ TEST(TrafficCars, ACarPutDownOnOrNextToAStandingCarGoesBackToThePool) {
             EXPECT_TRUE(standing->activeSelf());
         }
     }
+}
+
+// Far from the bus a standing car leaves the physics world; one put down on it brings it back
+// in time for the new car's safety trigger to find it.
+TEST(TrafficCars, ACarPutDownOnAFarStandingCarStillGoesBackToThePool) {
+    for (const bool onTop : {true, false}) {
+        SCOPED_TRACE(onTop ? "on top" : "well ahead");
+        Engine engine;
+        GameObject* gate = nullptr;
+        const Street s = OpenStreet(
+            engine, TrafficCarPrefabs().front(),
+            [] {
+                return std::vector<Transform*>{Spawn({0.0f, 0.3f, 0.0f}),
+                                               Spawn({0.0f, 0.3f, 90.0f})};
+            },
+            [&] {
+                gate = GameObject::Create("Gate");
+                gate->AddComponent<SpawnLinkedList>()->ForwardPoints = {
+                    Spawn({0.0f, 0.3f, onTop ? 0.0f : 40.0f})};
+            });
+        TrafficPool* pool = s.pool;
+        pool->Player->SetPosition({0.0f, 0.0f, -400.0f});
+        GameObject* standing = pool->CarsInPool[0];
+        standing->GetComponent<Vehicle_TrafficHandler>()->MaxSpeed = 0;
+        pool->CarsInPool[1]->SetActive(false);
+        pool->AvailableCars = {1};
+        RunFor(engine, 2.0f);
+        ASSERT_FALSE(standing->GetComponent<Rigidbody>()->simulated());
+        pool->SpawnOnTrigger(gate, Vec3::forward);
+        RunFor(engine, 0.6f);
+        EXPECT_EQ(pool->CarsInPool[1]->activeSelf(), !onTop);
+        EXPECT_TRUE(standing->activeSelf());
+    }
+}
+
+// The bus's own stop lines, like its stations and gates, never pair with the traffic's bodies:
+// only the bus heeds them.
+TEST(TrafficCars, TheBussTriggersNeverMeetTheTraffic) {
+    class Heard : public Behaviour {
+    public:
+        int times = 0;
+        void OnTriggerStay(Collider*) override { ++times; }
+    };
+    Engine engine;
+    Heard* heard = nullptr;
+    GameObject* stand = nullptr;
+    const Street s = OpenStreet(engine, TrafficCarPrefabs().front(), SpawnAtOrigin, [&] {
+        CitySignalLine l;
+        l.position = {0.0f, 1.0f, 0.0f};
+        l.size = {4.0f, 2.0f, 4.0f};
+        heard = BuildSignalLine(l, "Signal", nullptr)->gameObject()->AddComponent<Heard>();
+        stand = GameObject::Create("BusStandIn");
+        stand->transform()->SetPosition({0.0f, 1.0f, 30.0f});
+        stand->AddComponent<BoxCollider>();
+        stand->AddComponent<Rigidbody>()->SetKinematic(true);
+    });
+    s.pool->CarsInPool[0]->GetComponent<Vehicle_TrafficHandler>()->MaxSpeed = 0;
+    RunFor(engine, 1.0f);
+    EXPECT_EQ(heard->times, 0) << "a traffic car stands across the line";
+    stand->transform()->SetPosition({0.0f, 1.0f, 0.0f});
+    RunFor(engine, 0.2f);
+    EXPECT_GT(heard->times, 0) << "anything else on it is heard";
 }
 
 // Two cars nose to nose see each other and would brake for ever: the lock is broken by

@@ -254,6 +254,113 @@ TEST(LayerTest, MatrixBelongsToTheEngine) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
 }
 
+// A body out of the world is met by nothing and moves by itself no more; back in, it goes on
+// from where its Transform was put, with the velocity it had.
+TEST(SimulatedTest, BodyOutOfTheWorldGoesOnFromWhereItWasPut) {
+    PhysicsScene scene;
+    Rigidbody* mover = MakeMover(Vector3(0.0f, 5.0f, 0.0f), 2.0f);
+    Rigidbody* dropped =
+        PhysicsScene::MakeBox("Dropped", Vector3(20.0f, 3.0f, 0.0f), Vector3(1.0f));
+    auto hitFromAbove = [](float x) {
+        return Physics::Raycast(Vector3(x, 9.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 4.0f);
+    };
+    scene.Steps(1);
+    ASSERT_TRUE(hitFromAbove(mover->transform()->position().x));
+    mover->SetSimulated(false);
+    dropped->SetSimulated(false);
+    const float held = dropped->transform()->position().y;
+    scene.Seconds(1.0f);
+    EXPECT_FALSE(hitFromAbove(mover->transform()->position().x));
+    EXPECT_EQ(dropped->transform()->position().y, held);
+    EXPECT_NEAR(mover->velocity().x, 2.0f, 1e-4f);
+
+    mover->transform()->SetPosition(Vector3(-10.0f, 5.0f, 0.0f));
+    mover->SetSimulated(true);
+    scene.Seconds(1.0f);
+    EXPECT_NEAR(mover->transform()->position().x, -8.0f, 0.05f);
+    EXPECT_TRUE(hitFromAbove(mover->transform()->position().x));
+}
+
+TEST(SimulatedTest, PairsEndWhileOutAndBeginAgainBack) {
+    PhysicsScene scene;
+    BoxCollider* zone = PhysicsScene::MakeTrigger("Zone", Vector3(0.0f, 5.0f, 0.0f), Vector3(4.0f));
+    Rigidbody* mover = MakeMover(Vector3(0.0f, 5.0f, 0.0f), 0.0f);
+    mover->SetKinematic(true);
+    // A trigger riding on the body, over a static post.
+    GameObject* post = GameObject::Create("Post");
+    post->transform()->SetPosition(Vector3(0.0f, 5.0f, 3.0f));
+    post->AddComponent<BoxCollider>();
+    GameObject* probe = GameObject::Create("Probe", mover->transform());
+    probe->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, 3.0f));
+    auto* probeBox = probe->AddComponent<BoxCollider>();
+    probeBox->isTrigger = true;
+    auto* log = mover->gameObject()->AddComponent<ContactLog>();
+    auto count = [&](const char* what, const Collider* other) {
+        return std::count_if(log->events.begin(), log->events.end(),
+                             [&](const Event& e) { return e.what == what && e.other == other; });
+    };
+    scene.Steps(4);
+    ASSERT_EQ(count("enter", zone), 1);
+    ASSERT_EQ(count("enter", post->GetComponent<Collider>()), 1);
+    mover->SetSimulated(false);
+    scene.Steps(4);
+    const std::size_t out = log->events.size();
+    EXPECT_EQ(count("exit", zone), 1);
+    EXPECT_EQ(count("exit", post->GetComponent<Collider>()), 1);
+    scene.Steps(3);
+    EXPECT_EQ(log->events.size(), out);
+    // Back in and dynamic in the same frame: the body and its rider both rejoin.
+    mover->SetSimulated(true);
+    mover->SetKinematic(false);
+    scene.Steps(3);
+    EXPECT_EQ(count("enter", zone), 2);
+    EXPECT_EQ(count("enter", post->GetComponent<Collider>()), 2);
+    EXPECT_GE(count("stay", zone), 4);
+}
+
+// A kinematic body moved by its Transform reads the same velocity out of the world as in it,
+// step by step through a turn, and none once it stands.
+TEST(SimulatedTest, KinematicBodyMovedOutOfTheWorldReadsTheVelocityOfOneInIt) {
+    PhysicsScene scene;
+    Physics::IgnoreLayerCollision(8, 9);
+    auto make = [](const char* name, int layer) {
+        Rigidbody* rb = PhysicsScene::MakeBox(name, Vector3(0.0f, 5.0f, 0.0f),
+                                              Vector3(1.0f, 1.0f, 4.0f), 100.0f);
+        rb->gameObject()->SetLayer(layer);
+        rb->SetKinematic(true);
+        return rb;
+    };
+    Rigidbody* in = make("In", 8);
+    Rigidbody* out = make("Out", 9);
+    scene.Steps(2);
+    out->SetSimulated(false);
+    // A quarter turn to the right while driving on.
+    for (int i = 1; i <= 30; ++i) {
+        const Quaternion heading = Quat::Euler(0.0f, 3.0f * static_cast<float>(i), 0.0f);
+        for (Rigidbody* rb : {in, out}) {
+            rb->transform()->SetPositionAndRotation(
+                rb->transform()->position() + heading * Vector3(0.0f, 0.0f, 0.2f), heading);
+        }
+        scene.Steps(1);
+        ASSERT_EQ(out->velocity(), in->velocity()) << "step " << i;
+        ASSERT_EQ(out->angularVelocity(), in->angularVelocity()) << "step " << i;
+    }
+    EXPECT_NEAR(glm::length(in->velocity()), 10.0f, 1e-3f);
+    // Back in on the step it stands: the velocity is still worked out from its last move.
+    out->SetSimulated(true);
+    scene.Steps(1);
+    EXPECT_EQ(in->velocity(), Vec3::zero);
+    EXPECT_EQ(out->velocity(), Vec3::zero);
+    for (int i = 0; i < 2; ++i) {
+        out->SetSimulated(i == 0);
+        for (Rigidbody* rb : {in, out}) {
+            rb->transform()->SetPosition(rb->transform()->position() + Vector3(0.1f, 0.0f, 0.0f));
+        }
+        scene.Steps(1);
+        EXPECT_EQ(out->velocity(), in->velocity()) << (i == 0 ? "back in" : "out again");
+    }
+}
+
 struct RayCase {
     const char* name;
     int layerMask;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,55 @@ TEST_P(VehicleTest, SameDriveGivesTheSameResult) {
         return bus.position();
     };
     EXPECT_EQ(run(), run());
+}
+
+// Bodies alike are solved side by side, in groups that change as their speeds cross the
+// sub-step threshold; each must still move to the bit as it does alone.
+TEST(WheelTest, BusesDrivenTogetherMoveAsEachDoesAlone) {
+    struct Drive {
+        float torque, steer, brake;
+    };
+    const std::vector<Drive> drives{
+        {8000.0f, 0.0f, 0.0f},   {6000.0f, -20.0f, 0.0f},   {0.0f, 0.0f, 0.0f},
+        {12000.0f, 15.0f, 0.0f}, {3000.0f, 10.0f, 2000.0f}, {0.0f, 30.0f, 50000.0f},
+    };
+    struct Outcome {
+        Vector3 position, velocity;
+        Quaternion rotation;
+        std::array<float, 4> rpm;
+    };
+    auto run = [&](const std::vector<std::size_t>& which) {
+        PhysicsScene scene;
+        std::vector<TestBus> buses;
+        for (std::size_t i : which) {
+            TestBus bus = TestBus::Make();
+            bus.body->transform()->SetPosition(Vector3(40.0f * float(i), 0.05f, 0.0f));
+            bus.Drive(drives[i].torque);
+            bus.Steer(drives[i].steer);
+            bus.BrakeAll(drives[i].brake);
+            buses.push_back(bus);
+        }
+        scene.Seconds(3.0f);
+        std::vector<Outcome> out;
+        for (const TestBus& bus : buses) {
+            Outcome o{bus.position(), bus.body->velocity(), bus.body->transform()->rotation(), {}};
+            for (std::size_t w = 0; w < 4; ++w) {
+                o.rpm[w] = bus.wheels()[w]->rpm();
+            }
+            out.push_back(o);
+        }
+        return out;
+    };
+    std::vector<std::size_t> all(drives.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    const std::vector<Outcome> together = run(all);
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const Outcome alone = run({i}).front();
+        EXPECT_EQ(together[i].position, alone.position) << "bus " << i;
+        EXPECT_EQ(together[i].velocity, alone.velocity) << "bus " << i;
+        EXPECT_EQ(together[i].rotation, alone.rotation) << "bus " << i;
+        EXPECT_EQ(together[i].rpm, alone.rpm) << "bus " << i;
+    }
 }
 
 TEST(WheelTest, ParkedBusRidesAlongOnAMovingPlatform) {

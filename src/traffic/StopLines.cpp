@@ -1,0 +1,143 @@
+#include "traffic/StopLines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/GameObject.h"
+#include "platform/object/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+
+namespace kerbside {
+namespace {
+
+// Metres a side: a car's probe lies in one cell or at a corner of four.
+constexpr float kCell = 16.0f;
+
+OrientedBox WorldBox(const BoxCollider& box) {
+    const Transform* t = box.transform();
+    const Vector3 scale = t->lossyScale();
+    return {t->position() + t->rotation() * (box.center * scale), t->rotation(),
+            glm::abs(box.size * scale) * 0.5f};
+}
+
+// Half the size of the box, lined up with the world's axes, round a turned box.
+Vector3 Reach(const OrientedBox& b) {
+    const glm::mat3 r = glm::mat3_cast(b.rotation);
+    Vector3 out(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        out += glm::abs(r[axis]) * b.half[axis];
+    }
+    return out;
+}
+
+}  // namespace
+
+StopLines::Index StopLines::Gather(const World& world) {
+    Index out;
+    for (GameObject* o : world.FindAllWithTag("SignalEnemy")) {
+        for (BoxCollider* box : o->GetComponents<BoxCollider>()) {
+            if (box->isTrigger) {
+                out.lines.push_back({box, WorldBox(*box), o->layer()});
+                out.layers |= 1u << o->layer();
+            }
+        }
+    }
+    if (out.lines.empty()) {
+        return out;
+    }
+    Vector2 lo(INFINITY), hi(-INFINITY);
+    for (const Line& l : out.lines) {
+        const Vector3 reach = Reach(l.shape);
+        lo = glm::min(lo, Vector2(l.shape.centre.x - reach.x, l.shape.centre.z - reach.z));
+        hi = glm::max(hi, Vector2(l.shape.centre.x + reach.x, l.shape.centre.z + reach.z));
+    }
+    out.x0 = lo.x;
+    out.z0 = lo.y;
+    out.columns = static_cast<int>((hi.x - lo.x) / kCell) + 1;
+    out.rows = static_cast<int>((hi.y - lo.y) / kCell) + 1;
+    const std::size_t cells = static_cast<std::size_t>(out.columns) * out.rows;
+    // Counted first, then filled: each cell's lines lie together.
+    std::vector<std::vector<int>> byCell(cells);
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        const OrientedBox& s = out.lines[i].shape;
+        const Vector3 reach = Reach(s);
+        const int c0 = static_cast<int>((s.centre.x - reach.x - out.x0) / kCell);
+        const int c1 = static_cast<int>((s.centre.x + reach.x - out.x0) / kCell);
+        const int r0 = static_cast<int>((s.centre.z - reach.z - out.z0) / kCell);
+        const int r1 = static_cast<int>((s.centre.z + reach.z - out.z0) / kCell);
+        for (int r = std::max(r0, 0); r <= std::min(r1, out.rows - 1); ++r) {
+            for (int c = std::max(c0, 0); c <= std::min(c1, out.columns - 1); ++c) {
+                byCell[static_cast<std::size_t>(r) * out.columns + c].push_back(int(i));
+            }
+        }
+    }
+    out.first.reserve(cells + 1);
+    for (const std::vector<int>& cell : byCell) {
+        out.first.push_back(int(out.lineOf.size()));
+        out.lineOf.insert(out.lineOf.end(), cell.begin(), cell.end());
+    }
+    out.first.push_back(int(out.lineOf.size()));
+    return out;
+}
+
+int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
+    const World& world = box.gameObject()->world();
+    const Index& index = index_.Get(world, [&world] { return Gather(world); });
+    const int layer = box.gameObject()->layer();
+    bool meets = false;
+    for (int l = 0; l < Physics::kLayerCount && !meets; ++l) {
+        meets = (index.layers >> l & 1u) && !Physics::GetIgnoreLayerCollision(layer, l);
+    }
+    if (!meets) {
+        return count;
+    }
+    const OrientedBox shape = WorldBox(box);
+    const Vector3 reach = Reach(shape);
+    const int c0 = static_cast<int>(std::floor((shape.centre.x - reach.x - index.x0) / kCell));
+    const int c1 = static_cast<int>(std::floor((shape.centre.x + reach.x - index.x0) / kCell));
+    const int r0 = static_cast<int>(std::floor((shape.centre.z - reach.z - index.z0) / kCell));
+    const int r1 = static_cast<int>(std::floor((shape.centre.z + reach.z - index.z0) / kCell));
+    // Lines over two cells are met twice; the lowest index first keeps them in their order.
+    std::array<int, kMost> found{};
+    int n = 0;
+    for (int r = std::max(r0, 0); r <= std::min(r1, index.rows - 1); ++r) {
+        for (int c = std::max(c0, 0); c <= std::min(c1, index.columns - 1); ++c) {
+            const std::size_t cell = static_cast<std::size_t>(r) * index.columns + c;
+            for (int k = index.first[cell]; k < index.first[cell + 1]; ++k) {
+                const int i = index.lineOf[k];
+                const Line& l = index.lines[i];
+                if (n < kMost &&
+                    std::find(found.begin(), found.begin() + n, i) == found.begin() + n &&
+                    l.box->enabled() && l.box->gameObject()->activeInHierarchy() &&
+                    !Physics::GetIgnoreLayerCollision(layer, l.layer) &&
+                    BoxesOverlap(shape, l.shape)) {
+                    found[n++] = i;
+                }
+            }
+        }
+    }
+    std::sort(found.begin(), found.begin() + n);
+    for (int k = 0; k < n && count < kMost; ++k) {
+        out[count++] = {index.lines[found[k]].box, &box};
+    }
+    return count;
+}
+
+int StopLineVisits::Staying(const StopLines::Touches& now, int count, StopLines::Touches& out) {
+    int staying = 0;
+    decltype(last_) next{};
+    for (int i = 0; i < count; ++i) {
+        const std::pair<ObjectId, ObjectId> key{now[i].line->GetInstanceID(),
+                                                now[i].by->GetInstanceID()};
+        if (std::find(last_.begin(), last_.begin() + count_, key) != last_.begin() + count_) {
+            out[staying++] = now[i];
+        }
+        next[i] = key;
+    }
+    last_ = next;
+    count_ = count;
+    return staying;
+}
+
+}  // namespace kerbside

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/object/BoxOverlap.h"
+#include "platform/object/HierarchyCache.h"
+#include "platform/object/Object.h"
+
+namespace kerbside {
+
+class BoxCollider;
+class Collider;
+class World;
+
+// The stop lines for traffic ("SignalEnemy" triggers) of one world, filed by where they lie on
+// the ground, so a far car out of the physics world finds the lines its colliders touch as the
+// physics would. Lines stand still; they are gathered again when the world's structure changes.
+// Get it with world.shared<StopLines>().
+class StopLines {
+public:
+    static constexpr int kMost = 4;
+    struct Touch {
+        Collider* line = nullptr;
+        const BoxCollider* by = nullptr;
+    };
+    using Touches = std::array<Touch, kMost>;
+
+    // The lines that `box` overlaps and may meet by its layer, in the order the lines were made,
+    // at most kMost; returns how many.
+    int Touching(const BoxCollider& box, Touches& out, int count = 0) const;
+
+private:
+    struct Line {
+        BoxCollider* box = nullptr;
+        OrientedBox shape;
+        int layer = 0;
+    };
+    struct Index {
+        std::vector<Line> lines;
+        std::uint32_t layers = 0;  // a bit for each layer a line is on
+        // Cells of kCell metres from (x0, z0), columns by rows; each cell's lines are
+        // lineOf[first[c], first[c + 1]).
+        float x0 = 0.0f, z0 = 0.0f;
+        int columns = 0, rows = 0;
+        std::vector<int> first, lineOf;
+    };
+    static Index Gather(const World& world);
+
+    HierarchyCache<Index> index_;
+};
+
+// What a far car's stay on the lines it touches would be in the physics world: a touch reported
+// on each step after the first of it, as a trigger's stay is.
+class StopLineVisits {
+public:
+    // The touches of this step that the last step had too; `now` becomes the last step's.
+    int Staying(const StopLines::Touches& now, int count, StopLines::Touches& out);
+    void Forget() { count_ = 0; }
+
+private:
+    std::array<std::pair<ObjectId, ObjectId>, StopLines::kMost> last_{};
+    int count_ = 0;
+};
+
+}  // namespace kerbside
