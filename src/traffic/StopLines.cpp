@@ -31,6 +31,20 @@ Vector3 Reach(const OrientedBox& b) {
     return out;
 }
 
+// The grid cells, clamped to the grid, that a box's reach covers.
+struct CellSpan {
+    int c0, c1, r0, r1;
+};
+
+CellSpan Cells(const OrientedBox& b, float x0, float z0, int columns, int rows) {
+    const Vector3 reach = Reach(b);
+    const auto cell = [](float at) { return static_cast<int>(std::floor(at / kCell)); };
+    return {std::max(cell(b.centre.x - reach.x - x0), 0),
+            std::min(cell(b.centre.x + reach.x - x0), columns - 1),
+            std::max(cell(b.centre.z - reach.z - z0), 0),
+            std::min(cell(b.centre.z + reach.z - z0), rows - 1)};
+}
+
 }  // namespace
 
 StopLines::Index StopLines::Gather(const World& world) {
@@ -57,17 +71,12 @@ StopLines::Index StopLines::Gather(const World& world) {
     out.columns = static_cast<int>((hi.x - lo.x) / kCell) + 1;
     out.rows = static_cast<int>((hi.y - lo.y) / kCell) + 1;
     const std::size_t cells = static_cast<std::size_t>(out.columns) * out.rows;
-    // Counted first, then filled: each cell's lines lie together.
+    // Filed by cell, then laid out flat: each cell's lines lie together.
     std::vector<std::vector<int>> byCell(cells);
     for (std::size_t i = 0; i < out.lines.size(); ++i) {
-        const OrientedBox& s = out.lines[i].shape;
-        const Vector3 reach = Reach(s);
-        const int c0 = static_cast<int>((s.centre.x - reach.x - out.x0) / kCell);
-        const int c1 = static_cast<int>((s.centre.x + reach.x - out.x0) / kCell);
-        const int r0 = static_cast<int>((s.centre.z - reach.z - out.z0) / kCell);
-        const int r1 = static_cast<int>((s.centre.z + reach.z - out.z0) / kCell);
-        for (int r = std::max(r0, 0); r <= std::min(r1, out.rows - 1); ++r) {
-            for (int c = std::max(c0, 0); c <= std::min(c1, out.columns - 1); ++c) {
+        const CellSpan span = Cells(out.lines[i].shape, out.x0, out.z0, out.columns, out.rows);
+        for (int r = span.r0; r <= span.r1; ++r) {
+            for (int c = span.c0; c <= span.c1; ++c) {
                 byCell[static_cast<std::size_t>(r) * out.columns + c].push_back(int(i));
             }
         }
@@ -93,16 +102,12 @@ int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
         return count;
     }
     const OrientedBox shape = WorldBox(box);
-    const Vector3 reach = Reach(shape);
-    const int c0 = static_cast<int>(std::floor((shape.centre.x - reach.x - index.x0) / kCell));
-    const int c1 = static_cast<int>(std::floor((shape.centre.x + reach.x - index.x0) / kCell));
-    const int r0 = static_cast<int>(std::floor((shape.centre.z - reach.z - index.z0) / kCell));
-    const int r1 = static_cast<int>(std::floor((shape.centre.z + reach.z - index.z0) / kCell));
+    const CellSpan span = Cells(shape, index.x0, index.z0, index.columns, index.rows);
     // Lines over two cells are met twice; the lowest index first keeps them in their order.
     std::array<int, kMost> found{};
     int n = 0;
-    for (int r = std::max(r0, 0); r <= std::min(r1, index.rows - 1); ++r) {
-        for (int c = std::max(c0, 0); c <= std::min(c1, index.columns - 1); ++c) {
+    for (int r = span.r0; r <= span.r1; ++r) {
+        for (int c = span.c0; c <= span.c1; ++c) {
             const std::size_t cell = static_cast<std::size_t>(r) * index.columns + c;
             for (int k = index.first[cell]; k < index.first[cell + 1]; ++k) {
                 const int i = index.lineOf[k];
