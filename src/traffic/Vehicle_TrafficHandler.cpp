@@ -68,6 +68,7 @@ void Vehicle_TrafficHandler::OnEnable() {
     HeadForSpawnNode();
     IsSignalOpen = true;
     lineVisits_.Forget();
+    touched_.Forget();
     parkedLastStep_ = false;
     slice_.EveryFrame();
     // The window's end puts the car back on its wheels.
@@ -240,14 +241,10 @@ void Vehicle_TrafficHandler::FixedUpdate() {
         lineVisits_.Forget();
         return;
     }
-    const StopLines& lines = gameObject()->world().shared<StopLines>();
+    const std::array<const BoxCollider*, 2> boxes{bodyCollider, signalProbe};
     StopLines::Touches now, staying;
-    int count = 0;
-    for (const BoxCollider* box : {bodyCollider, signalProbe}) {
-        if (box && box->enabled() && box->gameObject()->activeInHierarchy()) {
-            count = lines.Touching(*box, now, count);
-        }
-    }
+    const int count =
+        touched_.Find(gameObject()->world().shared<StopLines>(), *transform(), boxes, now);
     const int stays = lineVisits_.Staying(now, count, staying);
     if (!parked && !wasParked) {
         return;

@@ -98,6 +98,7 @@ private:
     DriveSlice slice_;
     SensedSolids sensed_;
     StopLineVisits lineVisits_;
+    TouchedLines touched_;
     bool parkedLastStep_ = false;  // out of the physics world in the last fixed step
 };
 
