@@ -2,7 +2,6 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
-#include "traffic/SensedSolids.h"
 #include "traffic/StopLines.h"
 #include "traffic/TrafficLod.h"
 
@@ -89,7 +88,6 @@ private:
     // The safety window's call is pending: the invoker's own look scans every pending call.
     bool settling_ = false;
     FarDrive lod_;
-    SensedSolids sensed_;
     StopLineVisits lineVisits_;
     bool parkedLastStep_ = false;  // out of the physics world in the last fixed step
 };
