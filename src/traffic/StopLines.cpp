@@ -18,8 +18,8 @@ constexpr float kBoundsPadding = 0.01f;
 OrientedBox WorldBox(const BoxCollider& box) {
     const Transform* t = box.transform();
     const Vector3 scale = t->lossyScale();
-    return {t->position() + t->rotation() * (box.center * scale), t->rotation(),
-            glm::abs(box.size * scale) * 0.5f};
+    return {t->position() + t->rotation() * (box.center() * scale), t->rotation(),
+            glm::abs(box.size() * scale) * 0.5f};
 }
 
 // Half the size of the box, lined up with the world's axes, round a turned box.
@@ -52,7 +52,7 @@ StopLines::Index StopLines::Gather(const World& world) {
     Index out;
     for (GameObject* o : world.FindAllWithTag("SignalEnemy")) {
         for (BoxCollider* box : o->GetComponents<BoxCollider>()) {
-            if (box->isTrigger) {
+            if (box->isTrigger()) {
                 const OrientedBox shape = WorldBox(*box);
                 out.lines.push_back({box, shape, Reach(shape), o->layer()});
                 out.layers |= 1u << o->layer();

@@ -35,9 +35,9 @@ void TrafficGrid::File(World& world) {
         at_.emplace_back(origin.x, origin.z);
         if (const BoxCollider* box = body->box) {
             // The box's own object may sit apart from the body's, rigidly.
-            boxReach_ =
-                std::max(boxReach_, Vec3::Distance(box->transform()->position(), origin) +
-                                        glm::length(box->center) + glm::length(box->size) * 0.5f);
+            boxReach_ = std::max(boxReach_, Vec3::Distance(box->transform()->position(), origin) +
+                                                glm::length(box->center()) +
+                                                glm::length(box->size()) * 0.5f);
         }
     }
     grid_.File(at_);

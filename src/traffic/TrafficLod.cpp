@@ -266,14 +266,14 @@ VehiclesAhead::VehiclesAhead(const GameObject& self, const Vector3& centre, floa
             continue;
         }
         const Transform* t = box->transform();
-        const float within = reach + glm::length(box->size) * 0.5f;
+        const float within = reach + glm::length(box->size()) * 0.5f;
         const Vector3 origin = t->position() - centre;
         // Most are far off: the box's offset from its origin only matters near by.
-        const float offset = glm::length(box->center);
+        const float offset = glm::length(box->center());
         if (glm::dot(origin, origin) >= (within + offset) * (within + offset)) {
             continue;
         }
-        const Vector3 d = origin + t->rotation() * box->center;
+        const Vector3 d = origin + t->rotation() * box->center();
         if (glm::dot(d, d) < within * within && count_ < kMost) {
             near_[count_++] = box;
         }
@@ -298,9 +298,9 @@ bool VehiclesAhead::Raycast(const Vector3& origin, const Vector3& direction, Ray
         // The ray in the box's own axes (vehicles are not scaled); a ray starting inside hits
         // at once.
         const Quaternion back = glm::conjugate(t->rotation());
-        const Vector3 a = back * (origin - t->position()) - box->center;
+        const Vector3 a = back * (origin - t->position()) - box->center();
         float enter = 0.0f;
-        if (RayEntersBox(a, back * direction1, box->size * 0.5f, best, enter) && enter < best) {
+        if (RayEntersBox(a, back * direction1, box->size() * 0.5f, best, enter) && enter < best) {
             best = enter;
             found = box;
         }

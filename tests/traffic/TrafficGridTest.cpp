@@ -24,7 +24,7 @@ TrafficBody* Vehicle(const Vector3& at, const Vector3& size = {1.8f, 1.4f, 4.6f}
     o->transform()->SetPosition(at);
     o->AddComponent<Rigidbody>()->SetKinematic(true);
     auto* box = o->AddComponent<BoxCollider>();
-    box->size = size;
+    box->SetSize(size);
     auto* traffic = o->AddComponent<TrafficBody>();
     traffic->box = box;
     return traffic;

@@ -35,7 +35,7 @@ Transform* PoolWithBusAt(const Vector3& bus) {
 Transform* Lane(float length) {
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition({0.0f, -0.5f, length * 0.5f});
-    ground->AddComponent<BoxCollider>()->size = {40.0f, 1.0f, length + 40.0f};
+    ground->AddComponent<BoxCollider>()->SetSize({40.0f, 1.0f, length + 40.0f});
     Transform* first = nullptr;
     Traffic_Node* previous = nullptr;
     for (float z = 4.0f; z <= length; z += 4.0f) {
@@ -61,8 +61,8 @@ Vehicle_TrafficHandler* Car(Transform* firstNode) {
     body->SetMass(1300.0f);
     body->SetCenterOfMass({0.0f, 0.35f, -0.25f});
     auto* box = car->AddComponent<BoxCollider>();
-    box->size = {1.8f, 1.35f, 4.6f};
-    box->center = {0.0f, 0.95f, 0.0f};
+    box->SetSize({1.8f, 1.35f, 4.6f});
+    box->SetCenter({0.0f, 0.95f, 0.0f});
     auto* traffic = car->AddComponent<TrafficBody>();
     traffic->box = box;
     traffic->pooled = true;
@@ -105,9 +105,9 @@ TrafficSignal* RedLine(float z) {
     line->transform()->SetPositionAndRotation({0.0f, 1.5f, z},
                                               Quat::LookRotation(Vec3::up, Vec3::back));
     auto* trigger = line->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
+    trigger->SetTrigger(true);
     // As deep as the city's lines: a car braking in it stops inside.
-    trigger->size = {3.0f, 10.0f, 3.0f};
+    trigger->SetSize({3.0f, 10.0f, 3.0f});
     auto* signal = line->AddComponent<TrafficSignal>();
     signal->IsRed = true;
     return signal;
@@ -119,8 +119,8 @@ GameObject* StandingCar(float z) {
     o->SetTag("TrafficVehicle");
     o->transform()->SetPosition({0.0f, 0.0f, z + 2.3f});
     auto* box = o->AddComponent<BoxCollider>();
-    box->size = {1.8f, 1.35f, 4.6f};
-    box->center = {0.0f, 0.95f, 0.0f};
+    box->SetSize({1.8f, 1.35f, 4.6f});
+    box->SetCenter({0.0f, 0.95f, 0.0f});
     o->AddComponent<Rigidbody>()->SetKinematic(true);
     o->AddComponent<TrafficBody>()->box = box;
     return o;
@@ -192,8 +192,8 @@ TEST(TrafficLod, AFarCarStopsAtARedLineAndGoesOnWhenItTurnsGreen) {
                                       p->SetLayer(kLinesLayer);
                                       p->transform()->SetLocalPosition({0.0f, 0.7f, 2.2f});
                                       car->signalProbe = p->AddComponent<BoxCollider>();
-                                      car->signalProbe->isTrigger = true;
-                                      car->signalProbe->size = {0.9f, 0.4f, 0.2f};
+                                      car->signalProbe->SetTrigger(true);
+                                      car->signalProbe->SetSize({0.9f, 0.4f, 0.2f});
                                   }});
         engine.Boot(0);
         RunFor(engine, 20.0f);
