@@ -140,6 +140,24 @@ int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
     return count;
 }
 
+int TouchedLines::Find(const StopLines& lines, const Transform& vehicle,
+                       std::span<const BoxCollider* const> boxes, StopLines::Touches& out) {
+    const Vector3 at = vehicle.position();
+    const Quaternion facing = vehicle.rotation();
+    if (count_ < 0 || at != at_ || facing != facing_) {
+        count_ = 0;
+        for (const BoxCollider* box : boxes) {
+            if (box && box->enabled() && box->gameObject()->activeInHierarchy()) {
+                count_ = lines.Touching(*box, touches_, count_);
+            }
+        }
+        at_ = at;
+        facing_ = facing;
+    }
+    out = touches_;
+    return count_;
+}
+
 int StopLineVisits::Staying(const StopLines::Touches& now, int count, StopLines::Touches& out) {
     int staying = 0;
     decltype(last_) next{};

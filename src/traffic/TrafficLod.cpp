@@ -138,7 +138,52 @@ float RideHeight(const Transform& vehicle, std::span<WheelCollider* const> wheel
     return grounded > 0 ? vehicle.position().y - ground / static_cast<float>(grounded) : 0.0f;
 }
 
+int SliceFrames(const Vector3& position, float speed, float fixedDt) {
+    const TrafficPool* pool = TrafficPool::Instance;
+    if (!pool || !pool->Player) {
+        return 1;
+    }
+    float distance = Vec3::Distance(position, pool->Player->position());
+    if (const Camera* camera = Camera::current()) {
+        distance = std::min(distance, Vec3::Distance(position, camera->transform()->position()));
+    }
+    int frames = distance >= kSliceInFour ? 4 : distance >= kSliceInTwo ? 2 : 1;
+    while (frames > 1 && speed * fixedDt * static_cast<float>(frames) > kLongestSlicedStep) {
+        frames /= 2;
+    }
+    return frames;
+}
+
 }  // namespace TrafficLod
+
+bool DriveSlice::Due(const Transform& vehicle, unsigned phase, float dt, float fixedDt,
+                     float& elapsed) {
+    pending_ += dt;
+    elapsed = pending_;
+    if (frames_ > 1) {
+        // Coming near or into sight it must not jump, and moved it is somewhere new: the skipped
+        // frames are dropped, as if it had stood still through them.
+        const Vector3 at = vehicle.position();
+        if (at != ranAt_ || TrafficLod::WantsFull(at, false)) {
+            elapsed = dt;
+        } else if (phase % static_cast<unsigned>(frames_) != 0 && dt <= fixedDt * 1.001f) {
+            // Frames are 1, 2 or 4, so the phase may wrap.
+            return false;
+        }
+    }
+    pending_ = 0.0f;
+    return true;
+}
+
+void DriveSlice::Ran(const Transform& vehicle, int frames) {
+    frames_ = frames;
+    ranAt_ = vehicle.position();
+}
+
+void DriveSlice::EveryFrame() {
+    frames_ = 1;
+    pending_ = 0.0f;
+}
 
 FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& node, float dt) {
     if (!far_) {
