@@ -3,6 +3,8 @@
 #include <array>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/World.h"
+#include "traffic/SensedSolids.h"
 #include "traffic/TrafficDriving.h"
 #include "traffic/Traffic_Node.h"
 
@@ -36,7 +38,8 @@ void Bike_TrafficHandler::Sensors() {
     BrakeDistance = 5.0f;
     const std::array<Transform*, 3> sensors{FrontMiddleSensor, FrontLeftSensor, FrontRightSensor};
     // Only vehicles count: with none near a ray there is nothing to ask the physics.
-    if (!sensed_.MayMeet(*gameObject(), sensors, SensorLength)) {
+    if (!gameObject()->world().shared<SensedSolids>().MayMeet(*gameObject(), sensors,
+                                                              SensorLength)) {
         return;
     }
     for (Transform* sensor : sensors) {

@@ -5,7 +5,6 @@
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/Coroutine.h"
-#include "traffic/SensedSolids.h"
 #include "traffic/TrafficDriving.h"
 
 namespace kerbside {
@@ -51,8 +50,6 @@ private:
     void Drive();
     Routine SlowDown(float duration);
     Routine StopFor(float wait, bool nextNode);
-
-    SensedSolids sensed_;
 };
 
 }  // namespace kerbside
