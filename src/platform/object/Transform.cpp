@@ -30,6 +30,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
                           glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
+        Refreshed();
     }
     return world_;
 }
@@ -43,6 +44,7 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
             inverse_ = std::make_unique<Matrix4x4>(inverse);
         }
         inverseDirty_ = false;
+        Refreshed();
     }
     return *inverse_;
 }
@@ -63,6 +65,7 @@ Vector3 Transform::position() const {
         const Vector3 t = localPosition_ + 0.0f;
         worldPosition_ = Vector3(p[0] * t.x + p[1] * t.y + p[2] * t.z + p[3]);
         positionDirty_ = false;
+        Refreshed();
     }
     return worldPosition_;
 }
@@ -74,6 +77,7 @@ Quaternion Transform::rotation() const {
     if (rotationDirty_) {
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
         rotationDirty_ = false;
+        Refreshed();
     }
     return worldRotation_;
 }
@@ -173,6 +177,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
+        parent_->childrenStale_ = false;
     }
     AddWatchedAbove(watchedBelow_);
     // The version under the new parent must still grow, whatever that parent's count.
@@ -246,6 +251,7 @@ std::uint64_t Transform::worldVersion() const {
     if (versionDirty_) {
         version_ = changes_ + (parent_ ? parent_->worldVersion() : 0);
         versionDirty_ = false;
+        Refreshed();
     }
     return version_;
 }
@@ -266,6 +272,9 @@ void Transform::MarkDirty() {
 // A child with all its caches stale has its whole subtree stale (a cache is refreshed only
 // after its parent's), so the walk stops there.
 void Transform::MarkChildrenDirty() {
+    if (childrenStale_) {
+        return;
+    }
     for (Transform* child : children_) {
         if (!child->dirty_ || !child->rotationDirty_ || !child->versionDirty_ ||
             !child->positionDirty_ || !child->inverseDirty_) {
@@ -277,6 +286,7 @@ void Transform::MarkChildrenDirty() {
             child->MarkChildrenDirty();
         }
     }
+    childrenStale_ = true;
 }
 
 void Transform::Watch() {

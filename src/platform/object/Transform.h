@@ -90,6 +90,11 @@ private:
 
     void MarkDirty();
     void MarkChildrenDirty();
+    void Refreshed() const {
+        if (parent_) {
+            parent_->childrenStale_ = false;
+        }
+    }
     void DetachFromParent();
     // Lists this transform and every watched one below it.
     void ListWatched();
@@ -113,6 +118,9 @@ private:
     mutable bool versionDirty_ = true;
     mutable bool positionDirty_ = true;
     mutable bool inverseDirty_ = true;
+    // Every child has all its caches stale, and so has everything below: marking stops here.
+    // Any cache of a child refreshed clears it.
+    mutable bool childrenStale_ = false;
     std::uint64_t changes_ = 0;
     std::uint32_t watchers_ = 0;
     std::uint32_t watchedBelow_ = 0;  // watchers of this transform and of all below it

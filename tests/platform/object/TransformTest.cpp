@@ -250,5 +250,41 @@ TEST(TransformTest, InverseFollowsEveryChangeOnceRead) {
     }
 }
 
+// Whichever parts of a tree were read between moves, every later read sees every move.
+TEST(TransformTest, MovesReachEveryBranchWhicheverWasReadBetween) {
+    Engine engine;
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* a = GameObject::Create("a", root)->transform();
+    Transform* b = GameObject::Create("b", root)->transform();
+    Transform* a1 = GameObject::Create("a1", a)->transform();
+    Transform* b1 = GameObject::Create("b1", b)->transform();
+    a->SetLocalPosition({1, 0, 0});
+    b->SetLocalPosition({0, 1, 0});
+    a1->SetLocalPosition({0, 0, 1});
+    b1->SetLocalPosition({0, 0, 2});
+    Transform* reads[] = {a1, b1, a, root, b, a1};
+    for (int i = 0; i < 12; ++i) {
+        Transform* moved = i % 3 == 0 ? root : i % 3 == 1 ? a : b;
+        moved->SetLocalPosition(moved->localPosition() + Vector3(0.5f, 0.0f, 0.0f));
+        reads[i % 6]->position();
+        if (i % 4 == 0) {
+            reads[(i + 1) % 6]->rotation();
+            reads[(i + 3) % 6]->InverseTransformPoint(Vec3::zero);
+        }
+        const Vector3 top = root->localPosition();
+        ExpectNear(a1->position(), top + a->localPosition() + a1->localPosition());
+        ExpectNear(b1->position(), top + b->localPosition() + b1->localPosition());
+        if (i % 2) {
+            ExpectNear(b->position(), top + b->localPosition());
+        }
+    }
+    // A child joining a tree whose children were all stale is marked by the next move.
+    Transform* late = GameObject::Create("late")->transform();
+    late->SetParent(a1, false);
+    late->position();
+    root->SetLocalPosition(root->localPosition() + Vector3(0.0f, 3.0f, 0.0f));
+    ExpectNear(late->position(), a1->position());
+}
+
 }  // namespace
 }  // namespace kerbside
