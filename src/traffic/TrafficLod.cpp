@@ -191,20 +191,24 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     }
     const Transform* t = vehicle.transform();
     const Vector3 at = t->position();
-    // A tipped vehicle rights itself on its wheels first, one pushed aside finds its lane.
-    const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
-                       glm::dot(t->up(), Vec3::up) > 0.9f &&
-                       TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane;
+    // What is about a vehicle matters only to one that is far or leaves its wheels: one on them
+    // stays while it is wanted there or not ready to leave. A tipped vehicle rights itself on its
+    // wheels first, one pushed aside finds its lane.
+    if (!far_ && (!(onWheels_ >= TrafficLod::kSettleSeconds && glm::dot(t->up(), Vec3::up) > 0.9f &&
+                    TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane) ||
+                  TrafficLod::WantsFull(at, true))) {
+        return Switch::Stay;
+    }
+    const bool wantsFull = far_ && TrafficLod::WantsFull(at, false);
     const TrafficLod::TrafficAbout about = TrafficLod::Around(
         vehicle, TrafficLod::kNearOtherTraffic + (far_ ? 0.0f : TrafficLod::kHysteresis * 0.5f),
         TrafficLod::kMeetReach + (parked_ ? 0.0f : TrafficLod::kHysteresis));
-    wantsFull_ = TrafficLod::WantsFull(at, !far_) || about.swerving;
+    wantsFull_ = wantsFull || about.swerving;
     alone_ = !about.moving;
-    const bool full = wantsFull_ || (!far_ && !ready);
-    if (full != far_) {
+    if (wantsFull_ != far_) {
         return Switch::Stay;
     }
-    if (!full) {
+    if (!wantsFull_) {
         return Switch::Leave;
     }
     const auto* n = node.gameObject()->GetComponent<Traffic_Node>();

@@ -153,8 +153,8 @@ public:
 private:
     bool far_ = false;
     bool parked_ = false;
-    // As the last choice found: near the bus, in sight or near swerving traffic; and with
-    // nothing near that the physics moves.
+    // As the last choice of a far vehicle, or one leaving its wheels, found: near the bus, in
+    // sight or near swerving traffic; and with nothing near that the physics moves.
     bool wantsFull_ = true;
     bool alone_ = false;
     float speed_ = 0.0f;       // m/s along the lane while far
