@@ -10,9 +10,9 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "signals/TrafficSignal.h"
+#include "support/PoolWithBus.h"
 #include "support/RunFor.h"
 #include "traffic/TrafficLod.h"
-#include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 
@@ -20,16 +20,6 @@ namespace kerbside {
 namespace {
 
 constexpr float kStep = 0.02f;
-
-// An idle pool whose player stands at `bus`: the reference the far rule measures from.
-Transform* PoolWithBusAt(const Vector3& bus) {
-    Transform* player = GameObject::Create("Bus")->transform();
-    player->SetPosition(bus);
-    auto* pool = GameObject::Create("Pool")->AddComponent<TrafficPool>();
-    pool->Player = player;
-    pool->LatStart(1);
-    return player;
-}
 
 // A straight lane along +Z on flat ground, a node every 4 m; returns the first node.
 Transform* Lane(float length) {
