@@ -244,9 +244,12 @@ float FarDrive::Advance(Transform& vehicle, const Transform& node, float drive, 
     }
     const Vector3 lift(0.0f, rideHeight_, 0.0f);
     if (fromAhead_) {
-        const Vector3 ahead = laneFrom_ - vehicle.position();
-        // Behind it already when it left its wheels, or reached with some of the step left over.
-        fromAhead_ = glm::dot(FlatDirection(ahead), FlatDirection(vehicle.forward())) > 0.0f;
+        const Vector3 at = vehicle.position();
+        const Vector3 ahead = laneFrom_ - at;
+        // Behind it already when it left its wheels, reached with some of the step left over, or
+        // no longer on its way since something put it elsewhere.
+        fromAhead_ = glm::dot(FlatDirection(ahead), FlatDirection(vehicle.forward())) > 0.0f &&
+                     FlatDistance(laneFrom_, at) < FlatDistance(node.position(), at);
         if (fromAhead_) {
             const float went = TrafficLod::StepToward(vehicle, laneFrom_ + lift, step);
             fromAhead_ = went == step;
