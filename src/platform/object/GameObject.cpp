@@ -33,12 +33,13 @@ void GameObject::SetLayerRecursively(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-        if (!t->gameObject()->activeSelf_) {
-            return false;
-        }
+    const std::uint64_t version = world_->activationVersion();
+    if (activeVersion_ != version) {
+        const Transform* parent = transform_.parent();
+        activeCached_ = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy());
+        activeVersion_ = version;
     }
-    return true;
+    return activeCached_;
 }
 
 void GameObject::SetActive(bool active) {
@@ -47,6 +48,7 @@ void GameObject::SetActive(bool active) {
     }
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    world_->OnActiveSelfChanged();
     if (activeInHierarchy() != was) {
         world_->OnActivationChanged(this);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -138,6 +139,9 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    // activeInHierarchy as of the world's activation version in activeVersion_.
+    mutable bool activeCached_ = false;
+    mutable std::uint64_t activeVersion_ = 0;
     int scene_ = 0;
     bool destroyPending_ = false;
     bool dead_ = false;

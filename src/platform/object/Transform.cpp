@@ -211,27 +211,29 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 std::uint64_t Transform::worldVersion() const {
-    std::uint64_t version = changes_;
-    for (const Transform* t = parent_; t; t = t->parent_) {
-        version += t->changes_;
+    if (versionDirty_) {
+        version_ = changes_ + (parent_ ? parent_->worldVersion() : 0);
+        versionDirty_ = false;
     }
-    return version;
+    return version_;
 }
 
 void Transform::MarkDirty() {
     ++changes_;
     dirty_ = true;
     rotationDirty_ = true;
+    versionDirty_ = true;
     MarkChildrenDirty();
 }
 
-// A child with both caches stale has its whole subtree stale (a cache is refreshed only after
-// its parent's), so the walk stops there.
+// A child with all its caches stale has its whole subtree stale (a cache is refreshed only
+// after its parent's), so the walk stops there.
 void Transform::MarkChildrenDirty() {
     for (Transform* child : children_) {
-        if (!child->dirty_ || !child->rotationDirty_) {
+        if (!child->dirty_ || !child->rotationDirty_ || !child->versionDirty_) {
             child->dirty_ = true;
             child->rotationDirty_ = true;
+            child->versionDirty_ = true;
             child->MarkChildrenDirty();
         }
     }

@@ -87,8 +87,10 @@ private:
     Vector3 localScale_{1.0f};
     mutable Matrix4x4 world_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint64_t version_ = 0;
     mutable bool dirty_ = true;
     mutable bool rotationDirty_ = true;
+    mutable bool versionDirty_ = true;
     std::uint64_t changes_ = 0;
 };
 

@@ -180,8 +180,14 @@ void World::RunHook(HookList& hooks, unsigned char idleBit, Hook hook) {
             idleFound = idleFound || (c->idleHooks_ & idleBit) != 0;
         }
     };
+    // The components lie all over the heap: each is asked for a few ahead, so the pass does
+    // not wait on memory for every one in turn.
+    constexpr std::size_t kAhead = 8;
     std::size_t i = 0;
     while (i < hooks.live.size() && hooks.liveVersion == hooksVersion_) {
+        if (i + kAhead < hooks.live.size()) {
+            __builtin_prefetch(hooks.live[i + kAhead]);
+        }
         run(hooks.live[i++]);
     }
     if (i < hooks.live.size()) {

@@ -76,10 +76,18 @@ public:
     // over the hierarchy may be kept until it changes (see HierarchyCache).
     std::uint64_t structureVersion() const { return structureVersion_; }
 
+    // Changes whenever an object is switched on or off or changes parent, so an object's
+    // activeInHierarchy may be kept until it changes.
+    std::uint64_t activationVersion() const { return activationVersion_; }
+
     // Lifecycle entry points used by GameObject and Behaviour.
     void OnComponentAdded(Component* component);
     void OnActivationChanged(GameObject* root);
-    void OnParentChanged() { ++structureVersion_; }
+    void OnActiveSelfChanged() { ++activationVersion_; }
+    void OnParentChanged() {
+        ++structureVersion_;
+        ++activationVersion_;
+    }
     void RefreshEnabledState(Component* component);
 
     static World& Current();
@@ -135,6 +143,7 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::unique_ptr<RegistryBase>> registries_;  // by their kinds' Slot()
     std::uint64_t structureVersion_ = 1;
+    std::uint64_t activationVersion_ = 1;
     int buildDepth_ = 0;
     int activeScene_ = 0;
     bool needsCompact_ = false;

@@ -48,8 +48,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     dispatcher_->setNearCallback(&PhysicsWorldImpl::NearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get());
     world_->setGravity(btVector3(0, 0, 0));
     // Static objects sleep; only what moves gets its bounds refreshed each step.
     world_->setForceUpdateAllAabbs(false);

@@ -9,6 +9,7 @@
 
 #include "platform/object/Object.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WheelLanes.h"
 
@@ -294,7 +295,7 @@ private:
     std::unique_ptr<WorldDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
 
     std::vector<Collider*> colliders_;
     // Those with an object of their own that follows a body (triggers and meshes on it).

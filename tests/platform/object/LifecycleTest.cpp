@@ -283,5 +283,32 @@ TEST_F(LifecycleTest, FindByNameAndTagSkipsInactiveObjects) {
     EXPECT_EQ(bus->transform()->GetChild(3), nullptr);
 }
 
+// Whatever was asked before, an object's activity follows every switch and move above it.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesAndParents) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", mid->transform());
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    root->SetActive(false);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    mid->SetActive(false);
+    root->SetActive(true);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    mid->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    leaf->transform()->SetParent(off->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_TRUE(mid->activeInHierarchy());
+    off->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    mid->transform()->SetParent(leaf->transform());
+    leaf->SetActive(false);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    EXPECT_TRUE(off->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace kerbside

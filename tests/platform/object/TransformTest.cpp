@@ -168,5 +168,31 @@ TEST(TransformTest, WorldVersionGrowsWithEveryChangeAboveAndOnlyThen) {
     EXPECT_TRUE(grew());
 }
 
+// The version is kept like the pose: whatever was read since, a change above shows below.
+TEST(TransformTest, DeepWorldVersionGrowsWhateverWasReadBefore) {
+    enum Read { Nothing, Leaf, OnlyMid, Pose };
+    for (Read read : {Nothing, Leaf, OnlyMid, Pose}) {
+        Engine engine;
+        Transform* root = GameObject::Create("root")->transform();
+        Transform* mid = GameObject::Create("mid", root)->transform();
+        Transform* leaf = GameObject::Create("leaf", mid)->transform();
+        std::uint64_t seen = leaf->worldVersion();
+        for (Transform* moved : {root, mid, root, leaf, root}) {
+            moved->SetLocalPosition(moved->localPosition() + Vector3(1, 0, 0));
+            if (read == Leaf) {
+                leaf->worldVersion();
+            } else if (read == OnlyMid) {
+                mid->worldVersion();
+            } else if (read == Pose) {
+                leaf->position();
+                leaf->rotation();
+            }
+            const std::uint64_t now = leaf->worldVersion();
+            EXPECT_GT(now, seen) << "read " << read;
+            seen = now;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kerbside
