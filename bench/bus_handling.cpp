@@ -35,8 +35,8 @@ void LayTestGround() {
     ground->SetTag("Grounds");
     ground->transform()->SetPosition({kTrack.x, 0.0f, kTrack.z + kGroundSize * 0.5f - 200.0f});
     auto* floor = ground->AddComponent<BoxCollider>();
-    floor->size = {kGroundSize, 1.0f, kGroundSize};
-    floor->center = {0.0f, -0.5f, 0.0f};
+    floor->SetSize({kGroundSize, 1.0f, kGroundSize});
+    floor->SetCenter({0.0f, -0.5f, 0.0f});
     if (RoadRescue::Instance) {
         RoadRescue::Instance->SetEnabled(false);
     }

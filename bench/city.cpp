@@ -301,11 +301,21 @@ void BM_CityFreeDrive(benchmark::State& state) {
     }
     double gameSeconds = 0.0;
     const float drivenBefore = driver->distanceDriven();
+    // Driver runs a frame, summed over the cars and averaged over the samples taken once every
+    // 50 frames.
+    double runs = 0.0;
+    int samples = 0;
     for (auto _ : state) {
         for (int i = 0; i < 50; ++i) {
             engine->Step(kStep);
         }
         gameSeconds += 50 * kStep;
+        for (GameObject* car : TrafficPool::Instance->CarsInPool) {
+            if (car->activeInHierarchy()) {
+                runs += 1.0 / car->GetComponent<Vehicle_TrafficHandler>()->framesPerRun();
+            }
+        }
+        ++samples;
     }
     int active = 0, full = 0;
     for (GameObject* car : TrafficPool::Instance->CarsInPool) {
@@ -319,6 +329,8 @@ void BM_CityFreeDrive(benchmark::State& state) {
     state.counters["cars_active"] = active;
     // Of those, the ones near the bus or in sight, on their wheels.
     state.counters["cars_in_full"] = full;
+    // Far cars run their drivers only every few frames.
+    state.counters["driver_runs_a_frame"] = samples > 0 ? runs / samples : 0.0;
 }
 // traffic 1: the pool at its largest; 0: no traffic at all after the warm-up.
 BENCHMARK(BM_CityFreeDrive)

@@ -75,8 +75,8 @@ Vehicle MakeVehicle(const Vector3& start, float mass, const Vector3& size, float
     GameObject* root = GameObject::Create("Vehicle");
     root->transform()->SetPosition(start);
     auto* shell = root->AddComponent<BoxCollider>();
-    shell->size = size;
-    shell->center = Vector3(0.0f, radius + 0.3f + size.y / 2, 0.0f);
+    shell->SetSize(size);
+    shell->SetCenter(Vector3(0.0f, radius + 0.3f + size.y / 2, 0.0f));
     v.body = root->AddComponent<Rigidbody>();
     v.body->SetMass(mass);
     v.body->SetCenterOfMass(Vector3(0.0f, radius + 0.5f, 0.0f));
@@ -144,8 +144,8 @@ void BuildProps(int count) {
         GameObject* go = GameObject::Create("Prop");
         go->transform()->SetPosition(Vector3(across(rng), 20.0f, across(rng)));
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = Vector3(2.0f);
-        box->isTrigger = i % 2 == 1;
+        box->SetSize(Vector3(2.0f));
+        box->SetTrigger(i % 2 == 1);
     }
 }
 
@@ -202,7 +202,7 @@ void BM_OurWheels(benchmark::State& state) {
     Engine engine;
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition(Vector3(0.0f, -1.0f, 0.0f));
-    ground->AddComponent<BoxCollider>()->size = Vector3(1000.0f, 2.0f, 1000.0f);
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(1000.0f, 2.0f, 1000.0f));
     std::vector<Vehicle> vehicles = MakeTraffic(false);
     if (state.range(0) == 1) {
         for (Vehicle& v : vehicles) {
@@ -221,7 +221,7 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
     Engine engine;
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition(Vector3(0.0f, -1.0f, 0.0f));
-    ground->AddComponent<BoxCollider>()->size = Vector3(1000.0f, 2.0f, 1000.0f);
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(1000.0f, 2.0f, 1000.0f));
     PhysicsWorld& physics = engine.Module<PhysicsWorld>();
     physics.FixedStep(kStep);  // puts the ground into the Bullet world
     btDiscreteDynamicsWorld& world = physics.bullet();

@@ -778,14 +778,14 @@ GameObject* BuildBus(const BusDesign& s, int index, BusDriver driver, Transform*
     GameObject* solid = GameObject::Create("BodyCollider", root->transform());
     solid->SetTag("PlayerFollow");
     auto* box = solid->AddComponent<BoxCollider>();
-    box->size = {s.width, s.height - f.clearance, s.length};
-    box->center = {0.0f, f.clearance + (s.height - f.clearance) * 0.5f, 0.0f};
+    box->SetSize({s.width, s.height - f.clearance, s.length});
+    box->SetCenter({0.0f, f.clearance + (s.height - f.clearance) * 0.5f, 0.0f});
     GameObject* sensor = GameObject::Create("BusTrigger", root->transform());
     sensor->SetLayer(kPlayerTriggerLayer);
     auto* trigger = sensor->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = {s.width + 0.3f, s.height - f.clearance, s.length + 0.4f};
-    trigger->center = box->center;
+    trigger->SetTrigger(true);
+    trigger->SetSize({s.width + 0.3f, s.height - f.clearance, s.length + 0.4f});
+    trigger->SetCenter(box->center());
 
     auto* livery = root->AddComponent<BusLivery>();
     for (const BusPaint& paint : s.paints) {

@@ -485,7 +485,7 @@ Prefab MakePrefab(const std::string& name, PieceParts& parts) {
             GameObject* o = GameObject::Create("Solid", root->transform());
             o->transform()->SetLocalPosition(s.centre);
             o->transform()->SetLocalRotation(Quat::Euler(0.0f, s.yaw, 0.0f));
-            o->AddComponent<BoxCollider>()->size = s.size;
+            o->AddComponent<BoxCollider>()->SetSize(s.size);
         }
         return root;
     });

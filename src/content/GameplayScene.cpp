@@ -107,8 +107,8 @@ void BuildGameplayScene() {
     followCamera->gameObject()->AddComponent<TunnelCamSettings>();
     followCamera->gameObject()->AddComponent<CrashShake>();
     auto* sensor = followCamera->gameObject()->AddComponent<SphereCollider>();
-    sensor->isTrigger = true;
-    sensor->radius = 0.5f;
+    sensor->SetTrigger(true);
+    sensor->SetRadius(0.5f);
     auto* sensorBody = followCamera->gameObject()->AddComponent<Rigidbody>();
     sensorBody->SetKinematic(true);
 

@@ -34,8 +34,8 @@ GameObject* Trigger(const char* name, const char* tag, Transform* parent, const 
     o->SetLayer(kPlayerTriggerLayer);
     o->transform()->SetLocalPosition(at);
     auto* box = o->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = size;
+    box->SetTrigger(true);
+    box->SetSize(size);
     return o;
 }
 

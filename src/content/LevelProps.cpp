@@ -195,7 +195,7 @@ GameObject* BuildTunnel(Transform* parent) {
     for (float x : {-6.9f, 6.9f}) {
         GameObject* wall =
             Part("TunnelWall", t, Geometry::Box({0.8f, 6.0f, length}), concrete, {x, 3.0f, mid});
-        wall->AddComponent<BoxCollider>()->size = {0.8f, 6.0f, length};
+        wall->AddComponent<BoxCollider>()->SetSize({0.8f, 6.0f, length});
     }
     Part("TunnelRoof", t, Geometry::Box({14.6f, 0.8f, length}), concrete, {0.0f, 6.4f, mid});
     for (float z = z0 + 3.0f; z < z1; z += 5.0f) {
@@ -207,8 +207,8 @@ GameObject* BuildTunnel(Transform* parent) {
         gate->SetLayer(kPlayerTriggerLayer);
         gate->transform()->SetLocalPosition({0.0f, 2.5f, z});
         auto* box = gate->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {13.0f, 5.0f, 0.6f};
+        box->SetTrigger(true);
+        box->SetSize({13.0f, 5.0f, 0.6f});
     }
     return root;
 }

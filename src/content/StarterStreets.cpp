@@ -39,7 +39,7 @@ GameObject* SolidBox(const std::string& name, Transform* parent, const Vector3& 
     GameObject* o = CreateMeshObject(name, Geometry::Box(size), std::move(material), parent);
     o->transform()->SetLocalPosition(centre);
     o->SetTag(tag);
-    o->AddComponent<BoxCollider>()->size = size;
+    o->AddComponent<BoxCollider>()->SetSize(size);
     return o;
 }
 
@@ -212,8 +212,8 @@ void BuildPlaza(Transform* parent, Transform* props, float cx, float cz) {
         auto* body = c->AddComponent<Rigidbody>();
         body->SetMass(4.0f);
         auto* box = c->AddComponent<BoxCollider>();
-        box->size = {0.45f, 0.75f, 0.45f};
-        box->center = {0.0f, 0.375f, 0.0f};
+        box->SetSize({0.45f, 0.75f, 0.45f});
+        box->SetCenter({0.0f, 0.375f, 0.0f});
         CreateMeshObject("ConeBody", Geometry::Cone(0.22f, 0.75f, 12), cone, c->transform());
         GameObject* band =
             CreateMeshObject("Band", Geometry::Cylinder(0.15f, 0.1f, 12), stripe, c->transform());
@@ -281,8 +281,8 @@ StarterStreets BuildStarterStreets(Transform* parent) {
         CreateMeshObject("Ground", Geometry::Plane(3000.0f, 3000.0f, 1, Vector2(600.0f)), grass, t);
     ground->SetTag("Grounds");
     auto* floor = ground->AddComponent<BoxCollider>();
-    floor->size = {3000.0f, 1.0f, 3000.0f};
-    floor->center = {0.0f, -0.5f, 0.0f};
+    floor->SetSize({3000.0f, 1.0f, 3000.0f});
+    floor->SetCenter({0.0f, -0.5f, 0.0f});
 
     // What moves stays out of the town, whose still meshes are merged into a few draws.
     Transform* props = GameObject::Create("StarterProps", parent)->transform();

@@ -62,12 +62,12 @@ GameObject* BuildStreetTree(Transform* parent, const Vector3& base, const Street
     Part("Trunk", Geometry::Cylinder(0.15f, kTrunkHeight, 8), look.trunk, tree->transform(),
          {0.0f, kTrunkHeight * 0.5f, 0.0f});
     auto* trunk = tree->AddComponent<BoxCollider>();
-    trunk->size = {0.3f, kTrunkHeight, 0.3f};
-    trunk->center = {0.0f, kTrunkHeight * 0.5f, 0.0f};
+    trunk->SetSize({0.3f, kTrunkHeight, 0.3f});
+    trunk->SetCenter({0.0f, kTrunkHeight * 0.5f, 0.0f});
     GameObject* crown = Part("Crown", Geometry::Sphere(kCrownRadius, 10, 8), look.leaves,
                              tree->transform(), {0.0f, kTrunkHeight + 0.9f, 0.0f});
     crown->SetLayer(kFoliageLayer);
-    crown->AddComponent<SphereCollider>()->radius = kCrownRadius;
+    crown->AddComponent<SphereCollider>()->SetRadius(kCrownRadius);
     return tree;
 }
 
@@ -87,8 +87,8 @@ GameObject* BuildLampPost(Transform* parent, const Vector3& base, const Vector3&
     Part("Lamp", Geometry::Box({0.26f, 0.03f, 0.56f}), look.lampGlass, t,
          {0.0f, kPostHeight - 0.21f, kArmReach});
     auto* pole = post->AddComponent<BoxCollider>();
-    pole->size = {0.2f, kPostHeight, 0.2f};
-    pole->center = {0.0f, kPostHeight * 0.5f, 0.0f};
+    pole->SetSize({0.2f, kPostHeight, 0.2f});
+    pole->SetCenter({0.0f, kPostHeight * 0.5f, 0.0f});
     return post;
 }
 

@@ -40,8 +40,8 @@ GameObject* BuildGround() {
     ground->SetTag("Grounds");
     ground->transform()->SetPosition({0.0f, -0.03f, 0.0f});
     auto* floor = ground->AddComponent<BoxCollider>();
-    floor->size = {kGroundSize, 1.0f, kGroundSize};
-    floor->center = {0.0f, -0.5f, 0.0f};
+    floor->SetSize({kGroundSize, 1.0f, kGroundSize});
+    floor->SetCenter({0.0f, -0.5f, 0.0f});
     return ground;
 }
 

@@ -66,8 +66,8 @@ void AutoDriver::Start() {
             line.signal = signal;
             line.transform = o->transform();
             line.at = line.transform->position();
-            line.halfWidth = box ? box->size.x * 0.5f : 3.0f;
-            line.depth = box ? box->size.y : 10.0f;
+            line.halfWidth = box ? box->size().x * 0.5f : 3.0f;
+            line.depth = box ? box->size().y : 10.0f;
             lines_.push_back(line);
         }
     }
@@ -89,7 +89,7 @@ void AutoDriver::FindLineOwners() {
         }
         const Vector3 up = FlatDirection(line.transform->up());
         const Vector3 ours = line.transform->position() - up * (line.depth * 0.5f);
-        const Vector3 theirs = traffic->transform()->position() - up * (box->size.y * 0.5f);
+        const Vector3 theirs = traffic->transform()->position() - up * (box->size().y * 0.5f);
         line.stopBack = std::clamp(glm::dot(theirs - ours, up), 0.0f, line.depth);
     };
     for (GameObject* o : gameObject()->world().objects()) {
@@ -171,7 +171,7 @@ bool AutoDriver::PlanLeg(const DriveGoal& goal) {
     const Transform* t = bus->transform();
     if (const Transform* body = t->Find("BodyCollider")) {
         if (const auto* box = body->gameObject()->GetComponent<BoxCollider>()) {
-            halfLength_ = box->size.z * 0.5f;
+            halfLength_ = box->size().z * 0.5f;
         }
     }
     std::vector<Vector3> points;
@@ -504,7 +504,7 @@ void AutoDriver::Park() {
     pose.frontAxle = axle(bus->WheelColl_FL, bus->WheelColl_FR);
     pose.centre = bus->transform()->position();
     if (Transform* body = bus->transform()->Find("BodyCollider")) {
-        pose.halfLength = body->gameObject()->GetComponent<BoxCollider>()->size.z * 0.5f;
+        pose.halfLength = body->gameObject()->GetComponent<BoxCollider>()->size().z * 0.5f;
     }
     pose.speed = bus->CurrentSpeed;
     pose.steer = bus->horizontalInput();

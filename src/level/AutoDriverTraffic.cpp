@@ -20,11 +20,11 @@ std::vector<AutoDriverTraffic::Vehicle> AutoDriverTraffic::Gather(const World& w
             continue;
         }
         for (const BoxCollider* box : o->GetComponents<BoxCollider>()) {
-            if (box->isTrigger) {
+            if (box->isTrigger()) {
                 continue;
             }
             const Vector3 scale = glm::abs(o->transform()->lossyScale());
-            const float reach = (glm::length(box->center) + glm::length(box->size) * 0.5f) *
+            const float reach = (glm::length(box->center()) + glm::length(box->size()) * 0.5f) *
                                 std::max({scale.x, scale.y, scale.z});
             out.push_back({o, box, reach, o->GetComponent<Vehicle_TrafficHandler>() != nullptr});
         }
@@ -35,7 +35,7 @@ std::vector<AutoDriverTraffic::Vehicle> AutoDriverTraffic::Gather(const World& w
 void AutoDriverTraffic::Refresh(World& world) {
     active_.clear();
     for (const Vehicle& v : vehicles_.Get(world, [&world] { return Gather(world); })) {
-        if (v.box->enabled() && !v.box->isTrigger && v.object->activeInHierarchy()) {
+        if (v.box->enabled() && !v.box->isTrigger() && v.object->activeInHierarchy()) {
             active_.push_back(&v);
         }
     }
@@ -47,10 +47,10 @@ bool AutoDriverTraffic::Meets(const Vehicle& v, const Vector3& centre, float rad
     if (Vec3::Distance(at, centre) > radius + v.reach) {
         return false;
     }
-    const Vector3 half = v.box->size * 0.5f;
-    const Vector3 local = t->InverseTransformPoint(centre) - v.box->center;
+    const Vector3 half = v.box->size() * 0.5f;
+    const Vector3 local = t->InverseTransformPoint(centre) - v.box->center();
     const Vector3 nearest = glm::clamp(local, -half, half);
-    return Vec3::Distance(t->TransformPoint(nearest + v.box->center), centre) <= radius;
+    return Vec3::Distance(t->TransformPoint(nearest + v.box->center()), centre) <= radius;
 }
 
 const std::vector<const AutoDriverTraffic::Vehicle*>& AutoDriverTraffic::Near(const Vector3& centre,
@@ -76,10 +76,10 @@ bool AutoDriverTraffic::RayMeets(const Vector3& origin, const Vector3& direction
         }
         // In the box's own axes the ray's parameter is still metres.
         const Matrix4x4 toLocal = t->worldToLocalMatrix();
-        const Vector3 o = Vector3(toLocal * Vector4(origin, 1.0f)) - v.box->center;
+        const Vector3 o = Vector3(toLocal * Vector4(origin, 1.0f)) - v.box->center();
         const Vector3 d = Vector3(toLocal * Vector4(direction, 0.0f));
         float enter = 0.0f;
-        if (RayEntersBox(o, d, v.box->size * 0.5f + Vector3(kRayMargin), reach, enter)) {
+        if (RayEntersBox(o, d, v.box->size() * 0.5f + Vector3(kRayMargin), reach, enter)) {
             return true;
         }
     }

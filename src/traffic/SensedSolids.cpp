@@ -37,7 +37,7 @@ SensedSolids::Lists SensedSolids::Gather(const World& world) {
         const Vector3 origin = o->transform()->position();
         // A collider under two tagged objects counts once, for the first one.
         for (const Collider* c : o->GetComponentsInChildren<Collider>(true)) {
-            if (c->isTrigger || !taken.insert(c).second) {
+            if (c->isTrigger() || !taken.insert(c).second) {
                 continue;
             }
             // Any turn of the shape stays within its box's far corner from the origin.
@@ -106,8 +106,8 @@ bool SensedSolids::MayMeet(const GameObject& self, std::span<Transform* const> s
                 // Boxes closer: the ray in the box's own axes (vehicles are not scaled).
                 const Quaternion back = glm::conjugate(t->rotation());
                 float enter = 0.0f;
-                if (RayEntersBox(back * (r.origin - centre) - s.box->center, back * r.direction,
-                                 s.box->size * 0.5f + Vector3(moved), length, enter)) {
+                if (RayEntersBox(back * (r.origin - centre) - s.box->center(), back * r.direction,
+                                 s.box->size() * 0.5f + Vector3(moved), length, enter)) {
                     return true;
                 }
             }

@@ -17,8 +17,8 @@ constexpr float kCell = 16.0f;
 OrientedBox WorldBox(const BoxCollider& box) {
     const Transform* t = box.transform();
     const Vector3 scale = t->lossyScale();
-    return {t->position() + t->rotation() * (box.center * scale), t->rotation(),
-            glm::abs(box.size * scale) * 0.5f};
+    return {t->position() + t->rotation() * (box.center() * scale), t->rotation(),
+            glm::abs(box.size() * scale) * 0.5f};
 }
 
 // Half the size of the box, lined up with the world's axes, round a turned box.
@@ -51,7 +51,7 @@ StopLines::Index StopLines::Gather(const World& world) {
     Index out;
     for (GameObject* o : world.FindAllWithTag("SignalEnemy")) {
         for (BoxCollider* box : o->GetComponents<BoxCollider>()) {
-            if (box->isTrigger) {
+            if (box->isTrigger()) {
                 out.lines.push_back({box, WorldBox(*box), o->layer()});
                 out.layers |= 1u << o->layer();
             }
@@ -127,6 +127,24 @@ int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
         out[count++] = {index.lines[found[k]].box, &box};
     }
     return count;
+}
+
+int TouchedLines::Find(const StopLines& lines, const Transform& vehicle,
+                       std::span<const BoxCollider* const> boxes, StopLines::Touches& out) {
+    const Vector3 at = vehicle.position();
+    const Quaternion facing = vehicle.rotation();
+    if (count_ < 0 || at != at_ || facing != facing_) {
+        count_ = 0;
+        for (const BoxCollider* box : boxes) {
+            if (box && box->enabled() && box->gameObject()->activeInHierarchy()) {
+                count_ = lines.Touching(*box, touches_, count_);
+            }
+        }
+        at_ = at;
+        facing_ = facing;
+    }
+    out = touches_;
+    return count_;
 }
 
 int StopLineVisits::Staying(const StopLines::Touches& now, int count, StopLines::Touches& out) {

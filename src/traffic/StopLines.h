@@ -2,16 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/object/BoxOverlap.h"
 #include "platform/object/HierarchyCache.h"
+#include "platform/object/Math.h"
 #include "platform/object/Object.h"
 
 namespace kerbside {
 
 class BoxCollider;
 class Collider;
+class Transform;
 class World;
 
 // The stop lines for traffic ("SignalEnemy" triggers) of one world, filed by where they lie on
@@ -62,6 +65,22 @@ public:
 private:
     std::array<std::pair<ObjectId, ObjectId>, StopLines::kMost> last_{};
     int count_ = 0;
+};
+
+// The lines one vehicle's boxes touch, looked up again only once the vehicle has moved: lines
+// stand still, and a far car stands still between the frames its driver runs.
+class TouchedLines {
+public:
+    // The lines `boxes` of `vehicle` touch, as StopLines::Touching gives them, at most kMost.
+    int Find(const StopLines& lines, const Transform& vehicle,
+             std::span<const BoxCollider* const> boxes, StopLines::Touches& out);
+    void Forget() { count_ = -1; }
+
+private:
+    Vector3 at_{0.0f};
+    Quaternion facing_{1.0f, 0.0f, 0.0f, 0.0f};
+    StopLines::Touches touches_{};
+    int count_ = -1;  // none looked up since the last Forget
 };
 
 }  // namespace kerbside

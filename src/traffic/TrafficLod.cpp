@@ -137,7 +137,52 @@ float RideHeight(const Transform& vehicle, std::span<WheelCollider* const> wheel
     return grounded > 0 ? vehicle.position().y - ground / static_cast<float>(grounded) : 0.0f;
 }
 
+int SliceFrames(const Vector3& position, float speed, float fixedDt) {
+    const TrafficPool* pool = TrafficPool::Instance;
+    if (!pool || !pool->Player) {
+        return 1;
+    }
+    float distance = Vec3::Distance(position, pool->Player->position());
+    if (const Camera* camera = Camera::current()) {
+        distance = std::min(distance, Vec3::Distance(position, camera->transform()->position()));
+    }
+    int frames = distance >= kSliceInFour ? 4 : distance >= kSliceInTwo ? 2 : 1;
+    while (frames > 1 && speed * fixedDt * static_cast<float>(frames) > kLongestSlicedStep) {
+        frames /= 2;
+    }
+    return frames;
+}
+
 }  // namespace TrafficLod
+
+bool DriveSlice::Due(const Transform& vehicle, unsigned phase, float dt, float fixedDt,
+                     float& elapsed) {
+    pending_ += dt;
+    elapsed = pending_;
+    if (frames_ > 1) {
+        // Coming near or into sight it must not jump, and moved it is somewhere new: the skipped
+        // frames are dropped, as if it had stood still through them.
+        const Vector3 at = vehicle.position();
+        if (at != ranAt_ || TrafficLod::WantsFull(at, false)) {
+            elapsed = dt;
+        } else if (phase % static_cast<unsigned>(frames_) != 0 && dt <= fixedDt * 1.001f) {
+            // Frames are 1, 2 or 4, so the phase may wrap.
+            return false;
+        }
+    }
+    pending_ = 0.0f;
+    return true;
+}
+
+void DriveSlice::Ran(const Transform& vehicle, int frames) {
+    frames_ = frames;
+    ranAt_ = vehicle.position();
+}
+
+void DriveSlice::EveryFrame() {
+    frames_ = 1;
+    pending_ = 0.0f;
+}
 
 FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& node, float dt) {
     if (!far_) {
@@ -289,14 +334,14 @@ VehiclesAhead::VehiclesAhead(const GameObject& self, const Vector3& centre, floa
             continue;
         }
         const Transform* t = box->transform();
-        const float within = reach + glm::length(box->size) * 0.5f;
+        const float within = reach + glm::length(box->size()) * 0.5f;
         const Vector3 origin = t->position() - centre;
         // Most are far off: the box's offset from its origin only matters near by.
-        const float offset = glm::length(box->center);
+        const float offset = glm::length(box->center());
         if (glm::dot(origin, origin) >= (within + offset) * (within + offset)) {
             continue;
         }
-        const Vector3 d = origin + t->rotation() * box->center;
+        const Vector3 d = origin + t->rotation() * box->center();
         if (glm::dot(d, d) < within * within && count_ < kMost) {
             near_[count_++] = box;
         }
@@ -321,9 +366,9 @@ bool VehiclesAhead::Raycast(const Vector3& origin, const Vector3& direction, Ray
         // The ray in the box's own axes (vehicles are not scaled); a ray starting inside hits
         // at once.
         const Quaternion back = glm::conjugate(t->rotation());
-        const Vector3 a = back * (origin - t->position()) - box->center;
+        const Vector3 a = back * (origin - t->position()) - box->center();
         float enter = 0.0f;
-        if (RayEntersBox(a, back * direction1, box->size * 0.5f, best, enter) && enter < best) {
+        if (RayEntersBox(a, back * direction1, box->size() * 0.5f, best, enter) && enter < best) {
             best = enter;
             found = box;
         }

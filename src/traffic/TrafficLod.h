@@ -97,6 +97,18 @@ float StepToward(Transform& vehicle, const Vector3& target, float distance);
 // Height of a vehicle's root above the road under its grounded wheels, or 0 when none is.
 float RideHeight(const Transform& vehicle, std::span<WheelCollider* const> wheels);
 
+// A far vehicle out of the physics world runs its driver every second frame this far from both
+// the bus and the camera, and every fourth this far: nothing it could meet or be seen by is near.
+inline constexpr float kSliceInTwo = 120.0f;
+inline constexpr float kSliceInFour = 250.0f;
+// The longest step a sliced vehicle takes, metres: short of a node's reach (1 m), so it never
+// steps past its node, a small part of a stop line's depth and of its sensors' reach.
+inline constexpr float kLongestSlicedStep = 0.75f;
+
+// Every how many frames of `fixedDt` a far vehicle out of the physics world at `position`, going
+// `speed` m/s, may run its driver: 1, 2 or 4.
+int SliceFrames(const Vector3& position, float speed, float fixedDt);
+
 }  // namespace TrafficLod
 
 // What a driver keeps for a vehicle that may leave its wheels: when it leaves and comes back,
@@ -160,6 +172,29 @@ private:
     float onWheels_ = 0.0f;    // seconds since it last came onto its wheels
     Vector3 laneFrom_{0.0f};
     bool fromAhead_ = false;  // the link's start is still ahead: taken early, not yet reached
+};
+
+// When a far vehicle's driver runs: every frame, or every few frames with their time while it is
+// out of the physics world with nobody near (TrafficLod::SliceFrames), the vehicles spread over
+// the frames by their phase. A skipped frame costs a look at the bus and the camera: a vehicle
+// that comes near or into sight runs in that frame, as one run every frame would, and so does one
+// that another has moved (put back on the road). A frame longer than a fixed step is never
+// skipped: the stop lines are met a step at a time.
+class DriveSlice {
+public:
+    // Whether the driver runs in this frame of `dt`; when it does, `elapsed` is the time since
+    // its last run. `phase` counts frames, offset per vehicle.
+    bool Due(const Transform& vehicle, unsigned phase, float dt, float fixedDt, float& elapsed);
+    // The driver has run; it runs again within `frames` frames.
+    void Ran(const Transform& vehicle, int frames);
+    // Put down by the pool: it runs every frame until it is far and alone again.
+    void EveryFrame();
+    int frames() const { return frames_; }
+
+private:
+    int frames_ = 1;
+    float pending_ = 0.0f;  // game time of the frames skipped since the last run
+    Vector3 ranAt_{0.0f};
 };
 
 // A traffic vehicle's solid box as far vehicles sense it: listed in its world while enabled.

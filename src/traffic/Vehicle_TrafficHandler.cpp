@@ -68,7 +68,9 @@ void Vehicle_TrafficHandler::OnEnable() {
     HeadForSpawnNode();
     IsSignalOpen = true;
     lineVisits_.Forget();
+    touched_.Forget();
     parkedLastStep_ = false;
+    slice_.EveryFrame();
     // The window's end puts the car back on its wheels.
     lod_.OnWheels();
     if (rBody) {
@@ -205,14 +207,21 @@ void Vehicle_TrafficHandler::MoveAlongLane(float dt) {
     CurrentSpeed = lod_.Advance(*transform(), *CurrentNode, drive, brake, rBody->mass(), dt) * 3.6f;
 }
 
-void Vehicle_TrafficHandler::ChooseDetail() {
+void Vehicle_TrafficHandler::ChooseDetail(float dt) {
     if (!rBody || !WC_BL || !CurrentNode) {
         return;
     }
     const std::array<WheelCollider*, 4> wheels{WC_FL, WC_FR, WC_BL, WC_BR};
-    if (lod_.Settle(*rBody, wheels, *CurrentNode, Time::deltaTime()) == FarDrive::Switch::Return) {
+    if (lod_.Settle(*rBody, wheels, *CurrentNode, dt) == FarDrive::Switch::Return) {
         Move();
     }
+}
+
+int Vehicle_TrafficHandler::SliceFrames() const {
+    return lod_.parked() && !settling_
+               ? TrafficLod::SliceFrames(transform()->position(), CurrentSpeed / 3.6f,
+                                         Time::fixedDeltaTime())
+               : 1;
 }
 
 void Vehicle_TrafficHandler::DistanceFromPlayer() {
@@ -232,14 +241,10 @@ void Vehicle_TrafficHandler::FixedUpdate() {
         lineVisits_.Forget();
         return;
     }
-    const StopLines& lines = gameObject()->world().shared<StopLines>();
+    const std::array<const BoxCollider*, 2> boxes{bodyCollider, signalProbe};
     StopLines::Touches now, staying;
-    int count = 0;
-    for (const BoxCollider* box : {bodyCollider, signalProbe}) {
-        if (box && box->enabled() && box->gameObject()->activeInHierarchy()) {
-            count = lines.Touching(*box, now, count);
-        }
-    }
+    const int count =
+        touched_.Find(gameObject()->world().shared<StopLines>(), *transform(), boxes, now);
     const int stays = lineVisits_.Staying(now, count, staying);
     if (!parked && !wasParked) {
         return;
@@ -250,6 +255,18 @@ void Vehicle_TrafficHandler::FixedUpdate() {
 }
 
 void Vehicle_TrafficHandler::Update() {
+    float dt = 0.0f;
+    // Pool indexes spread the sliced cars over the frames.
+    const unsigned phase =
+        static_cast<unsigned>(Time::frameCount()) + static_cast<unsigned>(IndexInPool);
+    if (slice_.Due(*transform(), phase, Time::deltaTime(), Time::fixedDeltaTime(), dt)) {
+        Drive(dt);
+        slice_.Ran(*transform(), SliceFrames());
+    }
+    DistanceFromPlayer();
+}
+
+void Vehicle_TrafficHandler::Drive(float dt) {
     if (lod_.far()) {
         SenseFromBodies();
     } else {
@@ -263,7 +280,7 @@ void Vehicle_TrafficHandler::Update() {
         BrakeBySignal_val = 10 * MaxBrakeTorque;
     }
     if (lod_.far()) {
-        MoveAlongLane(Time::deltaTime());
+        MoveAlongLane(dt);
     } else {
         Move();
     }
@@ -273,11 +290,10 @@ void Vehicle_TrafficHandler::Update() {
             CurrentNode = node->RandomNext();
         }
     }
-    TrafficDriving::Righting(*transform(), resetTime, Time::deltaTime());
-    DistanceFromPlayer();
+    TrafficDriving::Righting(*transform(), resetTime, dt);
     // Last, so the frame's motion is done either way and the next step carries it on.
     if (!settling_) {
-        ChooseDetail();
+        ChooseDetail(dt);
     }
 }
 

@@ -75,13 +75,19 @@ public:
 
     // False while the car is moved along its lane instead of on its wheels.
     bool simulatedInFull() const { return !lod_.far(); }
+    // Every how many frames its driver runs now.
+    int framesPerRun() const { return slice_.frames(); }
 
 private:
     void HeadForSpawnNode();
     void SwitchWheels(bool on);
     // The torques for what `Hit`, seen from `sensor`, struck.
     void Sighted(const Transform& sensor);
-    void ChooseDetail();
+    // The driver's rules for `dt` of game time, in their order.
+    void Drive(float dt);
+    void ChooseDetail(float dt);
+    // Every how many frames the driver may run from here.
+    int SliceFrames() const;
     void SenseFromBodies();
     void MoveAlongLane(float dt);
 
@@ -89,8 +95,10 @@ private:
     // The safety window's call is pending: the invoker's own look scans every pending call.
     bool settling_ = false;
     FarDrive lod_;
+    DriveSlice slice_;
     SensedSolids sensed_;
     StopLineVisits lineVisits_;
+    TouchedLines touched_;
     bool parkedLastStep_ = false;  // out of the physics world in the last fixed step
 };
 

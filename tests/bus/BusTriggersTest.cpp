@@ -194,7 +194,7 @@ TEST_F(BusTriggers, LeavingASignalLineTowardItsJunctionTellsWhetherItWasRed) {
         line->SetTag("Signal");
         line->transform()->SetRotation(Quat::LookRotation(Vec3::up, c.lineUp));
         auto* trigger = line->AddComponent<BoxCollider>();
-        trigger->isTrigger = true;
+        trigger->SetTrigger(true);
         line->AddComponent<TrafficSignal>()->IsRed = c.red;
         bus->OnTriggerExit(trigger);
         // The bus's own trigger leaves the line too, just after its solid: one crossing.

@@ -34,8 +34,8 @@ struct BusWorld {
         GameObject* ground = GameObject::Create("Ground");
         ground->SetTag("Grounds");
         auto* box = ground->AddComponent<BoxCollider>();
-        box->size = {2000.0f, 1.0f, 2000.0f};
-        box->center = {0.0f, -0.5f, 0.0f};
+        box->SetSize({2000.0f, 1.0f, 2000.0f});
+        box->SetCenter({0.0f, -0.5f, 0.0f});
         controls = GameObject::Create("GamePlay")->AddComponent<GamePlay>();
         CreateAudioManager();
         GameObject* root = MakeBusPrefab(BusCatalog().at(index), index)

@@ -129,20 +129,20 @@ TEST(TunnelCamSettings, EachTunnelGateFlipsTheCameraHeight) {
         eye = GameObject::Create("Camera", rig->transform());
         tunnel = eye->AddComponent<TunnelCamSettings>();
         auto* sensor = eye->AddComponent<SphereCollider>();
-        sensor->isTrigger = true;
-        sensor->radius = 0.3f;
+        sensor->SetTrigger(true);
+        sensor->SetRadius(0.3f);
         eye->AddComponent<Rigidbody>()->SetKinematic(true);
         GameObject* gate = GameObject::Create("Gate");
         gate->SetTag("TunnelIn");
         gate->transform()->SetPosition({0.0f, 0.0f, 10.0f});
         auto* box = gate->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {20.0f, 20.0f, 1.0f};
+        box->SetTrigger(true);
+        box->SetSize({20.0f, 20.0f, 1.0f});
         GameObject* other = GameObject::Create("NotATunnel");
         other->transform()->SetPosition({0.0f, 0.0f, 5.0f});
         auto* plain = other->AddComponent<BoxCollider>();
-        plain->isTrigger = true;
-        plain->size = {20.0f, 20.0f, 1.0f};
+        plain->SetTrigger(true);
+        plain->SetSize({20.0f, 20.0f, 1.0f});
     }
     Transform* rig = eye->transform()->parent();
     auto passThrough = [&](float z) {
@@ -225,12 +225,12 @@ TEST(WheelPoseFollower, PutsTheMeshOnTheSimulatedWheel) {
         World::BuildScope scope(engine.world());
         GameObject* ground = GameObject::Create("Ground");
         auto* box = ground->AddComponent<BoxCollider>();
-        box->size = {100.0f, 1.0f, 100.0f};
-        box->center = {0.0f, -0.5f, 0.0f};
+        box->SetSize({100.0f, 1.0f, 100.0f});
+        box->SetCenter({0.0f, -0.5f, 0.0f});
         GameObject* car = GameObject::Create("Car");
         car->transform()->SetPosition({0.0f, 0.8f, 0.0f});
         car->AddComponent<Rigidbody>()->SetMass(500.0f);
-        car->AddComponent<BoxCollider>()->size = {1.5f, 0.5f, 3.0f};
+        car->AddComponent<BoxCollider>()->SetSize({1.5f, 0.5f, 3.0f});
         GameObject* holder = GameObject::Create("Wheel", car->transform());
         holder->transform()->SetLocalPosition({0.8f, -0.2f, 1.0f});
         wheel = holder->AddComponent<WheelCollider>();

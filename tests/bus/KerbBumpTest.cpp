@@ -19,7 +19,7 @@ TEST(KerbBump, MountingAKerbJoltsTheBodyAndThuds) {
         World::BuildScope scope(w.engine.world());
         GameObject* pavement = GameObject::Create("Pavement");
         pavement->transform()->SetPosition({0.0f, 0.075f, 40.0f});
-        pavement->AddComponent<BoxCollider>()->size = {30.0f, 0.15f, 40.0f};
+        pavement->AddComponent<BoxCollider>()->SetSize({30.0f, 0.15f, 40.0f});
     }
     auto* kerb = w.bus->GetComponent<KerbBump>();
     ASSERT_NE(kerb, nullptr);

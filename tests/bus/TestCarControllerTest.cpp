@@ -31,8 +31,8 @@ protected:
         GameObject* ground = GameObject::Create("Ground");
         ground->SetTag("Grounds");
         auto* box = ground->AddComponent<BoxCollider>();
-        box->size = {4000.0f, 1.0f, 4000.0f};
-        box->center = {0.0f, -0.5f, 0.0f};
+        box->SetSize({4000.0f, 1.0f, 4000.0f});
+        box->SetCenter({0.0f, -0.5f, 0.0f});
         CreateAudioManager();
         GameObject* root = MakeBusPrefab(BusCatalog().at(0), 0, BusDriver::TestDrive)
                                .Instantiate(Vector3(0.0f, 0.3f, 0.0f), Quat::identity);

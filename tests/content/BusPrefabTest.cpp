@@ -47,8 +47,8 @@ TEST(BusPrefabs, EveryBusCarriesItsFittingsTagsAndHandling) {
         bool follow = false;
         bool trigger = false;
         for (auto* c : root->GetComponentsInChildren<BoxCollider>(true)) {
-            follow = follow || (c->gameObject()->CompareTag("PlayerFollow") && !c->isTrigger);
-            trigger = trigger || c->isTrigger;
+            follow = follow || (c->gameObject()->CompareTag("PlayerFollow") && !c->isTrigger());
+            trigger = trigger || c->isTrigger();
         }
         EXPECT_TRUE(follow);
         EXPECT_TRUE(trigger);

@@ -80,7 +80,7 @@ TEST(GameplayScene, DrivingCamerasStayOutsideAWallTheBusIsBackedAgainst) {
     GameObject* wall = GameObject::Create("Wall");
     wall->transform()->SetPosition(face + back * 0.5f + Vector3(0.0f, 5.0f, 0.0f));
     wall->transform()->SetRotation(busT->rotation());
-    wall->AddComponent<BoxCollider>()->size = {40.0f, 10.0f, 1.0f};
+    wall->AddComponent<BoxCollider>()->SetSize({40.0f, 10.0f, 1.0f});
 
     std::vector<Transform*> cameras;
     for (GameObject* rig : {controls->MainCam, controls->OrbitCam}) {

@@ -21,7 +21,7 @@ namespace {
 GameObject* BuildGroundAndBox() {
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition(Vector3(0.0f, -1.0f, 0.0f));
-    ground->AddComponent<BoxCollider>()->size = Vector3(50.0f, 2.0f, 50.0f);
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(50.0f, 2.0f, 50.0f));
     ground->SetLayer(12);
     GameObject* box = GameObject::Create("Box");
     box->transform()->SetPosition(Vector3(0.0f, 0.5f, 0.0f));

@@ -15,8 +15,8 @@ GameObject* Car(const char* tag = "TrafficVehicle") {
     car->SetTag(tag);
     car->transform()->SetPositionAndRotation({10.0f, 0.0f, 0.0f}, Quat::Euler(0.0f, 90.0f, 0.0f));
     auto* box = car->AddComponent<BoxCollider>();
-    box->size = {2.0f, 1.5f, 4.5f};
-    box->center = {0.0f, 0.75f, 0.0f};
+    box->SetSize({2.0f, 1.5f, 4.5f});
+    box->SetCenter({0.0f, 0.75f, 0.0f});
     return car;
 }
 
@@ -67,7 +67,7 @@ TEST(AutoDriverTraffic, SeesOnlyActiveTaggedSolidBoxesAndNewcomers) {
     Car("Untagged");
     GameObject* parked = Car();
     parked->SetActive(false);
-    Car()->GetComponent<BoxCollider>()->isTrigger = true;
+    Car()->GetComponent<BoxCollider>()->SetTrigger(true);
     Car()->GetComponent<BoxCollider>()->SetEnabled(false);
     traffic.Refresh(engine.world());
     EXPECT_TRUE(traffic.Near(at, 1.0f).empty());

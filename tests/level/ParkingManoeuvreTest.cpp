@@ -173,7 +173,7 @@ std::vector<Touched*> Neighbours(const ParkingBay& bay) {
         GameObject* o = GameObject::Create("Neighbour");
         o->transform()->SetPositionAndRotation(b.at + Vector3(0.0f, b.size.y * 0.5f, 0.0f),
                                                Quat::LookRotation(f));
-        o->AddComponent<BoxCollider>()->size = b.size;
+        o->AddComponent<BoxCollider>()->SetSize(b.size);
         out.push_back(o->AddComponent<Touched>());
     }
     return out;

@@ -55,7 +55,7 @@ GameObject* Place(const Obstacle& o, float gap, const Vector3& direction = Vec3:
     b->SetLayer(o.layer);
     b->transform()->SetPositionAndRotation(Vector3(0.0f, 0.5f, 0.0f) + direction * (gap + 0.5f),
                                            Quat::LookRotation(direction));
-    b->AddComponent<BoxCollider>()->size = {0.6f, 2.0f, 1.0f};
+    b->AddComponent<BoxCollider>()->SetSize({0.6f, 2.0f, 1.0f});
     b->AddComponent<Rigidbody>()->SetKinematic(true);
     return b;
 }

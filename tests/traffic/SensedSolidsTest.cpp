@@ -49,7 +49,7 @@ TEST(SensedSolids, OnlyAnotherVehiclesSolidNearARayCallsForThePhysics) {
         other->SetTag(c.tag);
         other->transform()->SetPosition(c.at);
         GameObject* holder = c.onChild ? GameObject::Create("Part", other->transform()) : other;
-        holder->AddComponent<BoxCollider>()->isTrigger = c.trigger;
+        holder->AddComponent<BoxCollider>()->SetTrigger(c.trigger);
         other->SetActive(c.active);
         EXPECT_EQ(sensed.MayMeet(*self, sensors, 10.0f), c.mayMeet);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/object/GameObject.h"
@@ -20,12 +22,15 @@ namespace kerbside {
 namespace {
 
 constexpr float kStep = 0.02f;
+// Off to the side of the lane's first 60 m: far from its cars, not too far for them to run their
+// drivers every frame.
+constexpr Vector3 kBusNearEnoughToRunEveryFrame{-80.0f, 0.0f, 30.0f};
 
 // A straight lane along +Z on flat ground, a node every 4 m; returns the first node.
 Transform* Lane(float length) {
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition({0.0f, -0.5f, length * 0.5f});
-    ground->AddComponent<BoxCollider>()->size = {40.0f, 1.0f, length + 40.0f};
+    ground->AddComponent<BoxCollider>()->SetSize({40.0f, 1.0f, length + 40.0f});
     Transform* first = nullptr;
     Traffic_Node* previous = nullptr;
     for (float z = 4.0f; z <= length; z += 4.0f) {
@@ -51,8 +56,8 @@ Vehicle_TrafficHandler* Car(Transform* firstNode) {
     body->SetMass(1300.0f);
     body->SetCenterOfMass({0.0f, 0.35f, -0.25f});
     auto* box = car->AddComponent<BoxCollider>();
-    box->size = {1.8f, 1.35f, 4.6f};
-    box->center = {0.0f, 0.95f, 0.0f};
+    box->SetSize({1.8f, 1.35f, 4.6f});
+    box->SetCenter({0.0f, 0.95f, 0.0f});
     auto* traffic = car->AddComponent<TrafficBody>();
     traffic->box = box;
     traffic->pooled = true;
@@ -87,20 +92,42 @@ Vehicle_TrafficHandler* Car(Transform* firstNode) {
     return d;
 }
 
-// A red stop line across the lane at `z`, for traffic heading +Z.
-TrafficSignal* RedLine(float z) {
+// A stop line across the lane from `start` to `start` + `depth`, for traffic heading +Z.
+TrafficSignal* StopLine(float start, float depth, bool red) {
     GameObject* line = GameObject::Create("SignalEnemy");
     line->SetTag("SignalEnemy");
     // Up axis toward -Z: it stops cars heading +Z.
-    line->transform()->SetPositionAndRotation({0.0f, 1.5f, z},
+    line->transform()->SetPositionAndRotation({0.0f, 1.5f, start + depth * 0.5f},
                                               Quat::LookRotation(Vec3::up, Vec3::back));
     auto* trigger = line->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
-    // As deep as the city's lines: a car braking in it stops inside.
-    trigger->size = {3.0f, 10.0f, 3.0f};
+    trigger->SetTrigger(true);
+    trigger->SetSize({3.0f, depth, 3.0f});
     auto* signal = line->AddComponent<TrafficSignal>();
-    signal->IsRed = true;
+    signal->IsRed = red;
     return signal;
+}
+
+// A red line centred on `z`, deeper than the city's: a car braking in it stops inside.
+TrafficSignal* RedLine(float z) {
+    return StopLine(z - 5.0f, 10.0f, true);
+}
+
+// The lines' own layer, which only a car's probe meets, as in the city.
+constexpr int kLinesLayer = 16;
+
+// A thin probe inside the front bumper that meets the lines instead of the body, as the city's
+// cars have; `lines` go onto the layer only the probe meets.
+void MeetLinesByProbe(Vehicle_TrafficHandler& car, std::initializer_list<TrafficSignal*> lines) {
+    for (TrafficSignal* line : lines) {
+        line->gameObject()->SetLayer(kLinesLayer);
+    }
+    Physics::IgnoreLayerCollision(0, kLinesLayer);
+    GameObject* p = GameObject::Create("SignalProbe", car.transform());
+    p->SetLayer(kLinesLayer);
+    p->transform()->SetLocalPosition({0.0f, 0.7f, 2.2f});
+    car.signalProbe = p->AddComponent<BoxCollider>();
+    car.signalProbe->SetTrigger(true);
+    car.signalProbe->SetSize({0.9f, 0.4f, 0.2f});
 }
 
 // A standing vehicle whose tail is at `z` on the lane.
@@ -109,8 +136,8 @@ GameObject* StandingCar(float z) {
     o->SetTag("TrafficVehicle");
     o->transform()->SetPosition({0.0f, 0.0f, z + 2.3f});
     auto* box = o->AddComponent<BoxCollider>();
-    box->size = {1.8f, 1.35f, 4.6f};
-    box->center = {0.0f, 0.95f, 0.0f};
+    box->SetSize({1.8f, 1.35f, 4.6f});
+    box->SetCenter({0.0f, 0.95f, 0.0f});
     o->AddComponent<Rigidbody>()->SetKinematic(true);
     o->AddComponent<TrafficBody>()->box = box;
     return o;
@@ -161,7 +188,6 @@ TEST(TrafficLod, AFarCarDrivesItsLaneAtTheRulesSpeedAndQueuesBehindAStandingOne)
 // Alone and far, the car is out of the physics world and finds the line by its box: the body's
 // own, or a probe's on a layer only the lines share, as the city's cars have.
 TEST(TrafficLod, AFarCarStopsAtARedLineAndGoesOnWhenItTurnsGreen) {
-    constexpr int kLinesLayer = 16;
     for (const bool probe : {false, true}) {
         SCOPED_TRACE(probe ? "probe" : "body");
         Engine engine;
@@ -171,19 +197,9 @@ TEST(TrafficLod, AFarCarStopsAtARedLineAndGoesOnWhenItTurnsGreen) {
                                       PoolWithBusAt({0.0f, 0.0f, -500.0f});
                                       car = Car(Lane(400.0f));
                                       signal = RedLine(60.0f);
-                                      if (!probe) {
-                                          return;
+                                      if (probe) {
+                                          MeetLinesByProbe(*car, {signal});
                                       }
-                                      GameObject* line = signal->gameObject();
-                                      line->SetLayer(kLinesLayer);
-                                      Physics::IgnoreLayerCollision(0, kLinesLayer);
-                                      GameObject* p =
-                                          GameObject::Create("SignalProbe", car->transform());
-                                      p->SetLayer(kLinesLayer);
-                                      p->transform()->SetLocalPosition({0.0f, 0.7f, 2.2f});
-                                      car->signalProbe = p->AddComponent<BoxCollider>();
-                                      car->signalProbe->isTrigger = true;
-                                      car->signalProbe->size = {0.9f, 0.4f, 0.2f};
                                   }});
         engine.Boot(0);
         RunFor(engine, 20.0f);
@@ -206,7 +222,7 @@ TEST(TrafficLod, AFarCarIsInThePhysicsWorldWhileMovingTrafficIsNear) {
     Vehicle_TrafficHandler* car = nullptr;
     Rigidbody* other = nullptr;
     engine.scenes().AddScene({"road", [&] {
-                                  PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                  PoolWithBusAt(kBusNearEnoughToRunEveryFrame);
                                   car = Car(Lane(400.0f));
                                   other = StandingCar(300.0f)->GetComponent<Rigidbody>();
                                   other->useGravity = false;
@@ -255,7 +271,7 @@ TEST(TrafficLod, AFarCarHearsOfItsLineOnTheStepsItLeavesAndRejoinsThePhysicsWorl
         TrafficSignal* signal = nullptr;
         Rigidbody* other = nullptr;
         engine.scenes().AddScene({"junction", [&] {
-                                      PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                      PoolWithBusAt(kBusNearEnoughToRunEveryFrame);
                                       car = Car(Lane(400.0f));
                                       signal = RedLine(60.0f);
                                       other = StandingCar(300.0f)->GetComponent<Rigidbody>();
@@ -347,6 +363,17 @@ TEST(TrafficLod, OnlyWheelsInTheCamerasSightArePosed) {
     }
 }
 
+// A scene of the bus at the origin and a camera at `eye` looking along +Z.
+void BootBusAndCamera(Engine& engine, const Vector3& eye) {
+    engine.scenes().AddScene({"view", [&] {
+                                  PoolWithBusAt(Vec3::zero);
+                                  GameObject* camera = GameObject::Create("Camera");
+                                  camera->transform()->SetPosition(eye);
+                                  camera->AddComponent<Camera>();
+                              }});
+    engine.Boot(0);
+}
+
 TEST(TrafficLod, VehiclesSwitchAtTheNearAndSightDistancesWithSlackOnTheWayOut) {
     struct Case {
         std::string name;
@@ -368,17 +395,197 @@ TEST(TrafficLod, VehiclesSwitchAtTheNearAndSightDistancesWithSlackOnTheWayOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
-        engine.scenes().AddScene({"view", [&] {
-                                      PoolWithBusAt(Vec3::zero);
-                                      GameObject* eye = GameObject::Create("Camera");
-                                      eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
-                                      eye->AddComponent<Camera>();
-                                  }});
-        engine.Boot(0);
+        BootBusAndCamera(engine, {0.0f, 0.0f, -10.0f});
         EXPECT_EQ(TrafficLod::WantsFull(c.car, c.fullNow), c.full);
     }
     Engine engine;
     EXPECT_TRUE(TrafficLod::WantsFull({0.0f, 0.0f, 5000.0f}, false)) << "no pool, no far rule";
+}
+
+TEST(TrafficLod, SlicedCarsRunEverySecondOrFourthFrameFarFromTheBusAndTheCameraAndSlowEnough) {
+    struct Case {
+        std::string name;
+        Vector3 car;
+        float speed;  // m/s
+        int frames;
+    };
+    // The bus at the origin, the camera 200 m off along -X.
+    const Case cases[] = {
+        {"119 m from the bus", {0.0f, 0.0f, 119.0f}, 8.0f, 1},
+        {"121 m from the bus", {0.0f, 0.0f, 121.0f}, 8.0f, 2},
+        {"249 m from the bus", {0.0f, 0.0f, 249.0f}, 8.0f, 2},
+        {"251 m from the bus", {0.0f, 0.0f, 251.0f}, 8.0f, 4},
+        {"300 m from the bus, 100 m from the camera", {-300.0f, 0.0f, 0.0f}, 8.0f, 1},
+        {"300 m from the bus, 180 m from the camera", {-200.0f, 0.0f, 180.0f}, 8.0f, 2},
+        // Never more than 0.75 m a run.
+        {"300 m from the bus at 9.3 m/s", {0.0f, 0.0f, 300.0f}, 9.3f, 4},
+        {"300 m from the bus at 9.4 m/s", {0.0f, 0.0f, 300.0f}, 9.4f, 2},
+        {"300 m from the bus at 18.8 m/s", {0.0f, 0.0f, 300.0f}, 18.8f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        BootBusAndCamera(engine, {-200.0f, 0.0f, 0.0f});
+        EXPECT_EQ(TrafficLod::SliceFrames(c.car, c.speed, kStep), c.frames);
+    }
+    Engine engine;
+    EXPECT_EQ(TrafficLod::SliceFrames({0.0f, 0.0f, 5000.0f}, 1.0f, kStep), 1)
+        << "no pool, no far rule";
+}
+
+// The city's stop line, 5.8 m deep, and the open one beyond it by the junction: a far car at
+// the fastest templates' top speed meets the red one and stops inside it with its probe, never
+// reaching the open one, at every frame its driver may run on.
+TEST(TrafficLod, ASlicedCarStopsInsideTheCitysRedLine) {
+    struct Case {
+        std::string name;
+        Vector3 bus;
+        int frames;
+    };
+    const Case cases[] = {{"every frame", kBusNearEnoughToRunEveryFrame, 1},
+                          {"sliced", {0.0f, 0.0f, -500.0f}, 4}};
+    constexpr float kRedFrom = 100.0f, kRedDepth = 5.8f;
+    for (const Case& c : cases) {
+        for (int phase = 0; phase < c.frames; ++phase) {
+            SCOPED_TRACE(c.name + ", phase " + std::to_string(phase));
+            Engine engine;
+            Vehicle_TrafficHandler* car = nullptr;
+            engine.scenes().AddScene({"junction", [&] {
+                                          PoolWithBusAt(c.bus);
+                                          car = Car(Lane(400.0f));
+                                          car->MaxSpeed = 32;
+                                          car->IndexInPool = phase;
+                                          TrafficSignal* red = StopLine(kRedFrom, kRedDepth, true);
+                                          TrafficSignal* open =
+                                              StopLine(kRedFrom + kRedDepth, 4.5f, false);
+                                          MeetLinesByProbe(*car, {red, open});
+                                      }});
+            engine.Boot(0);
+            float nose = 0.0f;
+            int mostFrames = 0;
+            for (int i = 0; i < 1500; ++i) {
+                engine.Step(kStep);
+                nose = std::max(nose, Nose(*car));
+                mostFrames = std::max(mostFrames, car->framesPerRun());
+            }
+            EXPECT_EQ(mostFrames, c.frames);
+            EXPECT_FALSE(car->simulatedInFull());
+            EXPECT_FALSE(car->IsSignalOpen);
+            EXPECT_FLOAT_EQ(car->CurrentSpeed, 0.0f);
+            EXPECT_GT(nose, kRedFrom);
+            EXPECT_LT(nose, kRedFrom + kRedDepth) << "its probe reached the open line";
+        }
+    }
+}
+
+TEST(TrafficLod, ASlicedCarQueuesBehindAStandingOneWithoutTouchingIt) {
+    for (int phase = 0; phase < 4; ++phase) {
+        SCOPED_TRACE(phase);
+        Engine engine;
+        Vehicle_TrafficHandler* car = nullptr;
+        engine.scenes().AddScene({"road", [&] {
+                                      PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                      car = Car(Lane(400.0f));
+                                      car->MaxSpeed = 32;
+                                      car->IndexInPool = phase;
+                                      StandingCar(150.0f);
+                                  }});
+        engine.Boot(0);
+        float nearest = 1e9f;
+        int mostFrames = 0;
+        for (int i = 0; i < 1500; ++i) {
+            engine.Step(kStep);
+            nearest = std::min(nearest, 150.0f - Nose(*car));
+            mostFrames = std::max(mostFrames, car->framesPerRun());
+        }
+        EXPECT_EQ(mostFrames, 4);
+        EXPECT_FLOAT_EQ(car->CurrentSpeed, 0.0f);
+        EXPECT_GT(nearest, 0.0f);
+        EXPECT_LT(150.0f - Nose(*car), 7.0f);
+    }
+}
+
+// A sliced car is on its wheels in the very frame the bus comes near or the camera turns to it,
+// whichever frame of its slice that is; one the pool puts down runs every frame; one moved by
+// another runs in the next frame; moving traffic coming near brings it into the physics world
+// within its slice.
+TEST(TrafficLod, ASlicedCarRunsAgainAsSoonAsItMust) {
+    struct Case {
+        std::string name;
+        int within;  // frames
+        std::function<void(Vehicle_TrafficHandler&, Transform& bus, Transform& eye)> act;
+        std::function<bool(const Vehicle_TrafficHandler&)> done;
+    };
+    Vector3 movedTo{0.0f};
+    Rigidbody* other = nullptr;
+    const Case cases[] = {
+        {"the bus comes within 60 m", 1,
+         [](Vehicle_TrafficHandler& car, Transform& bus, Transform&) {
+             bus.SetPosition(car.transform()->position() + Vector3(4.0f, 0.0f, -55.0f));
+         },
+         [](const Vehicle_TrafficHandler& car) { return car.simulatedInFull(); }},
+        {"the camera turns to it", 1,
+         [](Vehicle_TrafficHandler& car, Transform&, Transform& eye) {
+             eye.SetPosition(car.transform()->position() + Vector3(0.0f, 2.0f, -130.0f));
+             eye.SetRotation(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+         },
+         [](const Vehicle_TrafficHandler& car) { return car.simulatedInFull(); }},
+        {"the pool puts it down", 1,
+         [](Vehicle_TrafficHandler& car, Transform&, Transform&) {
+             car.DisableThisCar();
+             car.gameObject()->SetActive(true);
+         },
+         [](const Vehicle_TrafficHandler& car) { return car.framesPerRun() == 1; }},
+        {"moved by another", 1,
+         [&](Vehicle_TrafficHandler& car, Transform&, Transform&) {
+             movedTo = car.transform()->position() - Vector3(0.0f, 0.0f, 8.0f);
+             car.transform()->SetPosition(movedTo);
+         },
+         [&](const Vehicle_TrafficHandler& car) {
+             return car.transform()->position().z > movedTo.z;
+         }},
+        {"moving traffic comes within 30 m", 4,
+         [&](Vehicle_TrafficHandler& car, Transform&, Transform&) {
+             other->SetKinematic(false);
+             other->transform()->SetPosition(car.transform()->position() +
+                                             Vector3(3.0f, 0.0f, 29.0f));
+         },
+         [](const Vehicle_TrafficHandler& car) { return car.rBody->simulated(); }},
+    };
+    for (const Case& c : cases) {
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(c.name + ", frame " + std::to_string(frame));
+            Engine engine;
+            Vehicle_TrafficHandler* car = nullptr;
+            Transform* bus = nullptr;
+            Transform* eye = nullptr;
+            engine.scenes().AddScene({"road", [&] {
+                                          bus = PoolWithBusAt({0.0f, 0.0f, -500.0f});
+                                          // Looking away from the lane.
+                                          eye = GameObject::Create("Camera")->transform();
+                                          eye->SetPositionAndRotation(
+                                              {0.0f, 2.0f, -500.0f},
+                                              Quat::LookRotation(Vec3::back));
+                                          eye->gameObject()->AddComponent<Camera>();
+                                          car = Car(Lane(400.0f));
+                                          other = StandingCar(390.0f)->GetComponent<Rigidbody>();
+                                          other->useGravity = false;
+                                      }});
+            engine.Boot(0);
+            RunFor(engine, 8.0f);
+            ASSERT_EQ(car->framesPerRun(), 4);
+            ASSERT_FALSE(car->rBody->simulated());
+            RunFor(engine, kStep * static_cast<float>(frame));
+            c.act(*car, *bus, *eye);
+            int frames = 0;
+            while (frames < 8 && !c.done(*car)) {
+                engine.Step(kStep);
+                ++frames;
+            }
+            EXPECT_TRUE(c.done(*car));
+            EXPECT_LE(frames, c.within);
+        }
+    }
 }
 
 }  // namespace

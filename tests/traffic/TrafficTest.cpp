@@ -221,7 +221,7 @@ GameObject* Block(const char* tag, const Vector3& centre, const Vector3& size) {
     GameObject* o = GameObject::Create(tag);
     o->SetTag(tag);
     o->transform()->SetPosition(centre);
-    o->AddComponent<BoxCollider>()->size = size;
+    o->AddComponent<BoxCollider>()->SetSize(size);
     return o;
 }
 

@@ -192,8 +192,8 @@ CityLayout BuildCity(const CityDescription& description, Transform* parent) {
         gate->SetLayer(kPlayerTriggerLayer);
         gate->transform()->SetPositionAndRotation(mouth.position, mouth.rotation);
         auto* box = gate->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = mouth.size;
+        box->SetTrigger(true);
+        box->SetSize(mouth.size);
     }
     Transform* markers = GameObject::Create("CityPlaces", t)->transform();
     for (const CityPlace& place : city.places.places) {

@@ -115,8 +115,8 @@ TrafficSignal* BuildSignalLine(const CitySignalLine& l, const char* tag, Transfo
     }
     o->transform()->SetPositionAndRotation(l.position, l.rotation);
     auto* box = o->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = l.size;
+    box->SetTrigger(true);
+    box->SetSize(l.size);
     auto* signal = o->AddComponent<TrafficSignal>();
     signal->IsRed = true;
     return signal;
@@ -227,8 +227,8 @@ CityTrafficObjects BuildCityTrafficObjects(const CityLayout& city, Transform* pa
         o->SetLayer(kPlayerTriggerLayer);
         o->transform()->SetPositionAndRotation(gate.position, gate.rotation);
         auto* box = o->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = gate.size;
+        box->SetTrigger(true);
+        box->SetSize(gate.size);
         o->AddComponent<Path_Direction>()->_mesh = arrow;
         auto* list = o->AddComponent<SpawnLinkedList>();
         for (int p : gate.forwardPoints) {

@@ -255,8 +255,8 @@ GameObject* BuildBike(const BikeDesign& d, std::size_t index, Transform* parent)
     body->SetCenterOfMass({0.0f, 0.15f, 0.0f});
     body->drag = kCoastDrag;
     auto* box = root->AddComponent<BoxCollider>();
-    box->size = {0.62f, 1.45f, 2.0f * (l.axle + l.wheelRadius)};
-    box->center = {0.0f, 0.95f, 0.0f};
+    box->SetSize({0.62f, 1.45f, 2.0f * (l.axle + l.wheelRadius)});
+    box->SetCenter({0.0f, 0.95f, 0.0f});
     root->AddComponent<TrafficBody>()->box = box;
     auto* driver = root->AddComponent<Bike_TrafficHandler>();
     driver->MaxSpeed = d.maxSpeed;

@@ -209,8 +209,8 @@ Chassis BuildChassis(const CarDesign& d, std::size_t index, const std::string& n
     c.body->SetMass(d.mass);
     c.box = c.root->AddComponent<BoxCollider>();
     const float height = d.size.y + d.cabinHeight;
-    c.box->size = {d.size.x, height, d.size.z};
-    c.box->center = {0.0f, kClearance + height * 0.5f, 0.0f};
+    c.box->SetSize({d.size.x, height, d.size.z});
+    c.box->SetCenter({0.0f, kClearance + height * 0.5f, 0.0f});
     c.traffic = c.root->AddComponent<TrafficBody>();
     c.traffic->box = c.box;
     c.engine = AddTrafficEngineSound(c.root, static_cast<TrafficVoice>(index));
@@ -288,8 +288,8 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     probe->SetLayer(kSignalLayer);
     probe->transform()->SetLocalPosition({0.0f, kClearance + 0.5f, d.size.z * 0.5f - 0.1f});
     auto* probeBox = probe->AddComponent<BoxCollider>();
-    probeBox->isTrigger = true;
-    probeBox->size = {d.size.x * 0.5f, 0.4f, 0.2f};
+    probeBox->SetTrigger(true);
+    probeBox->SetSize({d.size.x * 0.5f, 0.4f, 0.2f});
     driver->signalProbe = probeBox;
     KeepSignalLayerApart();
     // The safety trigger reaches from 6 m behind the tail to 4 m past the nose: a car put down
@@ -300,8 +300,8 @@ GameObject* BuildCar(const CarDesign& d, std::size_t index, Transform* parent) {
     const float reach = c.nose + 4.0f;
     safety->transform()->SetLocalPosition({0.0f, kClearance + 0.8f, (tail + reach) * 0.5f});
     auto* trigger = safety->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = {d.size.x, 1.4f, reach - tail};
+    trigger->SetTrigger(true);
+    trigger->SetSize({d.size.x, 1.4f, reach - tail});
     auto* guard = safety->AddComponent<AISafetyCollider>();
     guard->parent = driver;
     driver->SafetyCollider = guard;

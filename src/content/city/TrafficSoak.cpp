@@ -92,13 +92,13 @@ struct Footprint {
 
     explicit Footprint(const BoxCollider& box) {
         const Transform* t = box.transform();
-        const Vector3 c = t->position() + t->rotation() * box.center;
+        const Vector3 c = t->position() + t->rotation() * box.center();
         const Vector3 r = t->right(), f = t->forward();
         centre = {c.x, c.z};
         right = Vec2Normalized({r.x, r.z});
         forward = Vec2Normalized({f.x, f.z});
-        halfWidth = box.size.x * 0.5f;
-        halfLength = box.size.z * 0.5f;
+        halfWidth = box.size().x * 0.5f;
+        halfLength = box.size().z * 0.5f;
     }
     static Vector2 Vec2Normalized(const Vector2& v) {
         const float l = glm::length(v);

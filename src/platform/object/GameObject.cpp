@@ -22,7 +22,11 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 void GameObject::SetLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    layer = std::clamp(layer, 0, 31);
+    if (layer != layer_) {
+        layer_ = layer;
+        transform_.ListIfWatched();
+    }
 }
 
 void GameObject::SetLayerRecursively(int layer) {

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/World.h"
 
 namespace kerbside {
 
@@ -33,8 +34,24 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
+// A child's position is the last column of its matrix, the parent's matrix times the local
+// one; that column of the local matrix is the local position with a zero of either sign read
+// as +0. Summed in the order the matrix product sums it, it is the same to the bit without
+// the rest of the product.
 Vector3 Transform::position() const {
-    return parent_ ? Vector3(localToWorldMatrix()[3]) : localPosition_;
+    if (!parent_) {
+        return localPosition_;
+    }
+    if (!dirty_) {
+        return Vector3(world_[3]);
+    }
+    if (positionDirty_) {
+        const Matrix4x4& p = parent_->localToWorldMatrix();
+        const Vector3 t = localPosition_ + 0.0f;
+        worldPosition_ = Vector3(p[0] * t.x + p[1] * t.y + p[2] * t.z + p[3]);
+        positionDirty_ = false;
+    }
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {
@@ -138,11 +155,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 s = lossyScale();
     bool wasActive = gameObject_->activeInHierarchy();
     const std::uint64_t version = worldVersion();
+    AddWatchedAbove(-std::int64_t{watchedBelow_});
     DetachFromParent();
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    AddWatchedAbove(watchedBelow_);
     // The version under the new parent must still grow, whatever that parent's count.
     const std::uint64_t above = parent_ ? parent_->worldVersion() : 0;
     if (version >= above) {
@@ -223,18 +242,70 @@ void Transform::MarkDirty() {
     dirty_ = true;
     rotationDirty_ = true;
     versionDirty_ = true;
+    positionDirty_ = true;
     MarkChildrenDirty();
+    if (watchedBelow_) {
+        ListWatched();
+    }
 }
 
 // A child with all its caches stale has its whole subtree stale (a cache is refreshed only
 // after its parent's), so the walk stops there.
 void Transform::MarkChildrenDirty() {
     for (Transform* child : children_) {
-        if (!child->dirty_ || !child->rotationDirty_ || !child->versionDirty_) {
+        if (!child->dirty_ || !child->rotationDirty_ || !child->versionDirty_ ||
+            !child->positionDirty_) {
             child->dirty_ = true;
             child->rotationDirty_ = true;
             child->versionDirty_ = true;
+            child->positionDirty_ = true;
             child->MarkChildrenDirty();
+        }
+    }
+}
+
+void Transform::Watch() {
+    ++watchers_;
+    ++watchedBelow_;
+    AddWatchedAbove(1);
+}
+
+void Transform::Unwatch() {
+    if (!watchers_) {
+        return;
+    }
+    --watchers_;
+    --watchedBelow_;
+    AddWatchedAbove(-1);
+    if (!watchers_ && watchListed_) {
+        auto& listed = gameObject_->world().changedTransforms_;
+        listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
+        watchListed_ = false;
+    }
+}
+
+void Transform::AddWatchedAbove(std::int64_t count) {
+    for (Transform* t = parent_; t; t = t->parent_) {
+        t->watchedBelow_ = std::uint32_t(std::int64_t{t->watchedBelow_} + count);
+    }
+}
+
+void Transform::ListIfWatched() {
+    if (watchers_ && !watchListed_) {
+        watchListed_ = true;
+        gameObject_->world().changedTransforms_.push_back(this);
+    }
+}
+
+// Unlike the caches, a watcher must hear of every change, so the walk goes down to every
+// watched transform whether listed already or not.
+void Transform::ListWatched() {
+    ListIfWatched();
+    if (watchedBelow_ > watchers_) {
+        for (Transform* child : children_) {
+            if (child->watchedBelow_) {
+                child->ListWatched();
+            }
         }
     }
 }

@@ -74,10 +74,25 @@ public:
     // whole tree counts once at its top.
     std::uint64_t worldVersion() const;
 
+    // A part that keeps something of its own at this transform's world pose (a fixed collider)
+    // may watch it rather than look at it every frame: while watched, a change of the world
+    // pose, its own or from above, or of its object's layer lists it once among its world's
+    // changed transforms (World::TakeChangedTransforms). Counted, so several parts may watch
+    // one transform.
+    void Watch();
+    void Unwatch();
+    // Lists it as changed if watched: its object changed in a way watchers look at.
+    void ListIfWatched();
+
 private:
+    friend class World;
+
     void MarkDirty();
     void MarkChildrenDirty();
     void DetachFromParent();
+    // Lists this transform and every watched one below it.
+    void ListWatched();
+    void AddWatchedAbove(std::int64_t count);
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -87,11 +102,17 @@ private:
     Vector3 localScale_{1.0f};
     mutable Matrix4x4 world_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The world position while the matrix is stale, worked out as the matrix would have it.
+    mutable Vector3 worldPosition_{0.0f};
     mutable std::uint64_t version_ = 0;
     mutable bool dirty_ = true;
     mutable bool rotationDirty_ = true;
     mutable bool versionDirty_ = true;
+    mutable bool positionDirty_ = true;
     std::uint64_t changes_ = 0;
+    std::uint32_t watchers_ = 0;
+    std::uint32_t watchedBelow_ = 0;  // watchers of this transform and of all below it
+    bool watchListed_ = false;
 };
 
 }  // namespace kerbside

@@ -233,6 +233,14 @@ void World::RunLateUpdate() {
     RunHook(lateUpdaters_, Component::kIdleLateUpdate, [](Component* c) { c->LateUpdate(); });
 }
 
+void World::TakeChangedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(changedTransforms_);
+    for (Transform* t : out) {
+        t->watchListed_ = false;
+    }
+}
+
 void World::BroadcastApplicationPause(bool paused) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {

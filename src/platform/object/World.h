@@ -80,6 +80,10 @@ public:
     // activeInHierarchy may be kept until it changes.
     std::uint64_t activationVersion() const { return activationVersion_; }
 
+    // Hands over the watched transforms whose world pose or object's layer changed since they
+    // were last handed over, each once (see Transform::Watch).
+    void TakeChangedTransforms(std::vector<Transform*>& out);
+
     // Lifecycle entry points used by GameObject and Behaviour.
     void OnComponentAdded(Component* component);
     void OnActivationChanged(GameObject* root);
@@ -94,6 +98,8 @@ public:
     static void Bind(World* world);
 
 private:
+    friend class Transform;
+
     template <class Kind>
     Kind& Slotted() {
         const std::size_t slot = Kind::Slot();
@@ -142,6 +148,7 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::unique_ptr<RegistryBase>> registries_;  // by their kinds' Slot()
+    std::vector<Transform*> changedTransforms_;
     std::uint64_t structureVersion_ = 1;
     std::uint64_t activationVersion_ = 1;
     int buildDepth_ = 0;

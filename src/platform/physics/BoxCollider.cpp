@@ -10,8 +10,18 @@
 
 namespace kerbside {
 
+void BoxCollider::SetCenter(const Vector3& center) {
+    center_ = center;
+    ShapeEdited();
+}
+
+void BoxCollider::SetSize(const Vector3& size) {
+    size_ = size;
+    ShapeEdited();
+}
+
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale) const {
-    Vector3 half = glm::max(glm::abs(size * scale) * 0.5f, Vector3(1e-3f));
+    Vector3 half = glm::max(glm::abs(size_ * scale) * 0.5f, Vector3(1e-3f));
     auto shape = std::make_unique<btBoxShape>(ToBt(half));
     // Bullet keeps the margin inside a box; thin boxes need a thin margin.
     float minHalf = std::min({half.x, half.y, half.z});
@@ -20,11 +30,11 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale) 
 }
 
 float BoxCollider::Volume() const {
-    return std::abs(size.x * size.y * size.z);
+    return std::abs(size_.x * size_.y * size_.z);
 }
 
 std::size_t BoxCollider::ShapeHash() const {
-    return HashFloats({center.x, center.y, center.z, size.x, size.y, size.z});
+    return HashFloats({center_.x, center_.y, center_.z, size_.x, size_.y, size_.z});
 }
 
 }  // namespace kerbside

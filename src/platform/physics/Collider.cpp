@@ -27,9 +27,18 @@ Rigidbody* Collider::attachedRigidbody() const {
     return GetComponentInParent<Rigidbody>();
 }
 
+void Collider::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    ShapeEdited();
+}
+
 void Collider::MarkShapeChanged() {
     dirty_ = true;
     PhysicsWorldImpl::Changed(this);
+}
+
+void Collider::ShapeEdited() {
+    PhysicsWorldImpl::Edited(this);
 }
 
 Bounds Collider::bounds() const {

@@ -18,8 +18,9 @@ class Rigidbody;
 // move with that body (all its solid colliders form one compound shape); colliders without a
 // body are static. A trigger reports overlaps (OnTriggerEnter/Stay/Exit) instead of pushing.
 // The collider's layer is its object's layer; a body meets other bodies with the layer of its
-// own object, while ray masks look at each collider's layer. Fields may be changed at any time:
-// the world picks changes up at its next step, and colliders switched on or off at once.
+// own object, while ray masks look at each collider's layer. The shape may be changed through
+// its setters at any time: the world picks changes up at its next step, and colliders switched
+// on or off at once.
 //
 // Trigger and collision hooks go to every component of the collider's object and of its
 // body's object, enabled or not (so a disabled behaviour can switch itself on in response),
@@ -29,8 +30,8 @@ class Collider : public Behaviour {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;
-    void SetTrigger(bool trigger) { isTrigger = trigger; }
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
 
     // The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
@@ -56,9 +57,14 @@ protected:
     virtual bool StaticOnly() const { return false; }
     // Call when a change cannot be seen through ShapeHash (new mesh data).
     void MarkShapeChanged();
+    // Call when a field ShapeHash folds in was set: the world looks at the shape at its next
+    // step.
+    void ShapeEdited();
 
 private:
     friend class PhysicsWorldImpl;
+
+    bool isTrigger_ = false;
 
     // Bookkeeping owned by the physics world.
     std::unique_ptr<btCollisionShape> shape_;
@@ -76,6 +82,7 @@ private:
     Quaternion relRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool dirty_ = true;
     bool ownerPending_ = false;
+    bool watching_ = false;  // its transform, while it is static
 };
 
 }  // namespace kerbside

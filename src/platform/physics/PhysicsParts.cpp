@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/World.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -53,8 +54,9 @@ void PhysicsWorldImpl::Add(Collider* c) {
     c->registeredIndex_ = int(colliders_.size());
     c->serial_ = nextSerial_++;
     c->dirty_ = true;
-    c->body_ = nullptr;
     colliders_.push_back(c);
+    colliderSync_.push_back(0);
+    SetBody(c, nullptr);
     QueueOwnerCheck(c);
 }
 
@@ -67,8 +69,10 @@ void PhysicsWorldImpl::Remove(Collider* c) {
     colliders_[index] = colliders_.back();
     colliders_[index]->registeredIndex_ = index;
     colliders_.pop_back();
+    colliderSync_[index] = colliderSync_.back();
+    colliderSync_.pop_back();
     c->registeredIndex_ = -1;
-    c->body_ = nullptr;
+    SetBody(c, nullptr);
     c->shape_.reset();
     c->ownerPending_ = false;
     ownerPending_.erase(std::remove(ownerPending_.begin(), ownerPending_.end(), c),
@@ -120,7 +124,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
     // Colliders that moved with it become static or join another body.
     for (Collider* c : colliders_) {
         if (c->body_ == rb) {
-            c->body_ = nullptr;
+            SetBody(c, nullptr);
             c->dirty_ = true;
             QueueOwnerCheck(c);
         }
@@ -184,6 +188,33 @@ Rigidbody* PhysicsWorldImpl::FindBody(Collider* c) const {
     return BodyAbove(c->transform());
 }
 
+void PhysicsWorldImpl::SetBody(Collider* c, Rigidbody* rb) {
+    c->body_ = rb;
+    const bool registered = c->registeredIndex_ >= 0;
+    const bool watch = registered && !rb;
+    if (watch != c->watching_) {
+        c->watching_ = watch;
+        if (watch) {
+            c->transform()->Watch();
+        } else {
+            c->transform()->Unwatch();
+        }
+    }
+    if (registered) {
+        std::uint8_t& sync = colliderSync_[c->registeredIndex_];
+        sync = rb ? std::uint8_t(sync | kFollowsBody) : std::uint8_t(sync & ~kFollowsBody);
+    }
+}
+
+void PhysicsWorldImpl::Edited(Collider* c) {
+    if (c->registeredIndex_ < 0 || !Engine::HasCurrent()) {
+        return;
+    }
+    if (auto* world = Engine::Current().FindModule<PhysicsWorld>()) {
+        world->impl().colliderSync_[c->registeredIndex_] |= kEdited;
+    }
+}
+
 void PhysicsWorldImpl::QueueOwnerCheck(Collider* c) {
     if (!c->ownerPending_) {
         c->ownerPending_ = true;
@@ -227,7 +258,7 @@ void PhysicsWorldImpl::ResolveOwners() {
             if (c->body_) {
                 c->body_->shapeDirty_ = true;
             }
-            c->body_ = rb;
+            SetBody(c, rb);
             c->dirty_ = true;
         }
     }
@@ -258,12 +289,12 @@ void PhysicsWorldImpl::RebuildCollider(Collider* c) {
     c->shape_ = c->BuildShape(scale);
     c->builtHash_ = c->ShapeHash();
     c->builtScale_ = scale;
-    c->builtTrigger_ = c->isTrigger;
+    c->builtTrigger_ = c->isTrigger_;
     c->builtLayer_ = c->gameObject()->layer();
     c->syncedVersion_ = t->worldVersion();
     c->dirty_ = false;
     Rigidbody* rb = c->body_;
-    if (rb && !c->isTrigger && !c->StaticOnly()) {
+    if (rb && !c->isTrigger_ && !c->StaticOnly()) {
         rb->solids_.push_back(c);
         rb->shapeDirty_ = true;
         return;
@@ -271,7 +302,7 @@ void PhysicsWorldImpl::RebuildCollider(Collider* c) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(c->shape_.get());
     int flags = rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (c->isTrigger) {
+    if (c->isTrigger_) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     object->setCollisionFlags(flags);
@@ -320,7 +351,7 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody* rb) {
         Part p{c, {}, {}, {}};
         if (!RelativePose(c->transform(), t, p.position, p.rotation, p.scale)) {
             c->dirty_ = true;
-            c->body_ = nullptr;
+            SetBody(c, nullptr);
             c->childIndex_ = -1;
             QueueOwnerCheck(c);
             continue;
@@ -541,13 +572,34 @@ void PhysicsWorldImpl::Prepare() {
 
 // Synchronising --------------------------------------------------------------------------------
 
+void PhysicsWorldImpl::ListSyncing() {
+    World::Current().TakeChangedTransforms(changedTransforms_);
+    for (Transform* t : changedTransforms_) {
+        for (const auto& component : t->gameObject()->components()) {
+            auto* c = dynamic_cast<Collider*>(component.get());
+            if (c && c->registeredIndex_ >= 0) {
+                colliderSync_[c->registeredIndex_] |= kMoved;
+            }
+        }
+    }
+    syncing_.clear();
+    for (std::size_t i = 0; i < colliderSync_.size(); ++i) {
+        if (colliderSync_[i]) {
+            syncing_.push_back(colliders_[i]);
+        }
+    }
+}
+
 void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
-    // Checked again as its body comes back.
+    // Checked again as its body comes back, edits and all.
     if (c->body_ && !c->body_->builtSimulated_) {
         return;
     }
+    std::uint8_t& sync = colliderSync_[c->registeredIndex_];
+    const bool edited = sync & kEdited;
+    sync &= kFollowsBody;
     Transform* t = c->transform();
-    if (c->isTrigger != c->builtTrigger_ || c->ShapeHash() != c->builtHash_ ||
+    if ((edited && (c->isTrigger_ != c->builtTrigger_ || c->ShapeHash() != c->builtHash_)) ||
         c->gameObject()->layer() != c->builtLayer_) {
         c->dirty_ = true;
         prepareNeeded_ = true;
@@ -662,8 +714,9 @@ void PhysicsWorldImpl::SyncTransforms() {
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         SyncBodyFromTransform(bodies_[i]);
     }
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        SyncColliderFromTransform(colliders_[i]);
+    ListSyncing();
+    for (Collider* c : syncing_) {
+        SyncColliderFromTransform(c);
     }
     Prepare();
 }

@@ -97,20 +97,22 @@ void PhysicsWorldImpl::Step(float dt) {
     GatherAndDeliver();
 }
 
-// Every collider is looked at every step, and they lie all over the heap: waiting on memory
-// for each in turn is most of the cost, so each is asked for a few colliders ahead, and its
-// object (layer and transform) once the collider has come in.
+// The colliders on bodies are looked at every step, fixed ones only once told of a change,
+// in the order they joined. They lie all over the heap: waiting on memory for each in turn
+// is most of the cost, so each is asked for a few colliders ahead, and its object (layer and
+// transform) once the collider has come in.
 void PhysicsWorldImpl::SyncColliders() {
+    ListSyncing();
     constexpr std::size_t kAhead = 8;
-    const std::size_t count = colliders_.size();
+    const std::size_t count = syncing_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 2 * kAhead < count) {
-            Prefetch(colliders_[i + 2 * kAhead], sizeof(Collider) + 32);
+            Prefetch(syncing_[i + 2 * kAhead], sizeof(Collider) + 32);
         }
         if (i + kAhead < count) {
-            Prefetch(colliders_[i + kAhead]->gameObject(), sizeof(GameObject));
+            Prefetch(syncing_[i + kAhead]->gameObject(), sizeof(GameObject));
         }
-        SyncColliderFromTransform(colliders_[i]);
+        SyncColliderFromTransform(syncing_[i]);
     }
     Prepare();
 }

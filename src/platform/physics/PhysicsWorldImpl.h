@@ -193,6 +193,8 @@ public:
             world->impl().prepareNeeded_ = true;
         }
     }
+    // A collider's shape fields or trigger switch were set: its next sync looks at them.
+    static void Edited(Collider* c);
     // The collider behind a Bullet object and its compound child or triangle index.
     Collider* ColliderOf(const btCollisionObject* obj, int index) const;
 
@@ -247,6 +249,12 @@ private:
         unsigned serialA, serialB;
     };
 
+    // Sets the body a collider moves with, and with it whether the collider is looked at every
+    // step (on a body) or watches its transform (fixed).
+    void SetBody(Collider* c, Rigidbody* rb);
+    // Lists in syncing_, in the order they joined, the colliders to look at: those on bodies
+    // and those told of a change.
+    void ListSyncing();
     void RebuildCollider(Collider* c);
     void RemoveColliderObject(Collider* c);
     void RebuildBody(Rigidbody* rb);
@@ -298,6 +306,11 @@ private:
     std::unique_ptr<DynamicsWorld> world_;
 
     std::vector<Collider*> colliders_;
+    // Beside colliders_, what each asks of the next sync.
+    enum : std::uint8_t { kFollowsBody = 1, kMoved = 2, kEdited = 4 };
+    std::vector<std::uint8_t> colliderSync_;
+    std::vector<Collider*> syncing_;  // reused each sync
+    std::vector<Transform*> changedTransforms_;
     // Those with an object of their own that follows a body (triggers and meshes on it).
     std::vector<Collider*> riders_;
     std::vector<Rigidbody*> bodies_;

@@ -68,13 +68,14 @@ struct Approach {
     float NoseOut(const GameObject& car) const {
         const auto* box = car.GetComponent<BoxCollider>();
         const Transform* t = car.transform();
-        const Vector3 nose = t->TransformPoint({0.0f, 0.0f, box->center.z + box->size.z * 0.5f});
+        const Vector3 nose =
+            t->TransformPoint({0.0f, 0.0f, box->center().z + box->size().z * 0.5f});
         return glm::dot(nose - edge, out);
     }
     float TailOut(const GameObject& car) const {
         const auto* box = car.GetComponent<BoxCollider>();
         const Vector3 tail =
-            car.transform()->TransformPoint({0.0f, 0.0f, box->center.z - box->size.z * 0.5f});
+            car.transform()->TransformPoint({0.0f, 0.0f, box->center().z - box->size().z * 0.5f});
         return glm::dot(tail - edge, out);
     }
 };
@@ -96,7 +97,7 @@ Approach OpenApproach(Engine& engine, const Prefab& kind, const std::vector<floa
              GameObject* ground = GameObject::Create("Ground");
              ground->SetTag("Grounds");
              ground->transform()->SetPosition(a.edge - Vector3(0.0f, 0.5f, 0.0f));
-             ground->AddComponent<BoxCollider>()->size = {400.0f, 1.0f, 400.0f};
+             ground->AddComponent<BoxCollider>()->SetSize({400.0f, 1.0f, 400.0f});
              a.line = BuildSignalLine(*line, "SignalEnemy", nullptr);
              for (const CitySignalLine& open : net.openLines) {
                  if (open.junction == line->junction) {

@@ -29,11 +29,11 @@ TEST(TrafficBikes, EveryBikeStopsShortOfACarStandingInItsLane) {
                  GameObject* ground = GameObject::Create("Ground");
                  ground->SetTag("Grounds");
                  ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
-                 ground->AddComponent<BoxCollider>()->size = {40.0f, 1.0f, 300.0f};
+                 ground->AddComponent<BoxCollider>()->SetSize({40.0f, 1.0f, 300.0f});
                  GameObject* car = GameObject::Create("StandingCar");
                  car->SetTag("TrafficVehicle");
                  car->transform()->SetPosition({0.0f, 0.8f, kCarRear + 2.2f});
-                 car->AddComponent<BoxCollider>()->size = {1.8f, 1.6f, 4.4f};
+                 car->AddComponent<BoxCollider>()->SetSize({1.8f, 1.6f, 4.4f});
                  GameObject* node = GameObject::Create("Node");
                  node->transform()->SetPosition({0.0f, 0.0f, 140.0f});
                  node->AddComponent<Traffic_Node>()->NextNodes = {node->transform()};
@@ -51,7 +51,7 @@ TEST(TrafficBikes, EveryBikeStopsShortOfACarStandingInItsLane) {
         float fastest = 0.0f;
         for (int step = 0; step < 1000; ++step) {
             engine.Step(0.02f);
-            const float nose = t->position().z + bikeBox->center.z + bikeBox->size.z * 0.5f;
+            const float nose = t->position().z + bikeBox->center().z + bikeBox->size().z * 0.5f;
             closest = std::min(closest, kCarRear - nose);
             fastest = std::max(fastest, bike->CurrentSpeed);
         }

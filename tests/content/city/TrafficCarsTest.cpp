@@ -49,7 +49,7 @@ Street OpenStreet(Engine& engine, const Prefab& car, std::vector<Transform*> (*p
              GameObject* ground = GameObject::Create("Ground");
              ground->SetTag("Grounds");
              ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
-             ground->AddComponent<BoxCollider>()->size = {200.0f, 1.0f, 200.0f};
+             ground->AddComponent<BoxCollider>()->SetSize({200.0f, 1.0f, 200.0f});
              PlayerPrefs::SetInt(keys::Mode, 0);
              s.pool = GameObject::Create("Pool")->AddComponent<TrafficPool>();
              s.pool->TrafficCarTemplates = {car};
@@ -289,7 +289,7 @@ TEST(TrafficCars, ACarStuckAgainstAWallIsPutBackOnItsLane) {
                 const float height = c.glimpses ? 0.5f : 2.0f;
                 GameObject* wall = GameObject::Create("Wall");
                 wall->transform()->SetPosition({0.0f, height * 0.5f, 4.0f});
-                wall->AddComponent<BoxCollider>()->size = {6.0f, height, 0.5f};
+                wall->AddComponent<BoxCollider>()->SetSize({6.0f, height, 0.5f});
                 std::vector<Transform*> lane;
                 for (int i = 0; i < 4; ++i) {
                     GameObject* node = GameObject::Create("Node");
@@ -382,8 +382,8 @@ TEST(TrafficCars, ACarQueuedBehindTheStandingBusWaitsForIt) {
         GameObject* body = GameObject::Create("BodyCollider", bus->transform());
         body->SetTag("PlayerFollow");
         auto* box = body->AddComponent<BoxCollider>();
-        box->size = {2.5f, 3.0f, 11.0f};
-        box->center = {0.0f, 1.8f, 0.0f};
+        box->SetSize({2.5f, 3.0f, 11.0f});
+        box->SetCenter({0.0f, 1.8f, 0.0f});
         rescue = WatchTheLaneAhead();
     });
     GameObject* car = s.pool->CarsInPool[0];
@@ -463,7 +463,7 @@ TEST(TrafficCars, TheRaysSeeABikeAnywhereInFrontOfTheCar) {
                          driver = car->GetComponent<Vehicle_TrafficHandler>();
                          bike = GameObject::Create("Bike");
                          bike->SetTag("TrafficVehicle");
-                         bike->AddComponent<BoxCollider>()->size = {kBikeWidth, 1.45f, 1.7f};
+                         bike->AddComponent<BoxCollider>()->SetSize({kBikeWidth, 1.45f, 1.7f});
                      }});
                 engine.Boot(0);
                 const float nose = driver->F_MidSensor->localPosition().z;
@@ -472,7 +472,7 @@ TEST(TrafficCars, TheRaysSeeABikeAnywhereInFrontOfTheCar) {
                 driver->CheckRayCastForDetection();
                 EXPECT_EQ(driver->CurrentTorque, 0);
                 EXPECT_EQ(driver->CurrentBrakeTorque, 2 * driver->MaxBrakeTorque);
-                const float width = driver->bodyCollider->size.x;
+                const float width = driver->bodyCollider->size().x;
                 bike->transform()->SetPosition(
                     {side * (width + kBikeWidth) * 0.5f + side * 0.2f, 0.9f, nose + 5.85f});
                 engine.Step(0.02f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/object/GameObject.h"
 #include "platform/object/Math.h"
 #include "platform/scene/Engine.h"
@@ -190,6 +192,42 @@ TEST(TransformTest, DeepWorldVersionGrowsWhateverWasReadBefore) {
             const std::uint64_t now = leaf->worldVersion();
             EXPECT_GT(now, seen) << "read " << read;
             seen = now;
+        }
+    }
+}
+
+// Read alone, a child's position is the last column of its matrix to the bit, zeros of either
+// sign and all, whichever is read first.
+TEST(TransformTest, PositionIsTheMatrixColumnToTheBit) {
+    const Vector3 locals[] = {{1.5f, -2.25f, 3.0f}, {0.0f, -0.0f, 0.0f}, {-0.0f, 7.0f, -0.0f}};
+    const Vector3 tops[] = {{0.0f, 0.0f, 0.0f}, {-0.0f, 3.0f, -1.0f}, {12.5f, -0.0f, 4.0f}};
+    for (bool matrixFirst : {false, true}) {
+        for (const Vector3& top : tops) {
+            for (const Vector3& local : locals) {
+                Engine engine;
+                Transform* root = GameObject::Create("root")->transform();
+                Transform* mid = GameObject::Create("mid", root)->transform();
+                Transform* leaf = GameObject::Create("leaf", mid)->transform();
+                root->SetPositionAndRotation(top, Quat::Euler({0, 33, 0}));
+                mid->SetLocalScale({1.0f, 2.0f, -1.5f});
+                mid->SetLocalRotation(Quat::Euler({10, 0, 180}));
+                leaf->SetLocalPosition(local);
+                for (Transform* t : {mid, leaf}) {
+                    Vector4 column(0.0f);
+                    Vector3 position(0.0f);
+                    if (matrixFirst) {
+                        column = t->localToWorldMatrix()[3];
+                        position = t->position();
+                    } else {
+                        position = t->position();
+                        column = t->localToWorldMatrix()[3];
+                    }
+                    const Vector3 expected(column);
+                    EXPECT_EQ(std::memcmp(&position, &expected, sizeof position), 0)
+                        << t->gameObject()->name() << " at " << local.x << "," << local.y << ","
+                        << local.z;
+                }
+            }
         }
     }
 }

@@ -66,7 +66,7 @@ private:
 Rigidbody* MakeMover(const Vector3& start, float speed) {
     GameObject* go = GameObject::Create("Mover");
     go->transform()->SetPosition(start);
-    go->AddComponent<SphereCollider>()->radius = 0.5f;
+    go->AddComponent<SphereCollider>()->SetRadius(0.5f);
     auto* rb = go->AddComponent<Rigidbody>();
     rb->useGravity = false;
     rb->angularDrag = 0.0f;
@@ -162,12 +162,12 @@ TEST(TriggerTest, TriggerOnABodyPassesOverStaticMeshesButMeetsBoxes) {
     GameObject* puddle = GameObject::Create("Puddle");
     auto* wet = puddle->AddComponent<MeshCollider>();
     wet->SetMesh({{-1.0f, 5.0f, -20.0f}, {1.0f, 5.0f, -20.0f}, {1.0f, 5.0f, 20.0f}}, {0, 2, 1});
-    wet->isTrigger = true;
+    wet->SetTrigger(true);
     BoxCollider* box = PhysicsScene::MakeTrigger("Gate", Vector3(0.0f, 5.0f, 0.0f), Vector3(2.0f));
-    box->isTrigger = false;
+    box->SetTrigger(false);
     Rigidbody* mover = MakeMover(Vector3(-4.0f, 5.0f, 0.0f), 5.0f);
     mover->SetKinematic(true);
-    mover->GetComponent<Collider>()->isTrigger = true;
+    mover->GetComponent<Collider>()->SetTrigger(true);
     auto* log = mover->gameObject()->AddComponent<ContactLog>();
     for (int i = 0; i < 100; ++i) {
         mover->MovePosition(Vector3(-4.0f + 0.1f * float(i), 5.0f, 0.0f));
@@ -293,7 +293,7 @@ TEST(SimulatedTest, PairsEndWhileOutAndBeginAgainBack) {
     GameObject* probe = GameObject::Create("Probe", mover->transform());
     probe->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, 3.0f));
     auto* probeBox = probe->AddComponent<BoxCollider>();
-    probeBox->isTrigger = true;
+    probeBox->SetTrigger(true);
     auto* log = mover->gameObject()->AddComponent<ContactLog>();
     auto count = [&](const char* what, const Collider* other) {
         return std::count_if(log->events.begin(), log->events.end(),

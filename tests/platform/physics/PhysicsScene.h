@@ -14,7 +14,7 @@ public:
     PhysicsScene() {
         ground = GameObject::Create("Ground");
         auto* box = ground->AddComponent<BoxCollider>();
-        box->size = Vector3(400.0f, 2.0f, 400.0f);
+        box->SetSize(Vector3(400.0f, 2.0f, 400.0f));
         ground->transform()->SetPosition(Vector3(0.0f, -1.0f, 0.0f));
     }
 
@@ -30,7 +30,7 @@ public:
                               float mass = 1.0f) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(position);
-        go->AddComponent<BoxCollider>()->size = size;
+        go->AddComponent<BoxCollider>()->SetSize(size);
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetMass(mass);
         return rb;
@@ -41,8 +41,8 @@ public:
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(position);
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = true;
+        box->SetSize(size);
+        box->SetTrigger(true);
         return box;
     }
 

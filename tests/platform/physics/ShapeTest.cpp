@@ -37,21 +37,21 @@ TEST_P(ShapeBoundsTest, BoundsFollowFieldsAndScale) {
 
 Collider* Box(GameObject* go) {
     auto* box = go->AddComponent<BoxCollider>();
-    box->center = Vector3(0.0f, 1.0f, 0.0f);
-    box->size = Vector3(2.0f, 1.0f, 4.0f);
+    box->SetCenter(Vector3(0.0f, 1.0f, 0.0f));
+    box->SetSize(Vector3(2.0f, 1.0f, 4.0f));
     return box;
 }
 Collider* Ball(GameObject* go) {
     auto* ball = go->AddComponent<SphereCollider>();
-    ball->radius = 0.5f;
-    ball->center = Vector3(1.0f, 0.0f, 0.0f);
+    ball->SetRadius(0.5f);
+    ball->SetCenter(Vector3(1.0f, 0.0f, 0.0f));
     return ball;
 }
 Collider* Capsule(GameObject* go, int direction) {
     auto* capsule = go->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.5f;
-    capsule->height = 3.0f;
-    capsule->direction = direction;
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3.0f);
+    capsule->SetDirection(direction);
     return capsule;
 }
 
@@ -89,16 +89,16 @@ TEST(ShapeChangeTest, ChangedFieldsTakeEffectAtTheNextStep) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vec3::down, hit));
     EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
-    box->size = Vector3(1.0f, 3.0f, 1.0f);
+    box->SetSize(Vector3(1.0f, 3.0f, 1.0f));
     scene.Steps(1);
     ASSERT_TRUE(Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vec3::down, hit));
     EXPECT_NEAR(hit.point.y, 2.5f, 1e-4f);
-    box->isTrigger = true;
+    box->SetTrigger(true);
     scene.Steps(1);
     ASSERT_TRUE(Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vec3::down, hit));
     EXPECT_EQ(hit.collider->gameObject(), scene.ground);
     go->transform()->SetPosition(Vector3(3.0f, 1.0f, 0.0f));
-    box->isTrigger = false;
+    box->SetTrigger(false);
     scene.Steps(1);
     ASSERT_TRUE(Physics::Raycast(Vector3(3.0f, 10.0f, 0.0f), Vec3::down, hit));
     EXPECT_EQ(hit.collider, box);

@@ -30,8 +30,8 @@ struct TestBus {
         GameObject* root = GameObject::Create("Bus");
         root->transform()->SetPosition(Vector3(0.0f, 0.05f, 0.0f));
         auto* shell = root->AddComponent<BoxCollider>();
-        shell->center = Vector3(0.0f, 1.8f, 0.0f);
-        shell->size = Vector3(2.5f, 2.6f, 12.0f);
+        shell->SetCenter(Vector3(0.0f, 1.8f, 0.0f));
+        shell->SetSize(Vector3(2.5f, 2.6f, 12.0f));
         bus.body = root->AddComponent<Rigidbody>();
         bus.body->SetMass(12000.0f);
         bus.body->SetCenterOfMass(Vector3(0.0f, 1.1f, 0.0f));
@@ -140,7 +140,7 @@ TEST_P(VehicleTest, ParkedBusWakesForTheDriver) {
 TEST_P(VehicleTest, SpinningWheelsWakeASleepingBus) {
     GameObject* wall = GameObject::Create("Wall");
     wall->transform()->SetPosition(Vector3(0.0f, 1.5f, 7.5f));
-    wall->AddComponent<BoxCollider>()->size = Vector3(10.0f, 3.0f, 1.0f);
+    wall->AddComponent<BoxCollider>()->SetSize(Vector3(10.0f, 3.0f, 1.0f));
     TestBus bus = MakeBus();
     scene.Seconds(1.0f);
     bus.Drive(20000.0f);
@@ -164,7 +164,7 @@ TEST_P(VehicleTest, RearBrakesHoldItOnASlope) {
     GameObject* ramp = GameObject::Create("Ramp");
     ramp->transform()->SetRotation(Quat::Euler(-6.0f, 0.0f, 0.0f));
     ramp->transform()->SetPosition(ramp->transform()->rotation() * Vector3(0.0f, -1.0f, 0.0f));
-    ramp->AddComponent<BoxCollider>()->size = Vector3(100.0f, 2.0f, 100.0f);
+    ramp->AddComponent<BoxCollider>()->SetSize(Vector3(100.0f, 2.0f, 100.0f));
     TestBus bus = MakeBus();
     bus.body->transform()->SetRotation(ramp->transform()->rotation());
     bus.rearLeft->brakeTorque = 20000.0f;
@@ -358,7 +358,7 @@ TEST(WheelTest, RayPassesItsOwnBodyAndTriggersToFindTheRoad) {
     PhysicsScene scene;
     GameObject* root = GameObject::Create("Cart");
     root->transform()->SetPosition(Vector3(0.0f, 1.0f, 0.0f));
-    root->AddComponent<BoxCollider>()->size = Vector3(1.0f);  // spans y 0.5 to 1.5
+    root->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f));  // spans y 0.5 to 1.5
     root->AddComponent<Rigidbody>()->SetKinematic(true);
     PhysicsScene::MakeTrigger("Puddle", Vector3(0.0f, 0.2f, 0.0f), Vector3(1.0f, 0.2f, 1.0f));
     GameObject* go = GameObject::Create("Wheel", root->transform());
@@ -387,7 +387,7 @@ TEST(WheelTest, EachWheelOfABodyFindsTheGroundUnderIt) {
     GameObject* kerbStone = GameObject::Create("Kerb");
     kerbStone->transform()->SetPosition(Vector3(0.0f, 0.2f, 0.0f));
     auto* kerb = kerbStone->AddComponent<BoxCollider>();
-    kerb->size = Vector3(0.4f);
+    kerb->SetSize(Vector3(0.4f));
     Rigidbody* crate = PhysicsScene::MakeBox("Crate", Vector3(1.5f, 0.25f, 0.0f), Vector3(0.5f));
     crate->SetKinematic(true);
 
@@ -461,8 +461,8 @@ TEST(WheelTest, AStaticSolidPutUnderAStandingWheelMovedOrTakenAwayIsMetAtOnce) {
             solid = mesh;
         } else {
             auto* box = block->AddComponent<BoxCollider>();
-            box->center = Vector3(0.0f, -0.1f, 0.0f);
-            box->size = Vector3(2.0f, 0.2f, 2.0f);
+            box->SetCenter(Vector3(0.0f, -0.1f, 0.0f));
+            box->SetSize(Vector3(2.0f, 0.2f, 2.0f));
             solid = box;
         }
         groundAt(solid, 0.3f);

@@ -37,17 +37,17 @@ protected:
 
         GameObject* ground = GameObject::Create("Ground");
         ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
-        ground->AddComponent<BoxCollider>()->size = Vector3(20.0f, 1.0f, 20.0f);
+        ground->AddComponent<BoxCollider>()->SetSize(Vector3(20.0f, 1.0f, 20.0f));
         GameObject* gate = GameObject::Create("Gate");
         gate->transform()->SetPosition({-4.0f, 1.5f, 4.0f});
         auto* trigger = gate->AddComponent<BoxCollider>();
-        trigger->size = Vector3(3.0f);
-        trigger->isTrigger = true;
+        trigger->SetSize(Vector3(3.0f));
+        trigger->SetTrigger(true);
         GameObject* car = GameObject::Create("Car");
         car->transform()->SetPosition({2.0f, 0.0f, 0.0f});
         auto* shell = car->AddComponent<BoxCollider>();
-        shell->center = Vector3(0.0f, 1.2f, 0.0f);
-        shell->size = Vector3(1.8f, 1.0f, 4.0f);
+        shell->SetCenter(Vector3(0.0f, 1.2f, 0.0f));
+        shell->SetSize(Vector3(1.8f, 1.0f, 4.0f));
         car->AddComponent<Rigidbody>()->SetMass(1000.0f);
         for (float x : {-0.8f, 0.8f}) {
             for (float z : {-1.4f, 1.4f}) {
