@@ -36,7 +36,7 @@ std::vector<Transform*> Loop() {
     GameObject* ground = GameObject::Create("Ground");
     ground->SetTag("Grounds");
     ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
-    ground->AddComponent<BoxCollider>()->size = {400.0f, 1.0f, 300.0f};
+    ground->AddComponent<BoxCollider>()->SetSize({400.0f, 1.0f, 300.0f});
     std::vector<Vector3> points;
     const Vector2 corners[] = {{kHalfX - kBend, -kHalfZ + kBend},
                                {kHalfX - kBend, kHalfZ - kBend},
@@ -130,8 +130,8 @@ GameObject* StandingVehicle(float x) {
     o->transform()->SetPositionAndRotation({x + 2.3f, 0.0f, -60.0f},
                                            Quat::LookRotation(Vec3::right));
     auto* box = o->AddComponent<BoxCollider>();
-    box->size = {1.8f, 1.4f, 4.6f};
-    box->center = {0.0f, 0.9f, 0.0f};
+    box->SetSize({1.8f, 1.4f, 4.6f});
+    box->SetCenter({0.0f, 0.9f, 0.0f});
     o->AddComponent<Rigidbody>()->SetKinematic(true);
     o->AddComponent<TrafficBody>()->box = box;
     return o;
@@ -139,7 +139,7 @@ GameObject* StandingVehicle(float x) {
 
 float Nose(const Rider& r) {
     const BoxCollider* box = r.box();
-    return r.transform()->position().x + box->center.z + box->size.z * 0.5f;
+    return r.transform()->position().x + box->center().z + box->size().z * 0.5f;
 }
 
 struct Kind {
