@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
+#include "traffic/SensedSolids.h"
 #include "traffic/TrafficDriving.h"
 #include "traffic/Traffic_Node.h"
 
@@ -63,7 +65,8 @@ void Bike_TrafficHandler::Sensors() {
         return;
     }
     // Only vehicles count: with none near a ray there is nothing to ask the physics.
-    if (!sensed_.MayMeet(*gameObject(), sensors, SensorLength)) {
+    if (!gameObject()->world().shared<SensedSolids>().MayMeet(*gameObject(), sensors,
+                                                              SensorLength)) {
         return;
     }
     for (Transform* sensor : sensors) {

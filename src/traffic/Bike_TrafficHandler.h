@@ -5,7 +5,6 @@
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/Coroutine.h"
-#include "traffic/SensedSolids.h"
 #include "traffic/TrafficDriving.h"
 #include "traffic/TrafficLod.h"
 
@@ -62,7 +61,6 @@ private:
     Routine SlowDown(float duration);
     Routine StopFor(float wait, bool nextNode);
 
-    SensedSolids sensed_;
     FarDrive lod_;
     Rigidbody* body_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "traffic/Bike_TrafficHandler.h"
+#include "traffic/TrafficGrid.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -129,6 +130,7 @@ void RoadRescue::Place(GameObject& vehicle, Traffic_Node& best, const Vector3& w
     const Quaternion facing =
         glm::length(along) > 1e-3f ? Quat::LookRotation(glm::normalize(along)) : t->rotation();
     t->SetPositionAndRotation(node->position() + Vector3(0.0f, kDropHeight, 0.0f), facing);
+    vehicle.world().shared<TrafficGrid>().Jumped();
     if (auto* body = vehicle.GetComponent<Rigidbody>()) {
         body->SetVelocity(Vector3(0.0f));
         body->SetAngularVelocity(Vector3(0.0f));

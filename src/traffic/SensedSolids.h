@@ -5,6 +5,8 @@
 
 #include "platform/object/HierarchyCache.h"
 #include "platform/object/Math.h"
+#include "traffic/GroundGrid.h"
+#include "traffic/TrafficGrid.h"
 
 namespace kerbside {
 
@@ -24,6 +26,9 @@ public:
     bool MayMeet(const GameObject& self, std::span<Transform* const> sensors, float length) const;
 
 private:
+    struct Ray {
+        Vector3 origin, direction;
+    };
     struct Solid {
         const Collider* collider = nullptr;
         const BoxCollider* box = nullptr;  // the same when it is a box
@@ -38,10 +43,22 @@ private:
     struct Lists {
         std::vector<Vehicle> vehicles;
         std::vector<Solid> solids;
+        // Of the vehicles, the traffic (filed on the ground) and the rest (the bus and its parts,
+        // which the level may put anywhere): tested at every look-up.
+        std::vector<std::size_t> traffic, others;
+        float trafficReach = 0.0f;  // the farthest of the traffic's
     };
     static Lists Gather(const World& world);
+    // Whether any of `rays`, `length` long, may meet one of `v`'s solids, which may stand up to
+    // `moved` from where the physics sees them.
+    static bool MayMeetVehicle(const Lists& lists, const Vehicle& v, std::span<const Ray> rays,
+                               float length, float moved);
 
     HierarchyCache<Lists> lists_;
+    mutable TrafficGrid::Filing filing_;
+    mutable GroundGrid grid_{32.0f};
+    mutable std::vector<Vector2> at_;
+    mutable std::vector<int> near_;
 };
 
 }  // namespace kerbside

@@ -13,6 +13,7 @@ namespace {
 
 // Metres a side: a car's probe lies in one cell or at a corner of four.
 constexpr float kCell = 16.0f;
+constexpr float kBoundsPadding = 0.01f;
 
 OrientedBox WorldBox(const BoxCollider& box) {
     const Transform* t = box.transform();
@@ -36,13 +37,13 @@ struct CellSpan {
     int c0, c1, r0, r1;
 };
 
-CellSpan Cells(const OrientedBox& b, float x0, float z0, int columns, int rows) {
-    const Vector3 reach = Reach(b);
+CellSpan Cells(const Vector3& centre, const Vector3& reach, float x0, float z0, int columns,
+               int rows) {
     const auto cell = [](float at) { return static_cast<int>(std::floor(at / kCell)); };
-    return {std::max(cell(b.centre.x - reach.x - x0), 0),
-            std::min(cell(b.centre.x + reach.x - x0), columns - 1),
-            std::max(cell(b.centre.z - reach.z - z0), 0),
-            std::min(cell(b.centre.z + reach.z - z0), rows - 1)};
+    return {std::max(cell(centre.x - reach.x - x0), 0),
+            std::min(cell(centre.x + reach.x - x0), columns - 1),
+            std::max(cell(centre.z - reach.z - z0), 0),
+            std::min(cell(centre.z + reach.z - z0), rows - 1)};
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ StopLines::Index StopLines::Gather(const World& world) {
     for (GameObject* o : world.FindAllWithTag("SignalEnemy")) {
         for (BoxCollider* box : o->GetComponents<BoxCollider>()) {
             if (box->isTrigger()) {
-                out.lines.push_back({box, WorldBox(*box), o->layer()});
+                const OrientedBox shape = WorldBox(*box);
+                out.lines.push_back({box, shape, Reach(shape), o->layer()});
                 out.layers |= 1u << o->layer();
             }
         }
@@ -62,9 +64,8 @@ StopLines::Index StopLines::Gather(const World& world) {
     }
     Vector2 lo(INFINITY), hi(-INFINITY);
     for (const Line& l : out.lines) {
-        const Vector3 reach = Reach(l.shape);
-        lo = glm::min(lo, Vector2(l.shape.centre.x - reach.x, l.shape.centre.z - reach.z));
-        hi = glm::max(hi, Vector2(l.shape.centre.x + reach.x, l.shape.centre.z + reach.z));
+        lo = glm::min(lo, Vector2(l.shape.centre.x - l.reach.x, l.shape.centre.z - l.reach.z));
+        hi = glm::max(hi, Vector2(l.shape.centre.x + l.reach.x, l.shape.centre.z + l.reach.z));
     }
     out.x0 = lo.x;
     out.z0 = lo.y;
@@ -74,7 +75,8 @@ StopLines::Index StopLines::Gather(const World& world) {
     // Filed by cell, then laid out flat: each cell's lines lie together.
     std::vector<std::vector<int>> byCell(cells);
     for (std::size_t i = 0; i < out.lines.size(); ++i) {
-        const CellSpan span = Cells(out.lines[i].shape, out.x0, out.z0, out.columns, out.rows);
+        const Line& l = out.lines[i];
+        const CellSpan span = Cells(l.shape.centre, l.reach, out.x0, out.z0, out.columns, out.rows);
         for (int r = span.r0; r <= span.r1; ++r) {
             for (int c = span.c0; c <= span.c1; ++c) {
                 byCell[static_cast<std::size_t>(r) * out.columns + c].push_back(int(i));
@@ -102,7 +104,12 @@ int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
         return count;
     }
     const OrientedBox shape = WorldBox(box);
-    const CellSpan span = Cells(shape, index.x0, index.z0, index.columns, index.rows);
+    // Boxes whose axis-aligned bounds lie apart do not overlap; the padding leaves the overlap
+    // test, with its own slack, the cases that only just touch.
+    const Vector3 extent = Reach(shape);
+    const Vector3 reach = extent + Vector3(kBoundsPadding);
+    const CellSpan span =
+        Cells(shape.centre, extent, index.x0, index.z0, index.columns, index.rows);
     // Lines over two cells are met twice; the lowest index first keeps them in their order.
     std::array<int, kMost> found{};
     int n = 0;
@@ -112,6 +119,10 @@ int StopLines::Touching(const BoxCollider& box, Touches& out, int count) const {
             for (int k = index.first[cell]; k < index.first[cell + 1]; ++k) {
                 const int i = index.lineOf[k];
                 const Line& l = index.lines[i];
+                if (glm::any(glm::greaterThan(glm::abs(l.shape.centre - shape.centre),
+                                              l.reach + reach))) {
+                    continue;
+                }
                 if (n < kMost &&
                     std::find(found.begin(), found.begin() + n, i) == found.begin() + n &&
                     l.box->enabled() && l.box->gameObject()->activeInHierarchy() &&

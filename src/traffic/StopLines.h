@@ -38,6 +38,7 @@ private:
     struct Line {
         BoxCollider* box = nullptr;
         OrientedBox shape;
+        Vector3 reach{0.0f};  // half the size of the box lined up with the world's axes round it
         int layer = 0;
     };
     struct Index {

@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
+#include "traffic/TrafficGrid.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 
@@ -70,7 +71,9 @@ TrafficAbout Around(const GameObject& vehicle, float swervingReach, float moving
     const Vector3 at = vehicle.transform()->position();
     const float swerving2 = swervingReach * swervingReach;
     const float moving2 = movingReach * movingReach;
-    for (const TrafficBody* other : vehicle.world().registry<TrafficBody>().items()) {
+    World& world = vehicle.world();
+    for (const TrafficBody* other :
+         world.shared<TrafficGrid>().Near(world, at, std::max(swervingReach, movingReach))) {
         const Rigidbody* body = other->body();
         if (!body || other->gameObject() == &vehicle) {
             continue;
@@ -121,6 +124,7 @@ float StepToward(Transform& vehicle, const Vector3& target, float distance) {
     const Vector3 heading = way / length;
     const float step = std::clamp(distance, 0.0f, length);
     vehicle.SetPositionAndRotation(from + heading * step, Quat::LookRotation(heading));
+    vehicle.gameObject()->world().shared<TrafficGrid>().Moved(step);
     return step;
 }
 
@@ -320,15 +324,20 @@ float FarDrive::Roll(Rigidbody& body, const Transform& node, std::span<WheelColl
 
 void TrafficBody::OnEnable() {
     body_ = GetComponent<Rigidbody>();
-    gameObject()->world().registry<TrafficBody>().Add(this);
+    World& world = gameObject()->world();
+    world.registry<TrafficBody>().Add(this);
+    world.shared<TrafficGrid>().Jumped();
 }
 
 void TrafficBody::OnDisable() {
-    gameObject()->world().registry<TrafficBody>().Remove(this);
+    World& world = gameObject()->world();
+    world.registry<TrafficBody>().Remove(this);
+    world.shared<TrafficGrid>().Jumped();
 }
 
 VehiclesAhead::VehiclesAhead(const GameObject& self, const Vector3& centre, float reach) {
-    for (const TrafficBody* body : World::Current().registry<TrafficBody>().items()) {
+    World& world = World::Current();
+    for (const TrafficBody* body : world.shared<TrafficGrid>().Near(world, centre, reach, true)) {
         BoxCollider* box = body->box;
         if (!box || body->gameObject() == &self || !box->enabled()) {
             continue;

@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "traffic/TrafficGrid.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 
@@ -81,6 +82,7 @@ void TrafficPool::SpawnOnTrigger(GameObject* trigger, const Vector3& busForward)
         }
         GameObject* car = CarsInPool[AvailableCars.front()];
         car->transform()->SetPositionAndRotation(points[i]->position(), points[i]->rotation());
+        car->world().shared<TrafficGrid>().Jumped();
         AvailableCars.erase(AvailableCars.begin());
         if (auto* driver = car->GetComponent<Vehicle_TrafficHandler>()) {
             driver->UsedSpawnPoint = points[i]->gameObject();

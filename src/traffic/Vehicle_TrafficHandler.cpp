@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 #include "signals/TrafficSignal.h"
+#include "traffic/SensedSolids.h"
 #include "traffic/TrafficDriving.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
@@ -136,7 +137,8 @@ void Vehicle_TrafficHandler::Sighted(const Transform& sensor) {
 void Vehicle_TrafficHandler::CheckRayCastForDetection() {
     const std::array<Transform*, 3> sensors{F_MidSensor, F_LeftSensor, F_RightSensor};
     // Whatever else a ray meets first leaves the road clear, as meeting nothing does.
-    if (sensed_.MayMeet(*gameObject(), sensors, SensorLength)) {
+    if (gameObject()->world().shared<SensedSolids>().MayMeet(*gameObject(), sensors,
+                                                             SensorLength)) {
         for (Transform* sensor : sensors) {
             if (sensor &&
                 Physics::Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {

@@ -2,7 +2,6 @@
 
 #include "platform/object/Behaviour.h"
 #include "platform/physics/Physics.h"
-#include "traffic/SensedSolids.h"
 #include "traffic/StopLines.h"
 #include "traffic/TrafficLod.h"
 
@@ -96,7 +95,6 @@ private:
     bool settling_ = false;
     FarDrive lod_;
     DriveSlice slice_;
-    SensedSolids sensed_;
     StopLineVisits lineVisits_;
     TouchedLines touched_;
     bool parkedLastStep_ = false;  // out of the physics world in the last fixed step
