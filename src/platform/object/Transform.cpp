@@ -34,6 +34,19 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_ || !inverse_) {
+        const Matrix4x4 inverse = glm::inverse(localToWorldMatrix());
+        if (inverse_) {
+            *inverse_ = inverse;
+        } else {
+            inverse_ = std::make_unique<Matrix4x4>(inverse);
+        }
+        inverseDirty_ = false;
+    }
+    return *inverse_;
+}
+
 // A child's position is the last column of its matrix, the parent's matrix times the local
 // one; that column of the local matrix is the local position with a zero of either sign read
 // as +0. Summed in the order the matrix product sums it, it is the same to the bit without
@@ -243,6 +256,7 @@ void Transform::MarkDirty() {
     rotationDirty_ = true;
     versionDirty_ = true;
     positionDirty_ = true;
+    inverseDirty_ = true;
     MarkChildrenDirty();
     if (watchedBelow_) {
         ListWatched();
@@ -254,11 +268,12 @@ void Transform::MarkDirty() {
 void Transform::MarkChildrenDirty() {
     for (Transform* child : children_) {
         if (!child->dirty_ || !child->rotationDirty_ || !child->versionDirty_ ||
-            !child->positionDirty_) {
+            !child->positionDirty_ || !child->inverseDirty_) {
             child->dirty_ = true;
             child->rotationDirty_ = true;
             child->versionDirty_ = true;
             child->positionDirty_ = true;
+            child->inverseDirty_ = true;
             child->MarkChildrenDirty();
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
     Vector3 up() const { return rotation() * Vec3::up; }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -104,11 +105,14 @@ private:
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     // The world position while the matrix is stale, worked out as the matrix would have it.
     mutable Vector3 worldPosition_{0.0f};
+    // Made on the first ask: most transforms are never asked for it.
+    mutable std::unique_ptr<Matrix4x4> inverse_;
     mutable std::uint64_t version_ = 0;
     mutable bool dirty_ = true;
     mutable bool rotationDirty_ = true;
     mutable bool versionDirty_ = true;
     mutable bool positionDirty_ = true;
+    mutable bool inverseDirty_ = true;
     std::uint64_t changes_ = 0;
     std::uint32_t watchers_ = 0;
     std::uint32_t watchedBelow_ = 0;  // watchers of this transform and of all below it

@@ -83,6 +83,10 @@ private:
     bool dirty_ = true;
     bool ownerPending_ = false;
     bool watching_ = false;  // its transform, while it is static
+    // The world's structure version and the physics world's count of bodies coming and going
+    // when its body was last found the same: until either moves, it stays so.
+    std::uint64_t ownerStructure_ = 0;
+    std::uint64_t ownerBodies_ = 0;
 };
 
 }  // namespace kerbside

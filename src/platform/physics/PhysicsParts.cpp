@@ -54,6 +54,7 @@ void PhysicsWorldImpl::Add(Collider* c) {
     c->registeredIndex_ = int(colliders_.size());
     c->serial_ = nextSerial_++;
     c->dirty_ = true;
+    c->ownerStructure_ = 0;
     colliders_.push_back(c);
     colliderSync_.push_back(0);
     SetBody(c, nullptr);
@@ -87,6 +88,7 @@ void PhysicsWorldImpl::Add(Rigidbody* rb) {
     rb->serial_ = nextSerial_++;
     rb->shapeDirty_ = true;
     bodies_.push_back(rb);
+    ++bodiesVersion_;
     prepareNeeded_ = true;
     // Colliders below it may now move with it.
     for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
@@ -119,6 +121,7 @@ void PhysicsWorldImpl::Remove(Rigidbody* rb) {
     bodies_[index]->registeredIndex_ = index;
     bodies_.pop_back();
     rb->registeredIndex_ = -1;
+    ++bodiesVersion_;
     rb->wheelGround_.reset();
     rb->meshReach_.reset();
     // Colliders that moved with it become static or join another body.
@@ -614,10 +617,18 @@ void PhysicsWorldImpl::SyncColliderFromTransform(Collider* c) {
         prepareNeeded_ = true;
         return;
     }
-    // Parts of a body notice a change of parent when the body checks them.
-    if (c->childIndex_ < 0 && FindBody(c) != c->body_) {
-        QueueOwnerCheck(c);
-        return;
+    // Parts of a body notice a change of parent when the body checks them; the others look
+    // again once a parent, a component or a body came or went.
+    if (c->childIndex_ < 0) {
+        const std::uint64_t structure = World::Current().structureVersion();
+        if (c->ownerStructure_ != structure || c->ownerBodies_ != bodiesVersion_) {
+            if (FindBody(c) != c->body_) {
+                QueueOwnerCheck(c);
+                return;
+            }
+            c->ownerStructure_ = structure;
+            c->ownerBodies_ = bodiesVersion_;
+        }
     }
     if (!c->object_) {
         return;

@@ -347,6 +347,8 @@ private:
     unsigned meshEpoch_ = 0;
     // Moves whenever a static solid joins, leaves or moves, so no wheel cache misses it.
     unsigned staticEpoch_ = 0;
+    // Moves whenever a body joins or leaves, which may change the body above a collider.
+    std::uint64_t bodiesVersion_ = 1;
     // Colliders whose body may have changed: new ones, and those under an added or removed body.
     std::vector<Collider*> ownerPending_;
     bool wheelsDirty_ = true;

@@ -232,5 +232,23 @@ TEST(TransformTest, PositionIsTheMatrixColumnToTheBit) {
     }
 }
 
+// The inverse is kept until something above or the transform itself changes.
+TEST(TransformTest, InverseFollowsEveryChangeOnceRead) {
+    Engine engine;
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* mid = GameObject::Create("mid", root)->transform();
+    Transform* leaf = GameObject::Create("leaf", mid)->transform();
+    const Vector3 point(3.0f, 1.0f, -2.0f);
+    for (int turn = 0; turn < 4; ++turn) {
+        ExpectNear(leaf->TransformPoint(leaf->InverseTransformPoint(point)), point);
+        Transform* moved = turn % 2 ? leaf : root;
+        moved->SetPositionAndRotation(moved->position() + Vector3(1.0f, 0.0f, 2.0f),
+                                      Quat::Euler({0, 40.0f * float(turn + 1), 0}));
+        mid->SetLocalScale({1.0f + float(turn), 1.0f, 1.0f});
+        const Vector3 local = leaf->InverseTransformPoint(point);
+        ExpectNear(Vector3(leaf->localToWorldMatrix() * Vector4(local, 1.0f)), point);
+    }
+}
+
 }  // namespace
 }  // namespace kerbside

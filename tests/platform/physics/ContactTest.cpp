@@ -180,6 +180,32 @@ TEST(TriggerTest, TriggerOnABodyPassesOverStaticMeshesButMeetsBoxes) {
     EXPECT_EQ(met, (std::set<Collider*>{box, wet}));
 }
 
+// A trigger moved from one body to another rides on the new one and reports to it.
+TEST(TriggerTest, TriggerMovedToAnotherBodyRidesOnItAndReportsToIt) {
+    PhysicsScene scene;
+    auto car = [](const char* name, float x) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3(x, 5.0f, 0.0f));
+        go->AddComponent<Rigidbody>()->SetKinematic(true);
+        return go;
+    };
+    GameObject* a = car("A", 0.0f);
+    GameObject* b = car("B", 20.0f);
+    auto* logA = a->AddComponent<ContactLog>();
+    auto* logB = b->AddComponent<ContactLog>();
+    GameObject* sensor = GameObject::Create("Sensor", a->transform());
+    sensor->AddComponent<BoxCollider>()->SetTrigger(true);
+    GameObject* post = GameObject::Create("Post");
+    post->transform()->SetPosition(Vector3(20.0f, 5.0f, 0.0f));
+    post->AddComponent<BoxCollider>();
+    scene.Steps(3);
+    EXPECT_EQ(logA->Count("enter"), 0);
+    sensor->transform()->SetParent(b->transform(), false);
+    scene.Steps(3);
+    EXPECT_EQ(logB->Count("enter"), 1);
+    EXPECT_EQ(logA->Count("enter"), 0);
+}
+
 TEST(CollisionTest, EnterComesOnceAndNamesTheOtherCollider) {
     PhysicsScene scene;
     Rigidbody* box = PhysicsScene::MakeBox("Box", Vector3(0.0f, 2.0f, 0.0f), Vector3(1.0f));
