@@ -6,17 +6,21 @@
 #include "platform/physics/Physics.h"
 #include "platform/time/Coroutine.h"
 #include "traffic/TrafficDriving.h"
+#include "traffic/TrafficLod.h"
 
 namespace kerbside {
 
 class GameObject;
+class Rigidbody;
 class Transform;
 class WheelCollider;
 
 // Rides a bike that stands in the scene from the start along the waypoint network: it slows
 // while any of its three front rays sees a vehicle, stops for a second when one is near, and
 // halts for five seconds with its brake lights on at stop nodes. It ignores signal lines,
-// never returns to a pool and has no righting rule. All of it runs once per physics step.
+// never returns to a pool and has no righting rule. All of it runs once per physics step. Far
+// from the bus and out of sight it rides its loop by these same rules off its wheels, sensing
+// vehicles by their boxes (TrafficLod).
 class Bike_TrafficHandler : public Behaviour {
 public:
     GameObject* UsedSpawnPoint = nullptr;  // carries a Traffic_SpawnPoint
@@ -45,11 +49,20 @@ public:
     void RpcRemoteVehicleMove(float torque, float steer);
     void RpcRemoteStopVehicle(float brakeTorque, bool lights);
 
+    // False while the bike rides its loop off its wheels.
+    bool simulatedInFull() const { return !lod_.far(); }
+
 private:
     void Sensors();
+    // The rules for what `Hit`, seen from `sensor`, struck.
+    void Sighted(const Transform& sensor);
     void Drive();
+    void HeadFor(Transform* node);
     Routine SlowDown(float duration);
     Routine StopFor(float wait, bool nextNode);
+
+    FarDrive lod_;
+    Rigidbody* body_ = nullptr;
 };
 
 }  // namespace kerbside

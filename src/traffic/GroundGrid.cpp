@@ -59,16 +59,20 @@ void GroundGrid::Near(const Vector2& lo, const Vector2& hi, std::vector<int>& ou
         return;
     }
     std::bitset<kBuckets> seen;
+    int filled = 0;  // buckets that gave points: each one's are in order already
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
             const int b = Bucket(c, r);
-            if (!seen.test(b)) {
+            if (!seen.test(b) && first_[b] != first_[b + 1]) {
                 seen.set(b);
                 out.insert(out.end(), items_.begin() + first_[b], items_.begin() + first_[b + 1]);
+                ++filled;
             }
         }
     }
-    std::sort(out.begin(), out.end());
+    if (filled > 1) {
+        std::sort(out.begin(), out.end());
+    }
 }
 
 }  // namespace kerbside

@@ -23,6 +23,12 @@ namespace {
 // Round a car, metres: its box lies inside.
 constexpr float kVehicleRadius = 3.0f;
 
+// Whether a way from `a` through `at` on to `b` turns at `at`: more than about ten degrees.
+bool Bends(const Vector3& a, const Vector3& at, const Vector3& b) {
+    constexpr float kStraight = 0.985f;
+    return glm::dot(FlatDirection(at - a), FlatDirection(b - at)) < kStraight;
+}
+
 }  // namespace
 
 bool InSight(const Camera& camera, const Vector3& centre, float radius, float aspect) {
@@ -99,12 +105,9 @@ float FromLink(const Vector3& p, const Vector3& a, const Vector3& b) {
 }
 
 bool TurnsAt(const Vector3& a, const Traffic_Node& node) {
-    // Straight on within about ten degrees.
-    constexpr float kStraight = 0.985f;
     const Vector3 at = node.transform()->position();
-    const Vector3 in = FlatDirection(at - a);
     for (const Transform* next : node.NextNodes) {
-        if (next && glm::dot(in, FlatDirection(next->position() - at)) < kStraight) {
+        if (next && Bends(a, at, next->position())) {
             return true;
         }
     }
@@ -191,25 +194,31 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     }
     const Transform* t = vehicle.transform();
     const Vector3 at = t->position();
-    // A tipped vehicle rights itself on its wheels first, one pushed aside finds its lane.
-    const bool ready = onWheels_ >= TrafficLod::kSettleSeconds &&
-                       glm::dot(t->up(), Vec3::up) > 0.9f &&
-                       TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane;
+    // What is about a vehicle matters only to one that is far or leaves its wheels: one on them
+    // stays while it is wanted there or not ready to leave. A tipped vehicle rights itself on its
+    // wheels first, one pushed aside finds its lane.
+    if (!far_ && (!(onWheels_ >= TrafficLod::kSettleSeconds && glm::dot(t->up(), Vec3::up) > 0.9f &&
+                    TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane) ||
+                  TrafficLod::WantsFull(at, true))) {
+        return Switch::Stay;
+    }
+    const bool wantsFull = far_ && TrafficLod::WantsFull(at, false);
     const TrafficLod::TrafficAbout about = TrafficLod::Around(
         vehicle, TrafficLod::kNearOtherTraffic + (far_ ? 0.0f : TrafficLod::kHysteresis * 0.5f),
         TrafficLod::kMeetReach + (parked_ ? 0.0f : TrafficLod::kHysteresis));
-    wantsFull_ = TrafficLod::WantsFull(at, !far_) || about.swerving;
+    wantsFull_ = wantsFull || about.swerving;
     alone_ = !about.moving;
-    const bool full = wantsFull_ || (!far_ && !ready);
-    if (full != far_) {
+    if (wantsFull_ != far_) {
         return Switch::Stay;
     }
-    if (!full) {
+    if (!wantsFull_) {
         return Switch::Leave;
     }
+    // Still short of a node taken early, it turns there first.
     const auto* n = node.gameObject()->GetComponent<Traffic_Node>();
-    const bool wait = n && TrafficLod::TurnsAt(laneFrom_, *n) &&
-                      !TrafficLod::BusWithin(at, TrafficLod::kBusTooNearToWait);
+    const bool turns = (n && TrafficLod::TurnsAt(laneFrom_, *n)) ||
+                       (fromAhead_ && TrafficLod::Bends(at, laneFrom_, node.position()));
+    const bool wait = turns && !TrafficLod::BusWithin(at, TrafficLod::kBusTooNearToWait);
     return wait ? Switch::Stay : Switch::Return;
 }
 
@@ -278,16 +287,43 @@ FarDrive::Switch FarDrive::Settle(Rigidbody& body, std::span<WheelCollider* cons
 }
 
 float FarDrive::Advance(Transform& vehicle, const Transform& node, float drive, float brake,
-                        float mass, float dt) {
-    speed_ = TrafficLod::NextSpeed(speed_, drive, brake, mass, dt);
+                        float mass, float dt, float drag) {
+    speed_ = TrafficLod::NextSpeed(speed_, drive, brake, mass, dt) / (1.0f + drag * dt);
     float step = speed_ * dt;
     const float room = gap - TrafficLod::kKeepGap;
     if (step >= room) {
         step = std::max(room, 0.0f);
         speed_ = 0.0f;
     }
-    TrafficLod::StepToward(vehicle, node.position() + Vector3(0.0f, rideHeight_, 0.0f), step);
+    const Vector3 lift(0.0f, rideHeight_, 0.0f);
+    if (fromAhead_) {
+        const Vector3 at = vehicle.position();
+        const Vector3 ahead = laneFrom_ - at;
+        // Behind it already when it left its wheels, reached with some of the step left over, or
+        // no longer on its way since something put it elsewhere.
+        fromAhead_ = glm::dot(FlatDirection(ahead), FlatDirection(vehicle.forward())) > 0.0f &&
+                     FlatDistance(laneFrom_, at) < FlatDistance(node.position(), at);
+        if (fromAhead_) {
+            const float went = TrafficLod::StepToward(vehicle, laneFrom_ + lift, step);
+            fromAhead_ = went == step;
+            step -= went;
+        }
+    }
+    TrafficLod::StepToward(vehicle, node.position() + lift, step);
     return speed_;
+}
+
+float FarDrive::Roll(Rigidbody& body, const Transform& node, std::span<WheelCollider* const> wheels,
+                     float dt) {
+    float drive = 0.0f, brake = 0.0f;
+    for (const WheelCollider* w : wheels) {
+        if (w) {
+            const float radius = std::max(w->radius, 0.05f);
+            drive += w->motorTorque / radius;
+            brake += w->brakeTorque / radius;
+        }
+    }
+    return Advance(*body.transform(), node, drive, brake, body.mass(), dt, body.drag);
 }
 
 void TrafficBody::OnEnable() {

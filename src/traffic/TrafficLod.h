@@ -128,7 +128,12 @@ public:
     float gap = 0.0f;
 
     // The link toward the vehicle's node now starts at `from` (a node reached, a spawn point).
-    void StartLink(const Vector3& from) { laneFrom_ = from; }
+    // A driver that takes its next node some way short of it says so (`early`): a far vehicle
+    // rides on to that node first, along its lane, and turns there.
+    void StartLink(const Vector3& from, bool early = false) {
+        laneFrom_ = from;
+        fromAhead_ = early;
+    }
     // The driver has just put the vehicle on its wheels itself (after the safety window).
     void OnWheels();
     // Back in the physics world, as a vehicle put down on the road must be.
@@ -145,22 +150,28 @@ public:
     // hold those of the moment the vehicle left them.
     Switch Settle(Rigidbody& body, std::span<WheelCollider* const> wheels, const Transform& node,
                   float dt);
-    // Speed after `dt` under its driver's `drive` and `brake` forces, then along the link to
-    // `node`, never nearer than the kept gap to the vehicle ahead. Returns the speed, m/s.
+    // Speed after `dt` under its driver's `drive` and `brake` forces, slowed by `drag` as a body
+    // is, then along the link to `node`, never nearer than the kept gap to the vehicle ahead.
+    // Returns the speed, m/s.
     float Advance(Transform& vehicle, const Transform& node, float drive, float brake, float mass,
-                  float dt);
+                  float dt, float drag = 0.0f);
+    // Advance by what the torques the driver set on `wheels` would do on the road (each over its
+    // wheel's radius) and by the body's drag.
+    float Roll(Rigidbody& body, const Transform& node, std::span<WheelCollider* const> wheels,
+               float dt);
 
 private:
     bool far_ = false;
     bool parked_ = false;
-    // As the last choice found: near the bus, in sight or near swerving traffic; and with
-    // nothing near that the physics moves.
+    // As the last choice of a far vehicle, or one leaving its wheels, found: near the bus, in
+    // sight or near swerving traffic; and with nothing near that the physics moves.
     bool wantsFull_ = true;
     bool alone_ = false;
     float speed_ = 0.0f;       // m/s along the lane while far
     float rideHeight_ = 0.0f;  // of the root above the road when it left its wheels
     float onWheels_ = 0.0f;    // seconds since it last came onto its wheels
     Vector3 laneFrom_{0.0f};
+    bool fromAhead_ = false;  // the link's start is still ahead: taken early, not yet reached
 };
 
 // When a far vehicle's driver runs: every frame, or every few frames with their time while it is

@@ -1,7 +1,10 @@
 #include "traffic/Vehicle_Traffic_OverTake.h"
 
+#include <limits>
+
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "traffic/TrafficDriving.h"
 #include "traffic/Traffic_Node.h"
@@ -13,11 +16,28 @@ constexpr float kOvertakeSteer = -8.0f;
 
 }  // namespace
 
+void Vehicle_Traffic_OverTake::Start() {
+    body_ = GetComponent<Rigidbody>();
+    lod_.traffic = GetComponent<TrafficBody>();
+    // The scene puts the car on its lane, facing its first node.
+    lod_.StartLink(transform()->position());
+}
+
 void Vehicle_Traffic_OverTake::FixedUpdate() {
-    Sensor();
+    // First, so the step moves the car once, on its wheels or off them. It leaves its wheels
+    // only driving along its lane, neither swerving nor backing off.
+    if (body_ && CurrentNode && (lod_.far() || (!isOverTaking && !Reversing))) {
+        lod_.Settle(*body_, Wheels, *CurrentNode, Time::deltaTime());
+    }
+    if (lod_.far()) {
+        SenseFromBodies();
+    } else {
+        Sensor();
+    }
     Drive();
     if (CurrentNode && Vec3::Distance(transform()->position(), CurrentNode->position()) < 5.0f) {
         if (auto* node = CurrentNode->gameObject()->GetComponent<Traffic_Node>()) {
+            lod_.StartLink(CurrentNode->position(), true);
             CurrentNode = node->RandomNext();
         }
     }
@@ -49,17 +69,36 @@ void Vehicle_Traffic_OverTake::Sensor() {
     }
 }
 
+// Its ray against the vehicles' boxes only: what it sees it keeps a gap behind, and it swerves
+// past nothing, so nothing it sees sets it overtaking or backing off.
+void Vehicle_Traffic_OverTake::SenseFromBodies() {
+    lod_.gap = std::numeric_limits<float>::infinity();
+    if (!FrontMiddleSensor) {
+        return;
+    }
+    const VehiclesAhead ahead = VehiclesAhead::InReach(*gameObject(), SensorLength);
+    if (ahead.Raycast(FrontMiddleSensor->position(), FrontMiddleSensor->forward(), Hit,
+                      SensorLength)) {
+        lod_.gap = Hit.distance;
+    }
+}
+
 void Vehicle_Traffic_OverTake::Drive() {
     if (!Wheels[2]) {
         return;
     }
-    CurrentSpeed = TrafficDriving::SpeedKmh(*Wheels[2]);
+    if (!lod_.far()) {
+        CurrentSpeed = TrafficDriving::SpeedKmh(*Wheels[2]);
+    }
     CurrentTorque = CurrentSpeed < MaxSpeed ? MaxTorque : 0.0f;
     if (!isOverTaking && CurrentNode) {
         SteerInput =
             TrafficDriving::SteerToward(*transform(), CurrentNode->position(), MaxSteerAngle);
     }
     RpcRemoteVehicleMove(CurrentTorque, SteerInput);
+    if (lod_.far()) {
+        CurrentSpeed = lod_.Roll(*body_, *CurrentNode, Wheels, Time::deltaTime()) * 3.6f;
+    }
 }
 
 void Vehicle_Traffic_OverTake::RpcRemoteVehicleMove(float torque, float steer) {

@@ -6,17 +6,20 @@
 #include "platform/physics/Physics.h"
 #include "platform/time/Coroutine.h"
 #include "traffic/TrafficDriving.h"
+#include "traffic/TrafficLod.h"
 
 namespace kerbside {
 
 class GameObject;
+class Rigidbody;
 class Transform;
 class WheelCollider;
 
 // Drives a car that stands in the scene from the start along the waypoint network: it swerves
 // left past a vehicle its one front ray sees instead of queueing, and backs off for a second
 // from anything too close. It ignores signal lines and never returns to a pool. All of it runs
-// once per physics step.
+// once per physics step. Far from the bus and out of sight it drives its loop off its wheels
+// (TrafficLod), where it queues behind what its ray sees instead: swerving needs its wheels.
 class Vehicle_Traffic_OverTake : public Behaviour {
 public:
     // The physics layer of what the car backs off from: the scene puts walls and buildings on it.
@@ -39,15 +42,23 @@ public:
     float SteerInput = 0.0f;
     RaycastHit Hit;
 
+    void Start() override;
     void FixedUpdate() override;
 
     void RpcRemoteVehicleMove(float torque, float steer);
     void RpcRemoteStopVehicle(float brakeTorque, bool lights);
 
+    // False while the car drives its loop off its wheels.
+    bool simulatedInFull() const { return !lod_.far(); }
+
 private:
     void Sensor();
+    void SenseFromBodies();
     void Drive();
     Routine SlowDown(float duration);
+
+    FarDrive lod_;
+    Rigidbody* body_ = nullptr;
 };
 
 }  // namespace kerbside

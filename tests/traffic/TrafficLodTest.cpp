@@ -12,9 +12,9 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "signals/TrafficSignal.h"
+#include "support/PoolWithBus.h"
 #include "support/RunFor.h"
 #include "traffic/TrafficLod.h"
-#include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 
@@ -25,16 +25,6 @@ constexpr float kStep = 0.02f;
 // Off to the side of the lane's first 60 m: far from its cars, not too far for them to run their
 // drivers every frame.
 constexpr Vector3 kBusNearEnoughToRunEveryFrame{-80.0f, 0.0f, 30.0f};
-
-// An idle pool whose player stands at `bus`: the reference the far rule measures from.
-Transform* PoolWithBusAt(const Vector3& bus) {
-    Transform* player = GameObject::Create("Bus")->transform();
-    player->SetPosition(bus);
-    auto* pool = GameObject::Create("Pool")->AddComponent<TrafficPool>();
-    pool->Player = player;
-    pool->LatStart(1);
-    return player;
-}
 
 // A straight lane along +Z on flat ground, a node every 4 m; returns the first node.
 Transform* Lane(float length) {

@@ -12,7 +12,9 @@
 #include "content/city/CityStreetLife.h"
 #include "core/PrefKeys.h"
 #include "passengers/StreetWalker.h"
+#include "platform/object/FlatMath.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -22,6 +24,7 @@
 #include "signals/TrafficSignal.h"
 #include "support/DrawingTest.h"
 #include "traffic/Bike_TrafficHandler.h"
+#include "traffic/TrafficLod.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -38,13 +41,14 @@ protected:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 360;
 
-    bool OpenCity() {
+    bool OpenCity(int weather = 0) {
         if (!OpenWindow(kWidth, kHeight)) {
             return false;
         }
         engine.Module<AdService>().SetFill(false);
         engine.prefs().SetInt(keys::FirstTime, 1);
         engine.prefs().SetInt(keys::Mode, 0);
+        engine.prefs().SetInt(keys::Weather, weather);
         RegisterScenes(engine.scenes());
         engine.Boot(2);
         QualitySettings::SetQualityLevel(5);
@@ -140,6 +144,23 @@ protected:
         return static_cast<float>(sum / (count * 3 * 255.0));
     }
 
+    void ComeBackOnWheels(bool bike, const std::string& name);
+
+    // The node of the loop through `start` nearest `p` whose link on heads east.
+    static Transform* EastboundOnLoop(Transform* start, const Vector3& p) {
+        Transform* best = start;
+        Transform* n = start;
+        for (int i = 0; i < 2000; ++i) {
+            Transform* next = n->gameObject()->GetComponent<Traffic_Node>()->NextNodes.front();
+            if (next->position().x > n->position().x + 1.0f &&
+                FlatDistance(n->position(), p) < FlatDistance(best->position(), p)) {
+                best = n;
+            }
+            n = next;
+        }
+        return best;
+    }
+
     template <class Driver>
     static std::vector<Driver*> Drivers() {
         std::vector<Driver*> out;
@@ -175,6 +196,90 @@ TEST_F(StreetLifeScreens, BikesAndAnOvertake) {
     ASSERT_NE(overtaking, nullptr) << "the car sees the bike and swerves";
     Run(0.8f);
     Shoot("Overtake", overtaking, {1.5f, 7.0f, -11.0f});
+}
+
+// A bike on the cycle track or an overtaking car on the ring road, far from the bus and off its
+// wheels, comes back onto them as the bus comes up behind it along the ring: drawn close up as
+// it does, and from the bus's own camera once the bus is near.
+void StreetLifeScreens::ComeBackOnWheels(bool bike, const std::string& name) {
+    SCOPED_TRACE(name);
+    Run(1.0f);
+    GameObject* rider = bike ? Drivers<Bike_TrafficHandler>().front()->gameObject()
+                             : Drivers<Vehicle_Traffic_OverTake>().front()->gameObject();
+    auto* riding = rider->GetComponent<Bike_TrafficHandler>();
+    auto* driving = rider->GetComponent<Vehicle_Traffic_OverTake>();
+    Transform*& heading = riding ? riding->CurrentNode : driving->CurrentNode;
+    auto full = [&] { return riding ? riding->simulatedInFull() : driving->simulatedInFull(); };
+    auto speed = [&] { return (riding ? riding->CurrentSpeed : driving->CurrentSpeed) / 3.6f; };
+    // The rider on its loop's south straight, heading east, and the bus 90 m behind it on the
+    // ring's lane that way.
+    Transform* from = EastboundOnLoop(heading, {-100.0f, 0.0f, -290.0f});
+    rider->transform()->SetPositionAndRotation(from->position() + Vector3(0.0f, 0.3f, 0.0f),
+                                               Quat::LookRotation(Vec3::right));
+    heading = from->gameObject()->GetComponent<Traffic_Node>()->NextNodes.front();
+    Vector3 busAt = EastboundOnLoop(Drivers<Vehicle_Traffic_OverTake>().front()->CurrentNode,
+                                    from->position() + Vector3(-90.0f, 0.0f, -3.0f))
+                        ->position() +
+                    Vector3(0.0f, 0.5f, 0.0f);
+    GameObject* bus = GameObject::FindWithTag("Player");
+    auto moveBus = [&](float v) {
+        busAt.x += v * 0.02f;
+        bus->transform()->SetPositionAndRotation(busAt, Quat::LookRotation(Vec3::right));
+        auto* body = bus->GetComponent<Rigidbody>();
+        body->SetVelocity(Vec3::right * v);
+        body->SetAngularVelocity(Vec3::zero);
+    };
+    for (int i = 0; i < 150; ++i) {
+        moveBus(0.0f);
+        Step();
+    }
+    ASSERT_FALSE(full()) << "far from the bus";
+    // Up behind it, 15 m/s faster. Between the shots no camera draws, so it is the bus coming
+    // near, not into sight, that puts it back on its wheels.
+    auto gap = [&] { return rider->transform()->position().x - busAt.x; };
+    auto busView = [&](const std::string& shot) {
+        camera->SetEnabled(false);
+        Frame();
+        if (const char* dir = std::getenv("KERBSIDE_SCREENS_DIR")) {
+            renderer->SaveScreenshot(std::filesystem::path(dir) / (name + shot + ".png"));
+        }
+        camera->SetEnabled(true);
+    };
+    for (int i = 0; i < 1000 && !full(); ++i) {
+        moveBus(speed() + 15.0f);
+        Step();
+    }
+    ASSERT_TRUE(full());
+    EXPECT_NEAR(gap(), TrafficLod::kNearBus, 2.0f);
+    EXPECT_FALSE(rider->GetComponent<Rigidbody>()->isKinematic());
+    ShootAt(name + "BackOnItsWheels", rider->transform()->TransformPoint({2.6f, 1.6f, 3.2f}),
+            rider->transform()->position() + Vector3(0.0f, 0.8f, 0.0f), {rider}, 0.01f);
+    busView("FromTheBus");
+    while (gap() > 15.0f) {
+        moveBus(speed() + 15.0f);
+        Step();
+        ASSERT_TRUE(full()) << "once back on its wheels it stays on them";
+    }
+    // From above and behind the bus, which hides what is just ahead of it on its own lane.
+    const Vector3 at = rider->transform()->position();
+    ShootAt(name + "NearTheBus", at + Vector3(-10.0f, 6.0f, 6.0f), at, {rider}, 0.002f);
+    EXPECT_LT(rider->transform()->position().z, -280.0f) << "still on its loop";
+}
+
+TEST_F(StreetLifeScreens, FarRidersComeBackOnTheirWheelsAsTheBusNearsByDay) {
+    if (!OpenCity(0)) {
+        return;
+    }
+    ComeBackOnWheels(true, "BikeDay");
+    ComeBackOnWheels(false, "OvertakerDay");
+}
+
+TEST_F(StreetLifeScreens, FarRidersComeBackOnTheirWheelsAsTheBusNearsByNight) {
+    if (!OpenCity(1)) {
+        return;
+    }
+    ComeBackOnWheels(true, "BikeNight");
+    ComeBackOnWheels(false, "OvertakerNight");
 }
 
 // The node of the network nearest `p` that `fits`.
