@@ -1,7 +1,6 @@
 #include "traffic/Bike_TrafficHandler.h"
 
 #include <array>
-#include <limits>
 
 #include "platform/object/GameObject.h"
 #include "platform/object/World.h"
@@ -54,14 +53,11 @@ void Bike_TrafficHandler::Sensors() {
     if (lod_.far()) {
         // The same rays against the vehicles' boxes, all it heeds anyway; the nearest hit is the
         // gap it keeps.
-        const VehiclesAhead ahead = VehiclesAhead::InReach(*gameObject(), SensorLength);
-        lod_.gap = std::numeric_limits<float>::infinity();
-        for (Transform* sensor : sensors) {
-            if (sensor && ahead.Raycast(sensor->position(), sensor->forward(), Hit, SensorLength)) {
-                lod_.gap = std::min(lod_.gap, Hit.distance);
-                Sighted(*sensor);
-            }
-        }
+        lod_.SenseAhead(*gameObject(), sensors, SensorLength,
+                        [&](const Transform& sensor, const RaycastHit& hit) {
+                            Hit = hit;
+                            Sighted(sensor);
+                        });
         return;
     }
     // Only vehicles count: with none near a ray there is nothing to ask the physics.

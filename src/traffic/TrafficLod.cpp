@@ -197,10 +197,13 @@ FarDrive::Switch FarDrive::Choose(const GameObject& vehicle, const Transform& no
     // What is about a vehicle matters only to one that is far or leaves its wheels: one on them
     // stays while it is wanted there or not ready to leave. A tipped vehicle rights itself on its
     // wheels first, one pushed aside finds its lane.
-    if (!far_ && (!(onWheels_ >= TrafficLod::kSettleSeconds && glm::dot(t->up(), Vec3::up) > 0.9f &&
-                    TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane) ||
-                  TrafficLod::WantsFull(at, true))) {
-        return Switch::Stay;
+    if (!far_) {
+        const bool ready =
+            onWheels_ >= TrafficLod::kSettleSeconds && glm::dot(t->up(), Vec3::up) > 0.9f &&
+            TrafficLod::FromLink(at, laneFrom_, node.position()) < TrafficLod::kOnLane;
+        if (!ready || TrafficLod::WantsFull(at, true)) {
+            return Switch::Stay;
+        }
     }
     const bool wantsFull = far_ && TrafficLod::WantsFull(at, false);
     const TrafficLod::TrafficAbout about = TrafficLod::Around(

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <span>
 
 #include "platform/object/Behaviour.h"
 #include "platform/object/Math.h"
+#include "platform/object/Transform.h"
+#include "platform/physics/Physics.h"
 
 namespace kerbside {
 
@@ -14,9 +18,7 @@ class GameObject;
 class Rigidbody;
 class TrafficBody;
 class Traffic_Node;
-class Transform;
 class WheelCollider;
-struct RaycastHit;
 
 // Far from the bus and out of the camera's sight a traffic vehicle need not be simulated on
 // its wheels: its body turns kinematic, its wheels stop, and its driver moves it along its
@@ -159,6 +161,11 @@ public:
     // wheel's radius) and by the body's drag.
     float Roll(Rigidbody& body, const Transform& node, std::span<WheelCollider* const> wheels,
                float dt);
+    // The driver's sensor rays of `length`, in order, against the vehicles about `self`: the
+    // nearest hit is the gap kept, and `seen(sensor, hit)` hears of each hit.
+    template <class Seen>
+    void SenseAhead(const GameObject& self, std::span<Transform* const> sensors, float length,
+                    Seen&& seen);
 
 private:
     bool far_ = false;
@@ -232,5 +239,19 @@ private:
     std::array<BoxCollider*, kMost> near_{};
     int count_ = 0;
 };
+
+template <class Seen>
+void FarDrive::SenseAhead(const GameObject& self, std::span<Transform* const> sensors, float length,
+                          Seen&& seen) {
+    const VehiclesAhead ahead = VehiclesAhead::InReach(self, length);
+    gap = std::numeric_limits<float>::infinity();
+    for (Transform* sensor : sensors) {
+        RaycastHit hit;
+        if (sensor && ahead.Raycast(sensor->position(), sensor->forward(), hit, length)) {
+            gap = std::min(gap, hit.distance);
+            seen(*sensor, hit);
+        }
+    }
+}
 
 }  // namespace kerbside

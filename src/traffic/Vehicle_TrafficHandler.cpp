@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -154,21 +153,16 @@ void Vehicle_TrafficHandler::CheckRayCastForDetection() {
 // The same three rays in the same order, against the vehicles about the car only; every ray is
 // cast, so the car never moves into a vehicle that a later ray sees nearer.
 void Vehicle_TrafficHandler::SenseFromBodies() {
-    const VehiclesAhead ahead = VehiclesAhead::InReach(*gameObject(), SensorLength);
-    lod_.gap = std::numeric_limits<float>::infinity();
+    const std::array<Transform*, 3> sensors{F_MidSensor, F_LeftSensor, F_RightSensor};
     bool decided = false;
-    for (Transform* sensor : {F_MidSensor, F_LeftSensor, F_RightSensor}) {
-        RaycastHit hit;
-        if (!sensor || !ahead.Raycast(sensor->position(), sensor->forward(), hit, SensorLength)) {
-            continue;
-        }
-        lod_.gap = std::min(lod_.gap, hit.distance);
-        if (!decided) {
-            Hit = hit;
-            Sighted(*sensor);
-            decided = true;
-        }
-    }
+    lod_.SenseAhead(*gameObject(), sensors, SensorLength,
+                    [&](const Transform& sensor, const RaycastHit& hit) {
+                        if (!decided) {
+                            Hit = hit;
+                            Sighted(sensor);
+                            decided = true;
+                        }
+                    });
     if (!decided) {
         CurrentTorque = MaxTorque;
         CurrentBrakeTorque = 0;

@@ -1,6 +1,6 @@
 #include "traffic/Vehicle_Traffic_OverTake.h"
 
-#include <limits>
+#include <array>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -72,15 +72,9 @@ void Vehicle_Traffic_OverTake::Sensor() {
 // Its ray against the vehicles' boxes only: what it sees it keeps a gap behind, and it swerves
 // past nothing, so nothing it sees sets it overtaking or backing off.
 void Vehicle_Traffic_OverTake::SenseFromBodies() {
-    lod_.gap = std::numeric_limits<float>::infinity();
-    if (!FrontMiddleSensor) {
-        return;
-    }
-    const VehiclesAhead ahead = VehiclesAhead::InReach(*gameObject(), SensorLength);
-    if (ahead.Raycast(FrontMiddleSensor->position(), FrontMiddleSensor->forward(), Hit,
-                      SensorLength)) {
-        lod_.gap = Hit.distance;
-    }
+    const std::array<Transform*, 1> sensor{FrontMiddleSensor};
+    lod_.SenseAhead(*gameObject(), sensor, SensorLength,
+                    [&](const Transform&, const RaycastHit& hit) { Hit = hit; });
 }
 
 void Vehicle_Traffic_OverTake::Drive() {
